@@ -130,6 +130,8 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
     cb.FormBox = [](double x, double y, double w, double h, void* u) {
         static_cast<Self*>(u)->ClipToFormBox(x, y, w, h);
     };
+    cb.SoftMask = [](int32_t kind, void* u) { static_cast<Self*>(u)->BeginSoftMask(kind); };
+    cb.SoftMaskEnd = [](void* u) { static_cast<Self*>(u)->EndSoftMask(); };
 }
 
 void CZR_NuboObjectImporterPdf::Begin()
@@ -146,6 +148,8 @@ void CZR_NuboObjectImporterPdf::Begin()
     m_patterns.clear();
     m_pictures.clear();
     m_formClips.clear();
+    m_hiddenClips.clear();
+    m_softMask.reset();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const FilePath& path, int32_t pageIndex,
@@ -194,7 +198,11 @@ int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpreted)
 {
-    // A path never painted draws nothing.
+    // A path never painted draws nothing; a soft mask's group left open is no part of the page.
+    if (m_softMask) {
+        m_result = std::move(m_softMask->page);
+        m_softMask.reset();
+    }
     m_shape = nullptr;
     m_pendingShape.reset();
     // The states point into the group and at the patterns; neither outlives this import for them.
@@ -208,6 +216,14 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
     m_clipGroups.clear();
     if (!interpreted || !group)
         return nullptr;
+    // What a soft mask hides goes first, so nothing of it moves out of its clip.
+    if (!m_hiddenClips.empty()) {
+        RemoveHiddenClips(*group);
+        clipGroups.erase(std::remove_if(clipGroups.begin(), clipGroups.end(),
+                                        [this](const CZR_NuboObjectGroup* g) { return m_hiddenClips.count(g) > 0; }),
+                         clipGroups.end());
+        m_hiddenClips.clear();
+    }
     // Before the group is placed: what moves out of a group takes the group's transform along.
     DissolveSelfClipped(*group, clipGroups);
     {
@@ -666,6 +682,8 @@ void CZR_NuboObjectImporterPdf::SaveState()
     state->pattern = m_state->pattern;
     state->clipGroup = m_state->clipGroup;
     state->clipMaskFolder = m_state->clipMaskFolder;
+    state->softMaskClip = m_state->softMaskClip;
+    state->clipBeforeSoftMask = m_state->clipBeforeSoftMask;
     state->fillKind = m_state->fillKind;
     state->strokeKind = m_state->strokeKind;
     m_states.push_back(std::move(state));
@@ -934,6 +952,20 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
 {
     if (!image || !image->raster || !m_result)
         return;
+    // In a soft mask's group a picture shows its place: the unit square it fills.
+    if (m_softMask) {
+        if (m_shape)
+            return;
+        Rectangle(0.0, 0.0, 1.0, 1.0);
+        const uint32_t fill = m_state->fillColor;
+        const int32_t kind = m_state->fillKind;
+        m_state->fillColor = 0xFFFFFF;
+        m_state->fillKind = kPdfFillSolid;
+        Fill(1);
+        m_state->fillColor = fill;
+        m_state->fillKind = kind;
+        return;
+    }
     CZR_Image& decoded = *image->raster;
     const int width = decoded.GetWidth();
     const int height = decoded.GetHeight();
@@ -995,4 +1027,183 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
         (void)AddToClipGroup(*m_state->clipGroup, std::move(object));
     else
         (void)m_result->AddChild(std::move(object));
+}
+
+// ---- Soft masks ----------------------------------------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<CZR_NuboObjectShape> CopyOfOutline(CZR_NuboObject& object)
+{
+    auto copy = std::make_unique<CZR_NuboObjectShape>();
+    (void)copy->OwnPathList().AppendCopies(&object.OwnPathList(), 0);
+    copy->UpdateBounds();
+    return copy;
+}
+
+// Whether a painted shape shows through a mask: in a luminosity mask any colour but black (a
+// gradient with a stop that is not black), in an alpha mask any fill. 0 paints nothing, 1
+// shows, -1 hides what lay under it.
+int MaskPaint(const CZR_NuboObject& shape, bool luminosity)
+{
+    int32_t type = kFillNone;
+    (void)shape.GetFillType(type);
+    if (type == kFillNone)
+        return 0;
+    if (!luminosity)
+        return 1;
+    if (type == kFillGradient) {
+        CZR_NuboGradient* gradient = nullptr;
+        if (shape.GetGradient(gradient) != kResultOne || !gradient)
+            return 1;
+        for (size_t i = 0; i < gradient->GetStopCount(); ++i)
+            if (const CZR_NuboGradientStop* stop = gradient->GetStop(i); stop && (stop->color & 0xFFFFFF) != 0)
+                return 1;
+        return -1;
+    }
+    COLORREF color = 0;
+    if (type == kFillColor && shape.GetFillColor(color) == kResultOne)
+        return (color & 0xFFFFFF) != 0 ? 1 : -1;
+    return 1;
+}
+
+// What a mask's group shows, in the order it painted: each shape (within the clips it was
+// painted under) adds its area or takes it away.
+void AddMaskArea(CZR_NuboObject& parent, bool luminosity, CZR_NuboObject* clip,
+                 std::unique_ptr<CZR_NuboObjectShape>& area)
+{
+    for (long i = 0; i < static_cast<long>(parent.GetChildCount()); ++i) {
+        CZR_NuboObject* child = parent.GetChild(i);
+        if (dynamic_cast<CZR_NuboObjectGroupFolder*>(child))
+            continue;
+        if (IsClipGroup(child)) {
+            CZR_NuboObject* mask = MaskOf(*child);
+            if (!mask)
+                continue;
+            std::unique_ptr<CZR_NuboObjectShape> inner =
+                clip ? BooleanOpToShape(mask, clip, kClipIntersection, false) : CopyOfOutline(*mask);
+            if (inner && inner->OwnPathList().Count() > 0)
+                AddMaskArea(*child, luminosity, inner.get(), area);
+            continue;
+        }
+        if (child->GetChildCount() > 0) {
+            AddMaskArea(*child, luminosity, clip, area);
+            continue;
+        }
+        const int paint = MaskPaint(*child, luminosity);
+        if (paint == 0 || (paint < 0 && !area))
+            continue;
+        std::unique_ptr<CZR_NuboObjectShape> piece =
+            clip ? BooleanOpToShape(child, clip, kClipIntersection, false) : CopyOfOutline(*child);
+        if (!piece || piece->OwnPathList().Count() == 0)
+            continue;
+        if (!area)
+            area = std::move(piece);
+        else
+            area = BooleanOpToShape(area.get(), piece.get(), paint > 0 ? kClipUnion : kClipAMinusB, false);
+    }
+}
+
+} // namespace
+
+void CZR_NuboObjectImporterPdf::BeginSoftMask(int32_t kind)
+{
+    if (!m_result || m_softMask)
+        return;
+    if (kind == 0) {
+        // The clip the mask set ends; clips set after it within its level stay as they are.
+        if (m_state->softMaskClip && m_state->clipGroup == m_state->softMaskClip)
+            m_state->clipGroup = m_state->clipBeforeSoftMask;
+        m_state->softMaskClip = nullptr;
+        m_state->clipBeforeSoftMask = nullptr;
+        return;
+    }
+    auto group = std::make_unique<SoftMaskGroup>();
+    group->luminosity = kind == 1;
+    group->page = std::move(m_result);
+    group->pendingShape = std::move(m_pendingShape);
+    group->shape = m_shape;
+    group->clipGroups = m_clipGroups.size();
+    group->shaded = m_shaded.size();
+    m_shape = nullptr;
+    m_result = std::make_unique<CZR_NuboObjectGroup>();
+    SaveState();
+    group->states = m_states.size();
+    m_softMask = std::move(group);
+    // The group draws from the initial state, in the space the mask was set in.
+    m_state->clipGroup = nullptr;
+    m_state->clipMaskFolder = nullptr;
+    m_state->softMaskClip = nullptr;
+    m_state->clipBeforeSoftMask = nullptr;
+    m_state->pattern = nullptr;
+    m_state->fillColor = m_state->strokeColor = 0;
+    m_state->fillKind = kPdfFillSolid;
+    m_state->strokeKind = 1;
+}
+
+void CZR_NuboObjectImporterPdf::EndSoftMask()
+{
+    if (!m_softMask)
+        return;
+    std::unique_ptr<SoftMaskGroup> group = std::move(m_softMask);
+    while (m_states.size() > group->states)
+        RestoreState();
+    RestoreState();
+    std::unique_ptr<CZR_NuboObjectGroup> drawn = std::move(m_result);
+    m_result = std::move(group->page);
+    m_pendingShape = std::move(group->pendingShape);
+    m_shape = group->shape;
+    // Nothing of the group's own tree stays known.
+    m_clipGroups.resize(std::min(m_clipGroups.size(), group->clipGroups));
+    m_shaded.resize(std::min(m_shaded.size(), group->shaded));
+    std::vector<CZR_NuboObject*> pending = {drawn.get()};
+    while (!pending.empty()) {
+        CZR_NuboObject* object = pending.back();
+        pending.pop_back();
+        m_formClips.erase(object);
+        for (const auto& child : object->GetChildren())
+            pending.push_back(child.get());
+    }
+    std::unique_ptr<CZR_NuboObjectShape> area;
+    AddMaskArea(*drawn, group->luminosity, nullptr, area);
+    drawn.reset();
+    // A mask set while another holds replaces it.
+    if (m_state->softMaskClip && m_state->clipGroup == m_state->softMaskClip)
+        m_state->clipGroup = m_state->clipBeforeSoftMask;
+    CZR_NuboObjectGroup* before = m_state->clipGroup;
+    // The path under construction stays the page's.
+    std::unique_ptr<CZR_NuboObjectShape> waiting = std::move(m_pendingShape);
+    CZR_NuboObjectShape* waitingShape = m_shape;
+    const bool showsNothing = !area || area->OwnPathList().Count() == 0;
+    if (!showsNothing) {
+        area->UpdateBounds();
+        m_pendingShape = std::move(area);
+        m_shape = m_pendingShape.get();
+    } else {
+        m_shape = nullptr;
+    }
+    // The outline made by the booleans is an even-odd region already.
+    Clip(1);
+    if (m_shape)
+        EndPath();
+    m_state->clipMaskFolder = nullptr;
+    m_pendingShape = std::move(waiting);
+    m_shape = waitingShape;
+    if (m_state->clipGroup == before)
+        return;
+    m_state->softMaskClip = m_state->clipGroup;
+    m_state->clipBeforeSoftMask = before;
+    if (showsNothing)
+        m_hiddenClips.insert(m_state->clipGroup);
+}
+
+void CZR_NuboObjectImporterPdf::RemoveHiddenClips(CZR_NuboObject& parent)
+{
+    for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
+        CZR_NuboObject* child = parent.GetChild(i);
+        if (m_hiddenClips.count(child))
+            (void)parent.RemoveChild(child, true);
+        else if (child->GetChildCount() > 0)
+            RemoveHiddenClips(*child);
+    }
 }

@@ -7,7 +7,7 @@
 // fill and stroke colours, tiling-pattern fills (as the cells' own shapes), shadings and
 // shading patterns (as shapes with a gradient fill over the area they paint, which carry the clip's
 // outline themselves) and images. Left out: text, line widths, dashes, caps and joins, and
-// transparency (opacity and soft masks).
+// transparency (opacity). A soft mask clips what is drawn under it to the outline its group shows.
 
 #include "formats/common/NuboObjectImporter.h"
 
@@ -46,6 +46,9 @@ struct CZR_NuboPdfGraphicsState {
     CZR_PDFParser_Pattern* pattern = nullptr; // owned by the importer
     CZR_NuboObjectGroup* clipGroup = nullptr;
     CZR_NuboObjectGroupFolder* clipMaskFolder = nullptr;
+    // The clip a soft mask set (at this level or an outer one) and the clip in effect before it.
+    CZR_NuboObjectGroup* softMaskClip = nullptr;
+    CZR_NuboObjectGroup* clipBeforeSoftMask = nullptr;
     std::unique_ptr<CZR_NuboGradient> gradient;
     int32_t fillKind = kPdfFillSolid;
     int32_t strokeKind = 1;
@@ -89,6 +92,11 @@ public:
     void ApplyShading(const CZR_PDFParser_Gradient* gradient);
     void SetPattern(CZR_PDFParser_Pattern* pattern);
     void PlaceImage(const CZR_PDFParser_Image* image);
+    // A soft mask's group begins (kind 1 luminosity, 2 alpha: what it paints goes aside) or, kind 0,
+    // the mask in effect ends; EndSoftMask makes the outline the group shows (luminosity: what it
+    // paints in a colour other than black; alpha: what it paints at all) the clip of the state.
+    void BeginSoftMask(int32_t kind);
+    void EndSoftMask();
 
     // Whether the last file read was refused because it needs a password to be opened.
     bool NeedsPassword() const { return m_needsPassword; }
@@ -150,4 +158,19 @@ private:
     std::map<std::pair<const void*, uint32_t>, std::unique_ptr<CZR_NuboObject>> m_pictures;
     // The clip groups made for form boxes and for the paths that tiling patterns fill.
     std::unordered_set<const CZR_NuboObject*> m_formClips;
+    // The clip groups of soft masks that show nothing: they go at the end with what they hold.
+    std::unordered_set<const CZR_NuboObject*> m_hiddenClips;
+    // A soft mask's group being drawn: what it paints goes into its own group, the page's waits.
+    struct SoftMaskGroup {
+        std::unique_ptr<CZR_NuboObjectGroup> page;
+        std::unique_ptr<CZR_NuboObjectShape> pendingShape;
+        CZR_NuboObjectShape* shape = nullptr;
+        size_t states = 0;
+        size_t clipGroups = 0;
+        size_t shaded = 0;
+        bool luminosity = false;
+    };
+    std::unique_ptr<SoftMaskGroup> m_softMask;
+    // Clip groups in m_hiddenClips go from the tree, innermost first.
+    void RemoveHiddenClips(CZR_NuboObject& parent);
 };

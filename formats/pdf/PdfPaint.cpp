@@ -522,6 +522,7 @@ bool CZR_PDFParser_Image::Read(PdfObject* object)
     if (!ReadEntries(object) || !object->HasStream())
         return false;
     std::string raw;
+    ReadColorKey(object);
     if (!pdfread::RawStream(object, raw) || !DecodeRaw(raw, object))
         return false;
     if (!imageMask)
@@ -538,6 +539,23 @@ bool CZR_PDFParser_Image::ReadInline(PdfObject* entries, const std::string& data
     if (parser && parser->callbacks.Image && !parser->HiddenContent())
         parser->callbacks.Image(this, parser->callbacks.userData);
     return true;
+}
+
+void CZR_PDFParser_Image::ReadColorKey(PdfObject* object)
+{
+    colorKey.clear();
+    PdfMemDocument* document = DocumentOf(parser);
+    // A soft mask holds over a colour key.
+    PdfObject* soft = pdfread::ResolvedKey(document, object, "SMask");
+    if (imageMask || (soft && soft->HasStream()))
+        return;
+    std::vector<double> ranges;
+    const int32_t components = colorSpace.SampleComponents();
+    if (components <= 0 || !pdfread::NumbersOf(document, pdfread::ResolvedKey(document, object, "Mask"), ranges) ||
+        ranges.size() != 2 * size_t(components))
+        return;
+    for (double value : ranges)
+        colorKey.push_back(static_cast<uint32_t>(std::clamp(std::round(value), 0.0, 65535.0)));
 }
 
 void CZR_PDFParser_Image::ApplyMask(PdfObject* object)
@@ -725,7 +743,8 @@ std::unique_ptr<CZR_Image> CZR_PDFParser_Image::BuildRaster(const uint8_t* sampl
     if (indexed && colorSpace.palette.empty())
         return nullptr;
     auto image = std::make_unique<CZR_Image>();
-    const int bytesPerPixel = imageMask ? 4 : 3;
+    const bool keyed = !imageMask && colorKey.size() == 2 * size_t(components);
+    const int bytesPerPixel = imageMask || keyed ? 4 : 3;
     if (!image->Create(width, height, bytesPerPixel * 8))
         return nullptr;
     image->SetDpi(72, 72);
@@ -788,6 +807,15 @@ std::unique_ptr<CZR_Image> CZR_PDFParser_Image::BuildRaster(const uint8_t* sampl
                 pixel[0] = uint8_t(packed & 0xFF);
                 pixel[1] = uint8_t((packed >> 8) & 0xFF);
                 pixel[2] = uint8_t((packed >> 16) & 0xFF);
+            }
+            if (keyed) {
+                // The key compares the samples as they stand, before Decode and the colour space.
+                bool inKey = true;
+                for (int32_t i = 0; i < components && inKey; ++i) {
+                    const uint32_t value = sampleAt(source, first + uint64_t(i));
+                    inKey = value >= colorKey[2 * size_t(i)] && value <= colorKey[2 * size_t(i) + 1];
+                }
+                pixel[3] = inKey ? 0 : 255;
             }
         }
     }

@@ -119,7 +119,8 @@ public:
     // The bytes the samples of one picture take (rows start on byte boundaries); 0 when the space
     // has no samples.
     uint64_t SampleBytes() const;
-    // A 24-bit raster of width x height from the decoded samples at bitsPerComponent; null when the
+    // A 24-bit raster of width x height from the decoded samples at bitsPerComponent (32-bit with a
+    // colour key, its pixels in the key's ranges transparent); null when the
     // space has no samples, the data is shorter than the size needs or the size is beyond limits.
     std::unique_ptr<CZR_Image> BuildRaster(const uint8_t* samples, size_t length) const;
 
@@ -136,6 +137,9 @@ public:
     std::vector<std::string> filters;
     // Decode: a pair per component (one for masks and indexed images), or empty for the default.
     std::vector<double> decode;
+    // A colour-key mask: for each component the lowest and highest sample value that, all
+    // components within their range, make the pixel transparent (empty without one).
+    std::vector<uint32_t> colorKey;
     // An image mask's raster is 32-bit: black where it paints, transparent elsewhere; the
     // importer gives the painted pixels the fill colour.
     std::unique_ptr<CZR_Image> raster;
@@ -145,6 +149,8 @@ public:
 private:
     // The picture's SMask or stencil Mask, when it has one, as the raster's transparency.
     void ApplyMask(PoDoFo::PdfObject* object);
+    // The colour key of a Mask array, unless a soft mask holds over it.
+    void ReadColorKey(PoDoFo::PdfObject* object);
     // Decodes the stored bytes through the filters (a last DCTDecode by the picture decoder) into
     // the raster; false when they cannot be decoded.
     bool DecodeRaw(const std::string& raw, PoDoFo::PdfObject* dictionary);

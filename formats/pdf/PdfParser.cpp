@@ -1115,10 +1115,11 @@ bool CZR_PDFParser::RunOperator(const char* op, CZR_PDFOperandStack& stack, doub
         if (callbacks.Clip)
             callbacks.Clip(name == "W*" ? 1 : 0, user);
     } else if (name == "gs") {
-        // Opacity, blend modes and soft masks are passed over: a cut outline has no transparency, so
-        // content under a soft mask comes in as drawn without it.
+        // Opacity and blend modes are passed over (a cut outline has no transparency); a soft mask
+        // decides what of the content shows.
         std::string state;
-        (void)stack.TakeName(state);
+        if (stack.TakeName(state))
+            SetExtendedState(state);
     } else if (name == "J" || name == "j" || name == "M") {
         (void)stack.TakeNumbers(1, v);
     } else if (name == "BI" || name == "EI") {
@@ -1341,6 +1342,52 @@ void CZR_PDFParser::ExecuteForm(PdfObject* form)
     if (m_runs >= kMaxPageRuns || !DecodeContent(form, content))
         return;
     (void)RunIsolated(content, 0.0, 0.0, hasMatrix ? matrix.data() : nullptr, hasBox ? box.data() : nullptr);
+}
+
+void CZR_PDFParser::SetExtendedState(const std::string& name)
+{
+    PdfObject* state = pdfread::Resolve(m_document, FindResource("ExtGState", name));
+    if (!state || !state->IsDictionary() || m_inSoftMask || !callbacks.SoftMask)
+        return;
+    PdfObject* mask = pdfread::ResolvedKey(m_document, state, "SMask");
+    if (!mask)
+        return;
+    void* user = callbacks.userData;
+    if (mask->IsName()) {
+        if (mask->GetName().GetName() == "None")
+            callbacks.SoftMask(0, user);
+        return;
+    }
+    if (!mask->IsDictionary())
+        return;
+    PdfObject* subtype = pdfread::ResolvedKey(m_document, mask, "S");
+    PdfObject* group = pdfread::ResolvedKey(m_document, mask, "G");
+    if (!subtype || !subtype->IsName() || !group || !group->IsDictionary())
+        return;
+    const std::string kind = subtype->GetName().GetName();
+    if (kind != "Luminosity" && kind != "Alpha")
+        return;
+    // A luminosity mask over a backdrop other than black shows everything its group leaves
+    // unpainted; its outline is not the group's, and the content comes in whole.
+    std::vector<double> backdrop;
+    if (kind == "Luminosity" &&
+        pdfread::NumbersOf(m_document, pdfread::ResolvedKey(m_document, mask, "BC"), backdrop))
+        for (double v : backdrop)
+            if (v > 0.0)
+                return;
+    callbacks.SoftMask(kind == "Luminosity" ? 1 : 2, user);
+    // The group ends however its content ends, so the page goes on outside it.
+    struct End {
+        CZR_PDFParser* parser;
+        ~End()
+        {
+            parser->m_inSoftMask = false;
+            if (parser->callbacks.SoftMaskEnd)
+                parser->callbacks.SoftMaskEnd(parser->callbacks.userData);
+        }
+    } end{this};
+    m_inSoftMask = true;
+    ExecuteForm(group);
 }
 
 bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy, const double* matrix,

@@ -4,8 +4,8 @@
 // operand stack, turning every operator it knows into a call of its callback table. It draws
 // nothing and keeps no matrix or path of its own; its only state is the colour-space stack (so
 // sc and scn know their space) and the resource stack (so names resolve in forms and patterns).
-// Text, dashes and extended graphics states are passed over; inline images are decoded as image
-// XObjects are.
+// Text, dashes and extended graphics states other than their soft masks are passed over; inline
+// images are decoded as image XObjects are.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +65,11 @@ struct CZR_PDFParserCallbacks {
     void (*Image)(const CZR_PDFParser_Image* image, void* user) = nullptr;
     // A form's box (x, y, width, height in the form's space), which clips what the form draws.
     void (*FormBox)(double x, double y, double width, double height, void* user) = nullptr;
+    // A soft mask set by gs: kind 1 (luminosity) or 2 (alpha) begins the mask's group, whose content
+    // the callbacks then receive, and SoftMaskEnd ends it; the mask holds until the state is
+    // restored. Kind 0: the state's mask is set to none.
+    void (*SoftMask)(int32_t kind, void* user) = nullptr;
+    void (*SoftMaskEnd)(void* user) = nullptr;
 };
 
 // The colour spaces of one saved level.
@@ -214,6 +219,8 @@ private:
     void DoXObject(const std::string& name);
     void DrawXObject(PoDoFo::PdfObject* object);
     void ExecuteForm(PoDoFo::PdfObject* form);
+    // gs: the soft mask of the named extended graphics state, run as its group.
+    void SetExtendedState(const std::string& name);
 
     PoDoFo::PdfMemDocument* m_document = nullptr;
     // The bytes with a rebuilt cross-reference section, when the document was loaded from them.
@@ -242,4 +249,6 @@ private:
     uint32_t m_skippedSaves = 0;
     // The saved level that isolated content started at (0 outside it).
     size_t m_floor = 0;
+    // Whether a soft mask's group is being run (a mask set inside it is passed over).
+    bool m_inSoftMask = false;
 };

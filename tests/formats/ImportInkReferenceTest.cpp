@@ -12,6 +12,7 @@
 // NUBO_IMPORT_INK_PICTURES=<folder> keeps both pictures of every file there.
 
 #include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/PdfTestDocuments.h"
 #include "tests/formats/SvgPlacementFixtures.h"
 
 #include "cutjob/export/NuboImageExporter.h"
@@ -418,6 +419,59 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
     for (const CorpusFile& file : files) {
         SCOPED_TRACE(file.path.filename().string());
         const Measured measured = Measure(file.path, file.kind, folder);
+        ASSERT_TRUE(measured.ok) << "the reference or our picture could not be made";
+        EXPECT_GE(measured.iou, kMatch);
+    }
+}
+
+// Transparency that decides what shows, in small pages made byte by byte: soft masks of the
+// graphics state (luminosity and alpha, ended by /None) and colour-key masks of pictures.
+TEST(ImportInkReference, MaskedPdfContentInksWhatPdftocairoInks)
+{
+    if (!ToolsAvailable())
+        GTEST_SKIP() << "needs gs (ghostscript), pdftocairo (poppler-utils) and rsvg-convert (librsvg2-bin)";
+    using pdftest::PagePdf;
+    using pdftest::Stream;
+    const std::string disc = "100 90 m 122 90 140 72 140 50 c 140 28 122 10 100 10 c 78 10 60 28 60 50 c "
+                             "60 72 78 90 100 90 c f";
+    auto maskGroup = [](const std::string& content) {
+        return Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << /S /Transparency /CS /DeviceGray >>",
+                      content);
+    };
+    std::string quarters;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            quarters += (x < 32) == (y < 16) ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string resources;
+        std::vector<std::string> objects; // from 5
+    };
+    const std::string states = "<< /ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> "
+                               "/A << /SMask << /S /Alpha /G 5 0 R >> >> /N << /SMask /None >> >> >>";
+    const Case cases[] = {
+        // White paints what shows; black painted after it takes it away again.
+        {"luminosity disc", "q /M gs 0 0 1 rg 0 0 200 100 re f Q", states, {maskGroup("1 g " + disc)}},
+        {"luminosity frame", "q /M gs 0 0 1 rg 0 0 200 100 re f Q", states,
+         {maskGroup("1 g 10 10 180 80 re f 0 g 50 30 100 40 re f")}},
+        // Alpha: black paint shows as much as white.
+        {"alpha disc", "q /A gs 1 0 0 rg 0 0 200 100 re f Q", states, {maskGroup("0 g " + disc)}},
+        // The mask ends with /None and with the restore of its state.
+        {"ended", "q /M gs 0 0 1 rg 0 0 200 100 re f /N gs 0 0 30 100 re f Q 170 0 30 100 re f", states,
+         {maskGroup("1 g " + disc)}},
+        // Two quarters of red pixels made transparent by their colour's range.
+        {"colour key", "q 200 0 0 100 0 0 cm /P Do Q", "<< /XObject << /P 5 0 R >> >>",
+         {Stream("/Type /XObject /Subtype /Image /Width 64 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                 "/Mask [250 255 0 5 0 5]",
+                 quarters)}},
+    };
+    const std::filesystem::path folder = TestFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / (std::string(c.name) + ".pdf");
+        WriteFileText(file, PagePdf(c.content, c.resources, c.objects));
+        const Measured measured = Measure(file, Kind::Pdf, folder);
         ASSERT_TRUE(measured.ok) << "the reference or our picture could not be made";
         EXPECT_GE(measured.iou, kMatch);
     }

@@ -410,6 +410,13 @@ TEST(PdfDocumentTest, PicturesTakeTheTransparencyOfTheirMasks)
         {"stencil", "/Mask 6 0 R",
          Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true", std::string("\x40", 1)),
          {255, 0}},
+        // A colour key makes the pixels in its ranges transparent (the blue one); a soft mask
+        // holds over it.
+        {"colour key", "/Mask [0 10 0 10 250 255]", "null", {255, 0}},
+        {"soft mask over a colour key", "/Mask [0 10 0 10 250 255] /SMask 6 0 R",
+         Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string("\x40\xFF", 2)),
+         {64, 255}},
         {"none", "", "null", {}},
     };
     for (const Case& c : cases) {

@@ -251,7 +251,7 @@ TEST(PostscriptReference, Eps2writePatternFillImportsWhatGhostscriptPaints)
     // pattern matrix of 0.99998 puts the fill's edges a hair past the grid lines, and no cell of
     // the grid beyond them comes in (before, a row and a column more did, clipped away but in the
     // import's box). The bbox device measures the fill's path (200 points), not what it paints.
-    double ink[4];
+    double ink[4] = {};
     ASSERT_TRUE(GhostscriptInkBox(folder / "pattern.ps", ink));
     EXPECT_NEAR(ink[2] - ink[0], 190.0, 1.0);
     EXPECT_NEAR(BoxWidth(*result), (ink[2] - ink[0]) * kUnitsPerPoint, 1.5);
