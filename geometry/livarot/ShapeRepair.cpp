@@ -78,11 +78,6 @@ int64_t MaxX(const Segment& s)
     return std::max(s.a.x, s.b.x);
 }
 
-// Calls visit(i, j) once for each pair of segments whose boxes overlap; stops when it returns
-// true. The plane is cut into horizontal bands about two edges tall, each segment is listed in the
-// bands its box covers, and within a band the segments sorted by their left ends are compared with
-// those that start before they end: on a page of artwork a band holds few segments at each x, so
-// this stays near linear where one sort by x over the whole page would compare every column.
 // Calls visit(u, v) once for each pair of segments whose boxes overlap; stops when it returns
 // true. The plane is cut into cells about two segments wide and tall, each segment is listed in
 // the cells its box covers (a counting sort, no comparisons), and the segments of each cell are
@@ -132,39 +127,61 @@ template <typename GetSegment, typename Visit> bool ForEachNearPair(size_t count
     auto column = [&](int64_t x) { return static_cast<int64_t>(static_cast<double>(x - left) / cellWidth); };
     auto row = [&](int64_t y) { return static_cast<int64_t>(static_cast<double>(y - top) / cellHeight); };
     auto cellOf = [&](int64_t c, int64_t r) { return static_cast<size_t>(r * columns + c); };
+    // Each box's first and last cell, found once: the listing passes and the pair test below read
+    // them instead of dividing again. A pair's overlap starts in the larger of the two first
+    // cells, as the cell of a coordinate grows with it.
+    struct Cells {
+        int32_t firstColumn, lastColumn, firstRow, lastRow;
+    };
+    WorkVector<Cells> cellsOf(count);
+    for (size_t i = 0; i < count; i++) {
+        const Box& box = boxes[i];
+        cellsOf[i] = {static_cast<int32_t>(column(box.MinX())), static_cast<int32_t>(column(box.MaxX())),
+                      static_cast<int32_t>(row(box.MinY())), static_cast<int32_t>(row(box.MaxY()))};
+    }
     WorkVector<int> start(static_cast<size_t>(columns * rows) + 1, 0);
-    for (const Box& box : boxes)
-        for (int64_t r = row(box.MinY()); r <= row(box.MaxY()); r++)
-            for (int64_t c = column(box.MinX()); c <= column(box.MaxX()); c++)
+    for (const Cells& at : cellsOf)
+        for (int64_t r = at.firstRow; r <= at.lastRow; r++)
+            for (int64_t c = at.firstColumn; c <= at.lastColumn; c++)
                 start[cellOf(c, r) + 1]++;
     for (size_t k = 0; k + 1 < start.size(); k++)
         start[k + 1] += start[k];
-    WorkVector<Box> listed(static_cast<size_t>(start.back()));
+    struct Listed {
+        Box box;
+        int32_t firstColumn, firstRow;
+    };
+    WorkVector<Listed> listed(static_cast<size_t>(start.back()));
     {
         WorkVector<int> fill(start.begin(), start.end() - 1);
-        for (const Box& box : boxes)
-            for (int64_t r = row(box.MinY()); r <= row(box.MaxY()); r++)
-                for (int64_t c = column(box.MinX()); c <= column(box.MaxX()); c++)
-                    listed[fill[cellOf(c, r)]++] = box;
+        for (size_t i = 0; i < count; i++) {
+            const Cells& at = cellsOf[i];
+            const Listed entry{boxes[i], at.firstColumn, at.firstRow};
+            for (int64_t r = at.firstRow; r <= at.lastRow; r++)
+                for (int64_t c = at.firstColumn; c <= at.lastColumn; c++)
+                    listed[fill[cellOf(c, r)]++] = entry;
+        }
     }
     boxes.clear();
     boxes.shrink_to_fit();
+    cellsOf.clear();
+    cellsOf.shrink_to_fit();
     for (int64_t r = 0; r < rows; r++) {
         for (int64_t c = 0; c < columns; c++) {
             const size_t cell = cellOf(c, r);
             const auto first = listed.begin() + start[cell];
             const auto last = listed.begin() + start[cell + 1];
             for (auto i = first; i != last; ++i) {
-                const int32_t iLeft = i->MinX(), iRight = i->MaxX(), iTop = i->MinY(), iBottom = i->MaxY();
+                const Box& bi = i->box;
+                const int32_t iLeft = bi.MinX(), iRight = bi.MaxX(), iTop = bi.MinY(), iBottom = bi.MaxY();
                 for (auto j = i + 1; j != last; ++j) {
-                    const int32_t jLeft = j->MinX(), jTop = j->MinY();
-                    if (j->MaxX() < iLeft || jLeft > iRight || j->MaxY() < iTop || jTop > iBottom)
+                    const Box& bj = j->box;
+                    if (bj.MaxX() < iLeft || bj.MinX() > iRight || bj.MaxY() < iTop || bj.MinY() > iBottom)
                         continue;
                     // Both are listed in every cell where their boxes overlap: the pair is taken
                     // in the cell of the overlap's top left corner only.
-                    if (column(std::max(iLeft, jLeft)) != c || row(std::max(iTop, jTop)) != r)
+                    if (std::max(i->firstColumn, j->firstColumn) != c || std::max(i->firstRow, j->firstRow) != r)
                         continue;
-                    if (visit(i->Get(), j->Get()))
+                    if (visit(bi.Get(), bj.Get()))
                         return true;
                 }
             }
@@ -525,7 +542,14 @@ void Shape::ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& 
             if (points[edges[e].start].y != points[edges[e].end].y)
                 byTop[fill[std::min(rankOf(edges[e].start), rankOf(edges[e].end))]++] = e;
     }
-    WorkVector<int> active;
+    // The edges crossing the scan line, as compact records: every part's first point reads all of
+    // them, and fetching each from the edge and point arrays would wait on memory for each.
+    struct Active {
+        GridPoint upper;
+        GridPoint lower;
+        SweepWinding weight; // signed by the edge's direction
+    };
+    WorkVector<Active> active;
     size_t next = 0;
     for (int k = 0; k < pointCount; k++) {
         const int p = at(k);
@@ -534,26 +558,27 @@ void Shape::ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& 
         starts.push_back(p);
         const GridPoint q = grid(p);
         while (next < byTop.size()) {
-            const ShapeEdge& e = edges[byTop[next]];
-            if (std::min(points[e.start].y, points[e.end].y) * 32.0 >= static_cast<double>(q.y))
+            const int e = byTop[next];
+            const ShapeEdge& edge = edges[e];
+            if (std::min(points[edge.start].y, points[edge.end].y) * 32.0 >= static_cast<double>(q.y))
                 break;
-            active.push_back(byTop[next++]);
+            next++;
+            const bool down = points[edge.start].y < points[edge.end].y;
+            active.push_back({grid(down ? edge.start : edge.end), grid(down ? edge.end : edge.start),
+                              down ? WeightOf(e) : -WeightOf(e)});
         }
         SweepWinding winding = 0;
         for (size_t i = 0; i < active.size();) {
-            const int e = active[i];
-            const bool down = points[edges[e].start].y < points[edges[e].end].y;
-            const GridPoint upper = grid(down ? edges[e].start : edges[e].end);
-            const GridPoint lower = grid(down ? edges[e].end : edges[e].start);
-            if (lower.y < q.y) {
+            const Active& a = active[i];
+            if (a.lower.y < q.y) {
                 active[i] = active.back();
                 active.pop_back();
                 continue;
             }
             i++;
             // The edge meets the line left of the point.
-            if ((lower.x - upper.x) * (q.y - upper.y) < (q.x - upper.x) * (lower.y - upper.y))
-                winding += down ? WeightOf(e) : -WeightOf(e);
+            if ((a.lower.x - a.upper.x) * (q.y - a.upper.y) < (q.x - a.upper.x) * (a.lower.y - a.upper.y))
+                winding += a.weight;
         }
         outer[p] = winding;
     }
