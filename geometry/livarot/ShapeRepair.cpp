@@ -550,13 +550,23 @@ void Shape::ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& 
         SweepWinding weight; // signed by the edge's direction
     };
     WorkVector<Active> active;
+    // A row of text starts many parts on one grid row, all reading the same edges: there the
+    // edges' crossings with the row are sorted once and each part counts those left of it.
+    constexpr size_t kSortedFrom = 8;
+    std::vector<int> rowStarts;
+    std::vector<std::pair<int64_t, SweepWinding>> crossings;
     size_t next = 0;
-    for (int k = 0; k < pointCount; k++) {
+    for (int k = 0; k < pointCount;) {
         const int p = at(k);
-        if (points[p].firstEdge < 0 || find(k) != k)
+        if (points[p].firstEdge < 0 || find(k) != k) {
+            k++;
             continue;
-        starts.push_back(p);
+        }
         const GridPoint q = grid(p);
+        rowStarts.clear();
+        for (; k < pointCount && grid(at(k)).y == q.y; k++)
+            if (points[at(k)].firstEdge >= 0 && find(k) == k)
+                rowStarts.push_back(at(k));
         while (next < byTop.size()) {
             const int e = byTop[next];
             const ShapeEdge& edge = edges[e];
@@ -567,19 +577,47 @@ void Shape::ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& 
             active.push_back({grid(down ? edge.start : edge.end), grid(down ? edge.end : edge.start),
                               down ? WeightOf(e) : -WeightOf(e)});
         }
-        SweepWinding winding = 0;
         for (size_t i = 0; i < active.size();) {
-            const Active& a = active[i];
-            if (a.lower.y < q.y) {
+            if (active[i].lower.y < q.y) {
                 active[i] = active.back();
                 active.pop_back();
-                continue;
+            } else {
+                i++;
             }
-            i++;
-            // The edge meets the line left of the point.
-            if ((a.lower.x - a.upper.x) * (q.y - a.upper.y) < (q.x - a.upper.x) * (a.lower.y - a.upper.y))
-                winding += a.weight;
         }
-        outer[p] = winding;
+        if (rowStarts.size() < kSortedFrom) {
+            for (const int start : rowStarts) {
+                const GridPoint s = grid(start);
+                SweepWinding winding = 0;
+                // The edge meets the line left of the point.
+                for (const Active& a : active)
+                    if ((a.lower.x - a.upper.x) * (s.y - a.upper.y) < (s.x - a.upper.x) * (a.lower.y - a.upper.y))
+                        winding += a.weight;
+                outer[start] = winding;
+                starts.push_back(start);
+            }
+            continue;
+        }
+        // The test above, n < (x - upper.x) d with d > 0 and x whole, holds exactly when
+        // upper.x + floor(n / d) < x: each edge gets that whole key.
+        crossings.clear();
+        for (const Active& a : active) {
+            const int64_t n = (a.lower.x - a.upper.x) * (q.y - a.upper.y);
+            const int64_t d = a.lower.y - a.upper.y;
+            const int64_t quotient = n / d - ((n % d != 0 && n < 0) ? 1 : 0);
+            crossings.push_back({a.upper.x + quotient, a.weight});
+        }
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const auto& u, const auto& v) { return u.first < v.first; });
+        // rowStarts come in increasing x: one pass adds up the crossings left of each.
+        size_t c = 0;
+        SweepWinding winding = 0;
+        for (const int start : rowStarts) {
+            const int64_t x = grid(start).x;
+            for (; c < crossings.size() && crossings[c].first < x; c++)
+                winding += crossings[c].second;
+            outer[start] = winding;
+            starts.push_back(start);
+        }
     }
 }
