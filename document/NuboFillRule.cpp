@@ -18,6 +18,8 @@ namespace {
 // together they bound its work whatever the outline's size.
 constexpr double kFillRuleEvenPoints = 1 << 16;
 constexpr int kFillRuleFittedSpan = 2048;
+// Points of flattening the work path keeps between fills.
+constexpr size_t kKeptWorkPoints = 1 << 16;
 
 struct Polygon {
     std::vector<LivarotPoint> points; // without the closing repeat of the first
@@ -25,19 +27,25 @@ struct Polygon {
     bool curved = false;
 };
 
-Polygon Flattened(const CZR_NuboSubPath& subPath, double tolerance)
+// Flattened through path, a work path kept by the caller: a fill of many small contours then
+// reuses its buffers instead of allocating them again for each.
+Polygon Flattened(const CZR_NuboSubPath& subPath, double tolerance, Path& path)
 {
     Polygon polygon;
-    Path path;
+    path.Clear();
     AppendSubPathToLivarot(subPath, path);
     path.Flatten(tolerance);
+    polygon.points.reserve(path.points.size());
     for (const PolylinePoint& p : path.points)
         if (polygon.points.empty() || polygon.points.back().x != p.x || polygon.points.back().y != p.y)
             polygon.points.push_back({p.x, p.y});
     while (polygon.points.size() > 1 && polygon.points.back() == polygon.points.front())
         polygon.points.pop_back();
     for (const auto& node : subPath.Nodes())
-        polygon.curved = polygon.curved || node->IsControl();
+        if (node->IsControl()) {
+            polygon.curved = true;
+            break;
+        }
     if (!polygon.points.empty()) {
         polygon.minX = polygon.maxX = polygon.points[0].x;
         polygon.minY = polygon.maxY = polygon.points[0].y;
@@ -124,6 +132,10 @@ int Find(std::vector<int>& parent, int i)
 void FindCrossings(const std::vector<Polygon>& polygons, std::vector<int>& parent, std::vector<char>& selfCrossing)
 {
     std::vector<Segment> segments;
+    size_t total = 0;
+    for (const Polygon& polygon : polygons)
+        total += polygon.points.size();
+    segments.reserve(total);
     for (size_t p = 0; p < polygons.size(); ++p) {
         const auto& v = polygons[p].points;
         if (v.size() < 3)
@@ -265,13 +277,18 @@ bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* change
     const std::vector<CZR_NuboSubPath*> subPaths = list.SubPaths();
     std::vector<Polygon> polygons;
     polygons.reserve(subPaths.size());
+    // One work path per thread for every fill: an import converts one fill after another.
+    thread_local Path work;
     for (const CZR_NuboSubPath* subPath : subPaths) {
-        polygons.push_back(Flattened(*subPath, tolerance));
+        polygons.push_back(Flattened(*subPath, tolerance, work));
         for (const LivarotPoint& p : polygons.back().points)
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kLivarotMaxCoordinate ||
                 std::abs(p.y) > kLivarotMaxCoordinate)
                 return false;
     }
+    // A huge fill's buffers are not kept for the small ones after it.
+    if (work.points.capacity() > kKeptWorkPoints)
+        std::vector<PolylinePoint>().swap(work.points);
     const int count = static_cast<int>(polygons.size());
     std::vector<int> parent(count);
     std::iota(parent.begin(), parent.end(), 0);
