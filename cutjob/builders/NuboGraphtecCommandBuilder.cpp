@@ -18,16 +18,15 @@ int32_t PointCount(double length, double divisor)
     return quotient >= kMaxFlattenedCurvePoints ? kMaxFlattenedCurvePoints : static_cast<int32_t>(quotient);
 }
 
-void FlattenHalves(const CZR_CubicBezier& curve, PointList& out)
+// length: the curve's own, measured by the caller.
+void FlattenHalves(const CZR_CubicBezier& curve, double length, PointList& out)
 {
-    CZR_CubicBezier piece = curve;
-    const double length = piece.Length();
     if (length > 200.0) {
         CZR_CubicBezier first;
         CZR_CubicBezier second;
         curve.Split(0.5, first, second);
-        FlattenHalves(first, out);
-        FlattenHalves(second, out);
+        FlattenHalves(first, first.Length(), out);
+        FlattenHalves(second, second.Length(), out);
         return;
     }
     AppendCurvePoints(curve, PointCount(length, 12.0), out);
@@ -65,7 +64,8 @@ void FlattenCubicGraphtec(const CZR_CubicBezier& curve, PointList& out)
         AppendCurvePoints(curve, kMaxFlattenedCurvePoints, out);
         return;
     }
-    FlattenHalves(curve, out);
+    // Most curves are short enough to need no halving: measured once, not again by the halving.
+    FlattenHalves(curve, length, out);
 }
 
 void CZR_NuboGraphtecCommandBuilder::Clear()

@@ -78,6 +78,11 @@ void CZR_NuboSilhouetteCommandBuilder::Widen(double x, double y)
 void CZR_NuboSilhouetteCommandBuilder::Add(std::unique_ptr<CZR_NuboSilhouetteCommand> command)
 {
     const int32_t kind = command->GetKind();
+    Add(std::move(command), kind);
+}
+
+void CZR_NuboSilhouetteCommandBuilder::Add(std::unique_ptr<CZR_NuboSilhouetteCommand> command, int32_t kind)
+{
     if (kind == CZR_NuboSilhouetteCommand::kMove)
         m_firstCut = nullptr;
     else if ((kind == CZR_NuboSilhouetteCommand::kCutLine || kind == CZR_NuboSilhouetteCommand::kCutCurve) &&
@@ -90,19 +95,19 @@ void CZR_NuboSilhouetteCommandBuilder::Add(std::unique_ptr<CZR_NuboSilhouetteCom
 void CZR_NuboSilhouetteCommandBuilder::SetToolIndex(int32_t toolIndex)
 {
     m_toolIndex = toolIndex;
-    Add(std::make_unique<CZR_NuboSilhouetteCommandToolIndex>(toolIndex));
+    Add(std::make_unique<CZR_NuboSilhouetteCommandToolIndex>(toolIndex), CZR_NuboSilhouetteCommand::kToolIndex);
 }
 
 void CZR_NuboSilhouetteCommandBuilder::Move(double x, double y)
 {
     Widen(x, y);
-    Add(std::make_unique<CZR_NuboSilhouetteCommandMove>(x, y));
+    Add(std::make_unique<CZR_NuboSilhouetteCommandMove>(x, y), CZR_NuboSilhouetteCommand::kMove);
 }
 
 void CZR_NuboSilhouetteCommandBuilder::CutLine(double x0, double y0, double x1, double y1)
 {
     Widen(x1, y1);
-    Add(std::make_unique<CZR_NuboSilhouetteCommandCutLine>(x0, y0, x1, y1));
+    Add(std::make_unique<CZR_NuboSilhouetteCommandCutLine>(x0, y0, x1, y1), CZR_NuboSilhouetteCommand::kCutLine);
 }
 
 void CZR_NuboSilhouetteCommandBuilder::CutCurve(double x0, double y0, double c1x, double c1y, double c2x, double c2y,
@@ -113,7 +118,7 @@ void CZR_NuboSilhouetteCommandBuilder::CutCurve(double x0, double y0, double c1x
     curve.GetBoundingBox(box);
     Widen(box[0], box[1]);
     Widen(box[2], box[3]);
-    Add(MakeCurve(curve));
+    Add(MakeCurve(curve), CZR_NuboSilhouetteCommand::kCutCurve);
 }
 
 void CZR_NuboSilhouetteCommandBuilder::EndPath(bool closed)
@@ -122,7 +127,7 @@ void CZR_NuboSilhouetteCommandBuilder::EndPath(bool closed)
         return;
     if (closed && m_firstCut && m_overcutLength > 0.0)
         Overcut();
-    Add(std::make_unique<CZR_NuboSilhouetteCommandEndCut>());
+    Add(std::make_unique<CZR_NuboSilhouetteCommandEndCut>(), CZR_NuboSilhouetteCommand::kEndCut);
 }
 
 void CZR_NuboSilhouetteCommandBuilder::Overcut()

@@ -104,6 +104,8 @@ public:
 private:
     void Widen(double x, double y);
     void Add(std::unique_ptr<CZR_NuboSilhouetteCommand> command);
+    // kind: the command's own, known to the caller.
+    void Add(std::unique_ptr<CZR_NuboSilhouetteCommand> command, int32_t kind);
     void Overcut();
 
     std::vector<std::unique_ptr<CZR_NuboSilhouetteCommand>> m_commands;

@@ -32,17 +32,6 @@ int32_t RoundToDevice(double value)
     return TruncateToDevice(std::round(value));
 }
 
-int32_t TruncateToDevice(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 CZR_NuboDevice::CZR_NuboDevice() = default;
 
 CZR_NuboDevice::~CZR_NuboDevice()

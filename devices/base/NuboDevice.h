@@ -8,6 +8,7 @@
 
 #include "devices/base/NuboLocalNetworkCommand.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -241,5 +242,15 @@ protected:
 
 // Rounds half away from zero to an int, clamped to the int range.
 int32_t RoundToDevice(double value);
-// Truncates toward zero, clamped to the int range.
-int32_t TruncateToDevice(double value);
+// Truncates toward zero, clamped to the int range; 0 for NaN. Inline: a stream of a large job
+// truncates every coordinate of every point.
+inline int32_t TruncateToDevice(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
