@@ -17,13 +17,12 @@ namespace {
 
 // Every pen move of a job lands here, a million times for a large design: the pair is written
 // straight onto the buffer instead of through a formatted temporary string.
-void AppendPair(std::string& buffer, const char* lead, int32_t first, int32_t second)
+void AppendPair(std::string& buffer, char lead, int32_t first, int32_t second)
 {
-    char text[32];
-    char* end = text;
-    while (*lead)
-        *end++ = *lead++;
-    end = std::to_chars(end, text + sizeof text, first).ptr;
+    // A lead, eleven characters at most for each number and the comma between them.
+    char text[24];
+    text[0] = lead;
+    char* end = std::to_chars(text + 1, text + 12, first).ptr;
     *end++ = ',';
     end = std::to_chars(end, text + sizeof text, second).ptr;
     buffer.append(text, static_cast<size_t>(end - text));
@@ -221,7 +220,7 @@ void CZR_NuboDeviceSilhouette::PenUpTo(int32_t x, int32_t y)
     MapPoint(x, y, first, second);
     segmentCount = 0;
     AppendCommand("L0");
-    AppendPair(commandBuffer, "M", first, second);
+    AppendPair(commandBuffer, 'M', first, second);
     commandBuffer += kEtx;
 }
 
@@ -229,7 +228,7 @@ void CZR_NuboDeviceSilhouette::PenDownTo(int32_t x, int32_t y)
 {
     int32_t first = 0, second = 0;
     MapPoint(x, y, first, second);
-    AppendPair(commandBuffer, segmentCount < 1 || !downRunOpen ? "D" : ",", first, second);
+    AppendPair(commandBuffer, segmentCount < 1 || !downRunOpen ? 'D' : ',', first, second);
     downRunOpen = true;
     ++segmentCount;
 }
