@@ -80,6 +80,61 @@ void SendPath(const CZR_SvgPathBlock& path, const CZR_SvgDrawCallbacks& cb)
     cb.EndPath(cb.user);
 }
 
+// The paints context-fill and context-stroke stand for while a marker's or a use element's
+// content is drawn.
+struct ContextPaint {
+    bool known = false;
+    CZR_SvgPaint fill;
+    CZR_SvgPaint stroke;
+};
+thread_local ContextPaint tContextPaint;
+
+CZR_SvgPaint ResolvedPaint(const CZR_SvgPaint& paint)
+{
+    if (paint.kind != kPaintContextFill && paint.kind != kPaintContextStroke)
+        return paint;
+    if (!tContextPaint.known)
+        return CZR_SvgPaint{};
+    return paint.kind == kPaintContextFill ? tContextPaint.fill : tContextPaint.stroke;
+}
+
+// The fill and stroke the element paints with: its own or the nearest ancestor's, black and none
+// by default.
+ContextPaint PaintsOf(const CZR_SvgElement& element)
+{
+    ContextPaint paints;
+    paints.known = true;
+    paints.fill.kind = kPaintColor;
+    bool fillFound = false;
+    bool strokeFound = false;
+    for (const CZR_SvgElement* e = &element; e && !(fillFound && strokeFound); e = e->parent) {
+        if (!fillFound && e->style.Has(kBitFillPaint)) {
+            paints.fill = ResolvedPaint(e->style.fill);
+            fillFound = true;
+        }
+        if (!strokeFound && e->style.Has(kBitStrokePaint)) {
+            paints.stroke = ResolvedPaint(e->style.stroke);
+            strokeFound = true;
+        }
+    }
+    return paints;
+}
+
+// Sets the context paints for its lifetime.
+class ContextPaintScope {
+public:
+    explicit ContextPaintScope(const CZR_SvgElement& element) : m_saved(tContextPaint)
+    {
+        tContextPaint = PaintsOf(element);
+    }
+    ~ContextPaintScope() { tContextPaint = m_saved; }
+    ContextPaintScope(const ContextPaintScope&) = delete;
+    ContextPaintScope& operator=(const ContextPaintScope&) = delete;
+
+private:
+    ContextPaint m_saved;
+};
+
 void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
 {
     void* u = cb.user;
@@ -88,7 +143,7 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitFillOpacity))
         cb.SetFillOpacity(u, s.fillOpacity);
     if (s.Has(kBitFillPaint))
-        cb.SetFillPaint(u, s.fill);
+        cb.SetFillPaint(u, ResolvedPaint(s.fill));
     if (s.Has(kBitFillRule))
         cb.SetFillRule(u, s.fillRule);
     if (s.Has(kBitFontFamily))
@@ -114,7 +169,7 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitStrokeOpacity))
         cb.SetStrokeOpacity(u, s.strokeOpacity);
     if (s.Has(kBitStrokePaint))
-        cb.SetStrokePaint(u, s.stroke);
+        cb.SetStrokePaint(u, ResolvedPaint(s.stroke));
     if (s.Has(kBitStrokeWidth))
         cb.SetStrokeWidth(u, s.strokeWidth);
     cb.SetVisibility(u, s.Has(kBitVisible) ? 1 : 0);
@@ -640,6 +695,7 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
     if (vertices.empty())
         return;
     const double strokeWidth = StrokeWidthOf(element);
+    const ContextPaintScope context(element);
     for (size_t i = 0; i < vertices.size(); ++i) {
         const int which = i == 0 ? 0 : i + 1 == vertices.size() ? 2 : 1;
         CZR_SvgElement* marker = markers[which];
@@ -778,10 +834,12 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
                     break;
                 }
             break;
-        case kElementUse:
+        case kElementUse: {
+            const ContextPaintScope context(*this);
             for (const auto& child : children)
                 child->Draw(cb);
             break;
+        }
         case kElementPath:
             if (path)
                 SendPath(*path, cb);

@@ -65,6 +65,10 @@ constexpr int32_t kPaintNone = 0;
 constexpr int32_t kPaintColor = 1;
 constexpr int32_t kPaintGradient = 2;
 constexpr int32_t kPaintPattern = 3;
+// The fill or stroke of the element a marker is drawn on or a use element: resolved as the
+// content is drawn (nothing is painted without such an element).
+constexpr int32_t kPaintContextFill = 4;
+constexpr int32_t kPaintContextStroke = 5;
 
 // A gradient or pattern paint refers to the data of an element of the same reading, which
 // outlives every paint that refers to it.

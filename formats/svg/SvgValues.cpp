@@ -734,6 +734,11 @@ int32_t ParseSvgPaint(std::string_view text, const CZR_SvgDocument* document, CZ
         out = CZR_SvgPaint{};
         return kSvgOk;
     }
+    if (text == "context-fill" || text == "context-stroke") {
+        out = CZR_SvgPaint{};
+        out.kind = text == "context-fill" ? kPaintContextFill : kPaintContextStroke;
+        return kSvgOk;
+    }
     if (text.substr(0, 5) == "url(#") {
         const size_t close = text.find(')', 5);
         if (close != std::string_view::npos) {

@@ -554,6 +554,19 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect width='10' height='3' y='3.5'/></marker></defs>"
                           "<path d='M20 90 C40 40 70 40 90 90 S140 130 160 90 Q180 60 200 90 A20 30 0 0 1 240 90' "
                           "fill='none' stroke='black' marker-mid='url(#tick)'/></svg>"});
+    // context-fill and context-stroke take the paints of the shape a marker is on and of the use
+    // element; without such an element they paint nothing.
+    out.push_back({"context-paints",
+                   head + "width='260' height='140'><defs><marker id='m' markerWidth='30' markerHeight='30' "
+                          "refX='15' refY='15' markerUnits='userSpaceOnUse'><circle cx='15' cy='15' r='10' "
+                          "fill='context-stroke'/><rect x='12' y='0' width='6' height='6' fill='context-fill'/>"
+                          "</marker><g id='pair'><rect width='40' height='30' fill='context-fill' "
+                          "stroke='context-stroke' stroke-width='6'/></g></defs>"
+                          "<path d='M20 30 L120 30' fill='none' stroke='black' stroke-width='2' marker-end='url(#m)'/>"
+                          "<path d='M20 80 L120 80' fill='white' stroke='none' marker-end='url(#m)'/>"
+                          "<use xlink:href='#pair' x='160' y='20' fill='white' stroke='black'/>"
+                          "<use xlink:href='#pair' x='160' y='80' fill='black' stroke='none'/>"
+                          "<rect x='20' y='110' width='30' height='20' fill='context-fill'/></svg>"});
     out.push_back({"clip-children-svg-1-1-forbids",
                    head + "width='220' height='120'><defs><symbol id='s'><rect x='100' width='100' height='100'/>"
                           "</symbol><rect id='r' x='60' y='60' width='40' height='40'/><clipPath id='c'>"
