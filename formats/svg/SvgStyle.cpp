@@ -491,6 +491,8 @@ int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)
             style = style ? style : a[1];
         } else if (std::strcmp(name, "class") == 0) {
             classes = classes ? classes : a[1];
+        } else if (std::strcmp(name, "marker") == 0) {
+            // The marker shorthand is a property of style sheets only: no presentation attribute.
         } else if (const size_t row = PropertyRowOf(std::string_view(name)); row < kPropertyCount && !values[row]) {
             values[row] = a[1];
         }

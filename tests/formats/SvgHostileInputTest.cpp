@@ -424,8 +424,8 @@ TEST(SvgHostileInput, MarkersThatDrawThemselves)
                             "markerUnits='userSpaceOnUse'><polyline points='" +
                             points + "' marker-mid='url(#k)'/></marker></defs><polyline points='" + points +
                             "' marker-mid='url(#k)'/><polyline points='" + points +
-                            "' marker='url(#m)' stroke-width='1e308'/><line x2='5' marker='url(#n)'/>"
-                            "<path d='M0 0 A0 0 0 0 0 0 0 Z z' marker='url(#m)'/>" +
+                            "' style='marker: url(#m)' stroke-width='1e308'/><line x2='5' style='marker:url(#n)'/>"
+                            "<path d='M0 0 A0 0 0 0 0 0 0 Z z' style='marker: url(#m)'/>" +
                             std::string(kRect);
     std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(svg));
     ASSERT_NE(result, nullptr);

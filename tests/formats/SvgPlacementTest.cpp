@@ -567,6 +567,13 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<use xlink:href='#pair' x='160' y='20' fill='white' stroke='black'/>"
                           "<use xlink:href='#pair' x='160' y='80' fill='black' stroke='none'/>"
                           "<rect x='20' y='110' width='30' height='20' fill='context-fill'/></svg>"});
+    // The marker shorthand counts in a style, not as an attribute.
+    out.push_back({"marker-shorthand-only-in-styles",
+                   head + "width='220' height='100'><defs><marker id='m' markerWidth='20' markerHeight='20' refX='10' "
+                          "refY='10' markerUnits='userSpaceOnUse'><rect width='20' height='20'/></marker></defs>"
+                          "<path d='M20 30 L100 30 L180 30' fill='none' stroke='black' marker='url(#m)'/>"
+                          "<path d='M20 70 L100 70 L180 70' fill='none' stroke='black' style='marker: url(#m)'/>"
+                          "</svg>"});
     out.push_back({"clip-children-svg-1-1-forbids",
                    head + "width='220' height='120'><defs><symbol id='s'><rect x='100' width='100' height='100'/>"
                           "</symbol><rect id='r' x='60' y='60' width='40' height='40'/><clipPath id='c'>"
