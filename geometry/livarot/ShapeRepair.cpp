@@ -535,20 +535,28 @@ void Shape::ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& 
             first[std::min(rankOf(e.start), rankOf(e.end)) + 1]++;
     for (int k = 0; k < pointCount; k++)
         first[k + 1] += first[k];
-    WorkVector<int> byTop(first[pointCount]);
-    {
-        WorkVector<int> fill(first.begin(), first.end() - 1);
-        for (int e = 0; e < edgeCount; e++)
-            if (points[edges[e].start].y != points[edges[e].end].y)
-                byTop[fill[std::min(rankOf(edges[e].start), rankOf(edges[e].end))]++] = e;
-    }
     // The edges crossing the scan line, as compact records: every part's first point reads all of
-    // them, and fetching each from the edge and point arrays would wait on memory for each.
+    // them, and fetching each from the edge and point arrays would wait on memory for each. They
+    // are made in edge order while sorting, so the scan reads them in sequence.
     struct Active {
         GridPoint upper;
         GridPoint lower;
         SweepWinding weight; // signed by the edge's direction
+        double top;          // the upper end's y on the grid's scale
     };
+    WorkVector<Active> byTop(first[pointCount]);
+    {
+        WorkVector<int> fill(first.begin(), first.end() - 1);
+        for (int e = 0; e < edgeCount; e++) {
+            const ShapeEdge& edge = edges[e];
+            if (points[edge.start].y == points[edge.end].y)
+                continue;
+            const bool down = points[edge.start].y < points[edge.end].y;
+            byTop[fill[std::min(rankOf(edge.start), rankOf(edge.end))]++] = {
+                grid(down ? edge.start : edge.end), grid(down ? edge.end : edge.start),
+                down ? WeightOf(e) : -WeightOf(e), std::min(points[edge.start].y, points[edge.end].y) * 32.0};
+        }
+    }
     WorkVector<Active> active;
     // A row of text starts many parts on one grid row, all reading the same edges: there the
     // edges' crossings with the row are sorted once and each part counts those left of it.
@@ -567,16 +575,8 @@ void Shape::ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& 
         for (; k < pointCount && grid(at(k)).y == q.y; k++)
             if (points[at(k)].firstEdge >= 0 && find(k) == k)
                 rowStarts.push_back(at(k));
-        while (next < byTop.size()) {
-            const int e = byTop[next];
-            const ShapeEdge& edge = edges[e];
-            if (std::min(points[edge.start].y, points[edge.end].y) * 32.0 >= static_cast<double>(q.y))
-                break;
-            next++;
-            const bool down = points[edge.start].y < points[edge.end].y;
-            active.push_back({grid(down ? edge.start : edge.end), grid(down ? edge.end : edge.start),
-                              down ? WeightOf(e) : -WeightOf(e)});
-        }
+        for (; next < byTop.size() && byTop[next].top < static_cast<double>(q.y); next++)
+            active.push_back(byTop[next]);
         for (size_t i = 0; i < active.size();) {
             if (active[i].lower.y < q.y) {
                 active[i] = active.back();
