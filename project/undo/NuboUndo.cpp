@@ -14,6 +14,7 @@
 #include "platform/system/OutputFile.h"
 #include "platform/system/ProcessLock.h"
 #include "project/NuboZorpV4.h"
+#include "project/undo/NuboAutoSaveQueue.h"
 #include "project/undo/NuboUndoItemSupport.h"
 #include "project/undo/NuboUndoItems.h"
 
@@ -90,7 +91,9 @@ XmlWriterOptions AutoSaveFileOptions()
 // action reserved for it. The bytes are those the file writer would write.
 class ScratchXmlWriter : public CZR_XmlWriter {
 public:
-    explicit ScratchXmlWriter(const XmlWriterOptions& options)
+    explicit ScratchXmlWriter(const XmlWriterOptions& options) : ScratchXmlWriter(options, std::move(SpareText())) {}
+    // The text is made in start's buffer.
+    ScratchXmlWriter(const XmlWriterOptions& options, std::string&& start)
     {
         m_relativePaths = options.relativePaths;
         m_standardDeclaration = options.standardDeclaration;
@@ -98,7 +101,7 @@ public:
         m_exactNumbers = options.exactNumbers;
         // The text of the previous step's file is taken over, so a step of a large page does not
         // grow a fresh buffer from nothing each time.
-        m_text.swap(SpareText());
+        m_text.swap(start);
         m_text.clear();
         m_text.reserve(64 * 1024);
         EmitText(HeaderText());
@@ -113,6 +116,16 @@ public:
 
     // Adds the trailer and writes the whole text into file, which this process made for it, and
     // closes it.
+    // Adds the trailer and gives the whole text away; empty once output was lost.
+    std::string TakeText()
+    {
+        EmitText(TrailerText());
+        std::string text;
+        if (!m_failed)
+            text.swap(m_text);
+        return text;
+    }
+
     bool WriteTo(nubo::system::OutputFile& file)
     {
         EmitText(TrailerText());
@@ -1191,11 +1204,24 @@ CZR_NuboAutoSave::CZR_NuboAutoSave(CZR_UndoManager_Nubo* manager) : m_manager(ma
 
 CZR_NuboAutoSave::~CZR_NuboAutoSave() = default;
 
+bool CZR_NuboAutoSave::Hand(const FilePath& path, std::string text)
+{
+    if (text.empty())
+        return false;
+    if (!m_queue)
+        m_queue = std::make_unique<AutoSaveFileQueue>();
+    return m_queue->Submit(Native(path), std::move(text));
+}
+
+bool CZR_NuboAutoSave::WaitForFiles()
+{
+    return !m_queue || m_queue->Wait();
+}
+
 bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
 {
     m_pageFiles.clear();
-    CZR_XmlWriter writer;
-    bool ok = writer.Open(m_indexPath, AutoSaveFileOptions(), true);
+    ScratchXmlWriter writer(AutoSaveFileOptions(), m_queue ? m_queue->TakeSpareText() : std::string());
     writer.WriteNarrow("<nubo_auto p=\"");
     writer.WriteInt(static_cast<int32_t>(document.GetPageCount())).WriteNarrow("\" >\n");
     for (const auto& page : document.GetPages()) {
@@ -1210,7 +1236,7 @@ bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
         writer.WriteNarrow(" />\n");
     }
     writer.WriteNarrow("</nubo_auto>\n");
-    ok = writer.Close() && ok;
+    const bool ok = Hand(m_indexPath, writer.TakeText());
     if (ok)
         m_pageCount = static_cast<int32_t>(document.GetPageCount());
     return ok;
@@ -1219,8 +1245,9 @@ bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
 bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
 {
     CZR_NuboDocument* document = page.GetDocument();
-    CZR_XmlWriter writer;
-    bool ok = writer.Open(path, AutoSaveFileOptions(), true);
+    // The text is made here, while the page is as the step left it; only the file's writing is
+    // left to the queue's thread.
+    ScratchXmlWriter writer(AutoSaveFileOptions(), m_queue ? m_queue->TakeSpareText() : std::string());
     long index = -1;
     if (document)
         for (size_t i = 0; i < document->GetPageCount(); ++i)
@@ -1230,9 +1257,10 @@ bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
     writer.WriteInt(static_cast<int32_t>(index)).WriteNarrow("\">\n");
     CZR_NuboZorpV4 zorp;
     BindZorp(zorp, document);
-    ok = zorp.WritePage(page, writer) && ok;
+    bool ok = zorp.WritePage(page, writer);
     writer.WriteNarrow("</nubo_auto_page>\n");
-    return writer.Close() && ok;
+    ok = ok && Hand(path, writer.TakeText());
+    return ok;
 }
 
 bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
@@ -1247,10 +1275,18 @@ bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
         const long at = page ? static_cast<long>(document->GetCurrentPageIndex()) : -1;
         if (page && at >= 0 && static_cast<size_t>(at) < m_pageFiles.size())
             ok = WritePageFile(*page, m_pageFiles[static_cast<size_t>(at)]) && ok;
-    } else if (flags & 1) {
+        // The current page's save follows a step while the user waits for the step: the files are
+        // left to the queue.
+        if (!ok)
+            LogProblem("the auto-save could not be written", m_indexPath);
+        return ok;
+    }
+    if (flags & 1) {
         for (size_t i = 0; i < document->GetPageCount() && i < m_pageFiles.size(); ++i)
             ok = WritePageFile(*document->GetPage(i), m_pageFiles[i]) && ok;
     }
+    // A whole document's save answers for its files being written.
+    ok = WaitForFiles() && ok;
     if (!ok)
         LogProblem("the auto-save could not be written", m_indexPath);
     return ok;
@@ -1527,6 +1563,9 @@ bool CZR_UndoManager_Nubo::RemoveFilesNamed(std::initializer_list<const char*> p
 {
     if (m_folder.IsEmpty())
         return false;
+    // A file still on its way would come back after its removal.
+    if (m_autoSave)
+        (void)m_autoSave->WaitForFiles();
     const std::string folder = Native(m_folder);
     std::vector<std::string> names;
     if (nubo::system::ListDirectory(folder, names) != 0)

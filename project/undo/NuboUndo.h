@@ -24,6 +24,7 @@ class CZR_NuboPage;
 class CZR_UndoActionItem_Nubo;
 class CZR_UndoManager_Nubo;
 class CZR_XmlWriter;
+class AutoSaveFileQueue;
 namespace nubo::system {
 class OutputFile;
 }
@@ -162,6 +163,10 @@ public:
     // page count changed. False when a file could not be written or there is no folder.
     virtual bool Write(CZR_NuboDocument* document, int32_t flags);
     bool WritePageFile(CZR_NuboPage& page, const FilePath& path);
+    // Returns once every file written so far is on the disk (or failed); false when any failed
+    // since the last call. Flag 2's files are written on the side: what reads or removes them
+    // waits here first.
+    bool WaitForFiles();
 
     // The folders FindRecoverable listed; only these may be deleted when the user declines.
     const std::vector<FilePath>& GetListedFolders() const { return m_listedFolders; }
@@ -179,6 +184,11 @@ protected:
 
 private:
     bool WriteIndex(CZR_NuboDocument& document);
+    // Gives a file's whole text to the queue, to become the file at path; false for an empty text
+    // (its making failed).
+    bool Hand(const FilePath& path, std::string text);
+
+    std::unique_ptr<AutoSaveFileQueue> m_queue;
 
     FilePath m_indexPath;
     int32_t m_pageCount = 0;

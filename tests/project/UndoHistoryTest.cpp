@@ -16,6 +16,7 @@
 #include "geometry/path/NuboSubPath.h"
 #include "platform/system/ProcessLock.h"
 #include "project/NuboZorpV4.h"
+#include "project/undo/NuboAutoSaveQueue.h"
 #include "project/undo/NuboUndo.h"
 #include "project/undo/NuboUndoItems.h"
 #include "tests/project/ProjectTestSupport.h"
@@ -640,6 +641,7 @@ TEST(UndoHistoryTest, AutoSaveAtTheFirstPushThenEverySixteenthNeverForTyping)
     Desk desk;
     const FilePath& folder = desk.manager->GetFolder();
     ASSERT_TRUE(desk.Move(1, 0));
+    ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
     EXPECT_EQ(FilesStartingWith(folder, "_nuboauto_"), std::vector<std::string>{"_nuboauto_0"});
     EXPECT_EQ(FilesStartingWith(folder, "_sa_").size(), 1u);
     const std::string index = ReadProjectText(fs::path(folder.GetNativePath()) / "_nuboauto_0");
@@ -650,6 +652,7 @@ TEST(UndoHistoryTest, AutoSaveAtTheFirstPushThenEverySixteenthNeverForTyping)
     desk.manager->GetAutoSave().ResetPageCount();
     for (int i = 0; i < 15; ++i)
         ASSERT_TRUE(desk.Move(1, 0));
+    ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
     EXPECT_TRUE(FilesStartingWith(folder, "_sa_").empty()) << "fifteen pushes since the last save";
 
     // A typing step is the sixteenth push, but typing never saves: the count carries over.
@@ -666,9 +669,88 @@ TEST(UndoHistoryTest, AutoSaveAtTheFirstPushThenEverySixteenthNeverForTyping)
     typing->WriteItems();
     typing->End(0);
     ASSERT_TRUE(desk.manager->Push(std::move(typing)));
+    ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
     EXPECT_TRUE(FilesStartingWith(folder, "_sa_").empty());
     ASSERT_TRUE(desk.Move(1, 0));
+    ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
     EXPECT_EQ(FilesStartingWith(folder, "_sa_").size(), 1u) << "the next other push saves";
+}
+
+// The page file a push leaves to be written on the side holds the page as the push left it, in
+// the very bytes the file writer writes; the history's removal of its files waits for those still
+// on their way, so none comes back after it.
+TEST(UndoHistoryTest, AutoSaveWrittenOnTheSideIsThePageAtThePushAndGoesWithTheHistory)
+{
+    Desk desk;
+    const FilePath& folder = desk.manager->GetFolder();
+    ASSERT_TRUE(desk.Move(7.25, 0.5)); // the first push saves
+    // What the file writer writes for the page as the push left it.
+    const fs::path reference = ProjectFolder() / "reference-page";
+    {
+        CZR_XmlWriter writer;
+        XmlWriterOptions options;
+        options.header = true;
+        options.exactNumbers = true;
+        ASSERT_TRUE(writer.Open(FilePath(reference.u16string()), options, true));
+        writer.WriteNarrow("<nubo_auto_page p=\"0\">\n");
+        CZR_NuboZorpV4 zorp;
+        zorp.GetContext().document = desk.document.get();
+        zorp.GetContext().writeFlags = 3;
+        ASSERT_TRUE(zorp.WritePage(*desk.page, writer));
+        writer.WriteNarrow("</nubo_auto_page>\n");
+        ASSERT_TRUE(writer.Close());
+    }
+    // The page changes again before the file is looked at.
+    desk.shape->SetLeft(desk.shape->GetLeft() + 100);
+    ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
+    const std::vector<std::string> pages = FilesStartingWith(folder, "_sa_");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(ReadProjectText(fs::path(folder.GetNativePath()) / pages.front()), ReadProjectText(reference));
+
+    // Pushes whose files may still be on their way when the history lets its files go.
+    desk.manager->Clear();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(desk.Move(1, 0));
+        desk.manager->Clear();
+    }
+    ASSERT_TRUE(desk.Move(1, 0));
+    ASSERT_TRUE(desk.manager->DeleteTempFiles(false));
+    EXPECT_TRUE(FilesStartingWith(folder, "_sa_").empty());
+    EXPECT_TRUE(FilesStartingWith(folder, "_nuboauto").empty());
+}
+
+// The queue writes each file whole, the newest text handed over for it last, and answers for
+// files that could not be written.
+TEST(UndoHistoryTest, AutoSaveQueueWritesTheNewestTextOfEachFileAndReportsFailures)
+{
+    const fs::path folder = ProjectFolder() / "queue";
+    fs::create_directories(folder);
+    const std::string first = (folder / "first").string();
+    const std::string second = (folder / "second").string();
+    {
+        AutoSaveFileQueue queue;
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_TRUE(queue.Submit(first, std::string(1000 + i, static_cast<char>('a' + i % 26))));
+            ASSERT_TRUE(queue.Submit(second, "second " + std::to_string(i)));
+        }
+        EXPECT_TRUE(queue.Wait());
+        EXPECT_EQ(ReadFileText(first), std::string(1039, static_cast<char>('a' + 39 % 26)));
+        EXPECT_EQ(ReadFileText(second), "second 39");
+
+        ASSERT_TRUE(queue.Submit((folder / "missing" / "file").string(), "lost"));
+        ASSERT_TRUE(queue.Submit(first, "after the failure"));
+        EXPECT_FALSE(queue.Wait()) << "a file that could not be written";
+        EXPECT_EQ(ReadFileText(first), "after the failure");
+        EXPECT_TRUE(queue.Wait()) << "the failure was reported once";
+        // Handed over and left to the queue's end, which still writes it.
+        ASSERT_TRUE(queue.Submit(second, "at the end"));
+    }
+    EXPECT_EQ(ReadFileText(second), "at the end");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "second"})) << "no temporary file is left";
 }
 
 // ---- Items ---------------------------------------------------------------------------------------------------

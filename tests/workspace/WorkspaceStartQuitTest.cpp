@@ -7,6 +7,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
 #include "platform/window/MessageLoop.h"
+#include "project/undo/NuboUndo.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
@@ -131,6 +132,8 @@ TEST_F(StartQuitChild, DrawsThenWaitsOrQuits)
     }
     ASSERT_TRUE(window.AddObjectToPage(Rectangle(10, 10), 0, 0, 0));
     ASSERT_TRUE(window.AddObjectToPage(Rectangle(50, 10), 0, 0, 0));
+    // The page file of a push is written on the side: "ready" means it is on the disk.
+    ASSERT_TRUE(window.GetUndoManager() && window.GetUndoManager()->GetAutoSave().WaitForFiles());
     ASSERT_TRUE(HasAutoSave(folder));
     std::ofstream(fs::path(folder) / "ready") << "1";
     if (how == "kill")
