@@ -133,7 +133,9 @@ bool CZR_PostscriptVM::RunFile(FILE* file)
     m_header = std::make_unique<CZR_PostscriptVM_DocumentHeader>();
     if (!ReadHeader()) {
         m_header.reset();
-        return false;
+        if (!m_readWithoutHeader || !m_scanner.RewindToText())
+            return false;
+        m_header = std::make_unique<CZR_PostscriptVM_DocumentHeader>();
     }
     m_dictStack.Setup();
     auto illustrator = PsNew<CZR_PostscriptVM_Object_DictAi>();
@@ -175,21 +177,17 @@ bool CZR_PostscriptVM::ReadHeader()
 {
     if (!m_scanner.FindHeader())
         return false;
-    PsObjectRef first = m_scanner.Next();
-    if (!first)
-        return false;
-    if (first->Kind() == PsKindStructuredComment)
-        m_scanner.PushBack(std::move(first));
+    // The header's comments end at %%EndComments or at the first token of the program, which the
+    // run then starts with: a page that begins with numbers or a literal name (/x 100 def) keeps
+    // them.
     for (;;) {
         PsObjectRef token = m_scanner.Next();
         if (!token)
             return false;
-        if (token->Kind() == PsKindName) {
+        if (token->Kind() != PsKindStructuredComment) {
             m_scanner.PushBack(std::move(token));
             return true;
         }
-        if (token->Kind() != PsKindStructuredComment)
-            continue;
         auto* comment = static_cast<CZR_PostscriptVM_Object_CommentStructured*>(token.get());
         if (comment->Code() == PsCommentEndComments)
             return true;

@@ -209,6 +209,9 @@ public:
     CZR_PostscriptVM_ResourceCategories m_resources;
     CZR_PostscriptVM_Scanner m_scanner;
     std::unique_ptr<CZR_PostscriptVM_DocumentHeader> m_header;
+    // Whether a file without the header marker whose start is PostScript text is run from its first
+    // byte (with no header comments read), as the files of many programs and hand-written ones begin.
+    bool m_readWithoutHeader = false;
     std::unique_ptr<CZR_PostscriptVM_GStateStack> m_gstates;
     bool m_globalMode = false;
     bool m_packing = false;

@@ -171,6 +171,27 @@ bool CZR_PostscriptVM_Scanner::FindHeader()
     return matched == kPlainLength;
 }
 
+bool CZR_PostscriptVM_Scanner::RewindToText()
+{
+    if (!m_file || fseek(m_file, 0, SEEK_SET) != 0)
+        return false;
+    // The start of the file decides; binary data may follow later in strings and pictures.
+    constexpr size_t kLooked = 4096;
+    char start[kLooked];
+    const size_t length = fread(start, 1, kLooked, m_file);
+    bool printing = false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(start[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x04)
+            return false;
+        printing = printing || c > ' ';
+    }
+    if (!printing || fseek(m_file, 0, SEEK_SET) != 0)
+        return false;
+    SetFile(m_file);
+    return true;
+}
+
 PsObjectRef CZR_PostscriptVM_Scanner::Next(bool nameMode)
 {
     if (m_pushedBack)

@@ -33,6 +33,9 @@ public:
     void SkipWhitespace();
     // Finds "%!PS-Adobe" anywhere in the file and moves past the rest of that line.
     bool FindHeader();
+    // Back to the first byte, when the start of the file is text (no bytes other than printable
+    // ones, white space and the end-of-job mark); false otherwise.
+    bool RewindToText();
 
     // Deepest nesting of procedures and literal names accepted in the input.
     static constexpr int kMaxNesting = 500;

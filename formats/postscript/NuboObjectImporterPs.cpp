@@ -296,7 +296,14 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::Import(const FilePath&
     FILE* file = nubo::system::OpenRegularFileStream(path.GetNativePath());
     if (!file)
         return nullptr;
+    // A file named as PostScript is read without a header too; an Illustrator file without one is
+    // left to the PDF importer.
+    std::u16string extension = path.GetExtension();
+    for (char16_t& c : extension)
+        c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    m_readWithoutHeader = extension == u"ps" || extension == u"eps" || extension == u"epsf" || extension == u"epsi";
     std::unique_ptr<CZR_NuboObject> result = ImportStream(file, flags);
+    m_readWithoutHeader = false;
     fclose(file);
     return result;
 }
@@ -322,6 +329,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         if (m_limits)
             vm.SetLimits(*m_limits);
         vm.m_client = this;
+        vm.m_readWithoutHeader = m_readWithoutHeader;
         m_vm = &vm;
         m_clipGroups.clear();
         m_clipDepths.clear();

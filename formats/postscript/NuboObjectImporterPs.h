@@ -102,6 +102,8 @@ private:
     int32_t m_lastLeftOutPage = -1;
     int32_t m_pagesLeftOut = 0;
     std::unique_ptr<CZR_PostscriptVM_Limits> m_limits;
+    // Whether the file being read is named as PostScript (.ps, .eps): it is read without a header.
+    bool m_readWithoutHeader = false;
     // The glyph widths of the run under way.
     PostscriptGlyphWidths* m_glyphWidths = nullptr;
 };

@@ -152,6 +152,39 @@ TEST(PostscriptImport, CompoundPathsArcsAndEarlyEnds)
     EXPECT_FALSE(importer.Import(PathOf(TestFolder()), 0));
 }
 
+TEST(PostscriptImport, FilesNamedAsPostScriptAreReadWithoutAHeader)
+{
+    // Hand-written pages and many programs' examples begin with the program itself.
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t shapes; // 0: nothing comes in
+    };
+    const Case cases[] = {
+        {"page.ps", "100 100 moveto 200 100 lineto 150 200 lineto closepath fill\n", 1},
+        {"PAGE.EPS", "%!\n/s { 0 0 moveto 10 0 lineto 0 10 lineto fill } def s 20 20 translate s\n", 2},
+        // A page whose first statement is a definition keeps it.
+        {"defined.ps", "%!PS\n/x 100 def x x moveto 50 0 rlineto 0 50 rlineto fill\n", 1},
+        // An Illustrator file without the header is left to the PDF importer, and binary bytes
+        // are no PostScript.
+        {"art.ai", "100 100 moveto 200 100 lineto 150 200 lineto closepath fill\n", 0},
+        {"binary.eps", std::string("\x01\x02\x03 0 0 moveto 9 0 lineto 0 9 lineto fill\n"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = TestFolder() / c.name;
+        WriteFileText(file, c.text);
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(file), 0);
+        if (c.shapes == 0) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(Leaves(result.get()).size(), c.shapes);
+    }
+}
+
 TEST(PostscriptImport, FilledSubPathsLeftOpenComeInClosedStrokedOnesStayOpen)
 {
     struct Case {

@@ -18,9 +18,10 @@ struct RunCase {
 
 // Runs a file's text and keeps the context for a look at the header.
 struct DirectRun {
-    explicit DirectRun(std::string text) : m_text(std::move(text))
+    explicit DirectRun(std::string text, bool withoutHeader = false) : m_text(std::move(text))
     {
         FILE* file = fmemopen(m_text.data(), m_text.size(), "rb");
+        vm.m_readWithoutHeader = withoutHeader;
         ok = vm.Run(file);
         fclose(file);
     }
@@ -42,9 +43,10 @@ TEST(PostscriptRun, FilesAndHowTheyEnd)
         {"%!PSx\n%%EndComments\n1\n%%EOF\n", "", 0, false},
         {"1 2 add\n%%EOF\n", "", 0, false},
         {"", "", 0, false},
-        // without %%EndComments the header ends at the first name; numbers before it are dropped
-        {"%!PS-Adobe-3.0\n1 2 3 add\n%%EOF\n", "", PsStatusUnderflow, false},
-        {"%!PS-Adobe-3.0\n%%Title: x\n7 /a 1 def a\n%%EOF\n", "1", 0, true},
+        // without %%EndComments the header ends at the first token of the program, which runs
+        {"%!PS-Adobe-3.0\n1 2 3 add\n%%EOF\n", "1 5", 0, true},
+        {"%!PS-Adobe-3.0\n%%Title: x\n7 /a 1 def a\n%%EOF\n", "7 1", 0, true},
+        {"%!PS\n/x 100 def x\n", "100", PsStatusUnderflow, false},
         {"%!PS-Adobe-3.0\n%%EndComments\nfoo 1\n%%EOF\n", "foo 1", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n1 2 ]\n%%EOF\n", "", PsStatusTypeCheck, false},
         {"%!PS-Adobe-3.0\n%%EndComments\n<< /a 1 /b 2 >> length >>\n%%EOF\n", "2", 0, true},
@@ -119,6 +121,31 @@ TEST(PostscriptRun, HeaderBoundingBoxes)
     DirectRun refused("no header here");
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.vm.m_header);
+}
+
+TEST(PostscriptRun, FilesWithoutHeaderRunFromTheirStartWhenAsked)
+{
+    struct Case {
+        std::string text;
+        bool asked;
+        bool ok;
+        const char* stack;
+    };
+    const Case cases[] = {
+        {"1 2 add\n%%EOF\n", true, true, "3"},
+        {"1 2 add\n%%EOF\n", false, false, ""},
+        // a lone "%!" is a comment of the program's first line
+        {"%!\n% a drawing\n/a 4 def a a mul\n%%EOF\n", true, true, "16"},
+        // binary bytes at the start are no PostScript text; nor is a file of white space
+        {std::string("\x01\x02\x00 1 2 add\n%%EOF\n", 15), true, false, ""},
+        {" \n\t\n", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DirectRun run(c.text, c.asked);
+        EXPECT_EQ(run.ok, c.ok);
+        EXPECT_EQ(DescribeStack(run.vm.m_operandStack), c.stack);
+    }
 }
 
 TEST(PostscriptRun, OneRunPerContext)
