@@ -144,6 +144,29 @@ bool Invert(const Matrix m, Matrix out)
     return true;
 }
 
+// A new CTM: the current point stays where it stands on the page, so it is taken into the new
+// user space (a point that cannot be is kept as it was).
+void SetCtm(CZR_PostscriptVM_GState& gs, const Matrix ctm)
+{
+    double x, y;
+    gs.ToDevice(gs.currentX, gs.currentY, x, y);
+    std::copy(ctm, ctm + 6, gs.ctm);
+    Matrix inverse;
+    if (!Invert(gs.ctm, inverse))
+        return;
+    const double ux = inverse[0] * x + inverse[2] * y + inverse[4];
+    const double uy = inverse[1] * x + inverse[3] * y + inverse[5];
+    if (std::isfinite(ux) && std::isfinite(uy))
+        gs.currentX = ux, gs.currentY = uy;
+}
+
+void ConcatToCtm(CZR_PostscriptVM_GState& gs, const Matrix m)
+{
+    Matrix product;
+    Multiply(m, gs.ctm, product);
+    SetCtm(gs, product);
+}
+
 // The operators with an optional matrix on top: the CTM is updated (or the point mapped) when the
 // top operand is a number; the matrix is filled (or used) when it is an array.
 enum class MatrixForm { Translate, Scale, Rotate };
@@ -194,8 +217,7 @@ bool ApplyMatrixOperator(CZR_PostscriptVM& vm, MatrixForm form, int count)
     if (count > 1 && !PopReals(vm, count - 1, operands))
         return false;
     BuildMatrix(form, operands, m);
-    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
-    Multiply(m, gs.ctm, gs.ctm);
+    ConcatToCtm(vm.CurrentGState(), m);
     return true;
 }
 
@@ -817,7 +839,7 @@ NUBO_PS_EXECUTE(Matrix)
 NUBO_PS_EXECUTE(InitMatrix)
 {
     const double identity[6] = {1, 0, 0, 1, 0, 0};
-    std::copy(identity, identity + 6, vm.CurrentGState().ctm);
+    SetCtm(vm.CurrentGState(), identity);
     return true;
 }
 
@@ -865,7 +887,9 @@ NUBO_PS_EXECUTE(SetMatrix)
     }
     if (!operand)
         return PsTypeCheck(vm);
-    ReadMatrix(*operand, vm.CurrentGState().ctm);
+    Matrix m;
+    ReadMatrix(*operand, m);
+    SetCtm(vm.CurrentGState(), m);
     return true;
 }
 
@@ -891,8 +915,7 @@ NUBO_PS_EXECUTE(Concat)
         return false;
     Matrix m;
     ReadMatrix(*matrix, m);
-    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
-    Multiply(m, gs.ctm, gs.ctm);
+    ConcatToCtm(vm.CurrentGState(), m);
     return true;
 }
 

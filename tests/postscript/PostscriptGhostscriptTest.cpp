@@ -364,6 +364,11 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix newpath 50 50 10 0 -90 arc pathbbox currentpoint grestore",
     "gsave matrix setmatrix newpath 50 50 10 0 90 arcn pathbbox currentpoint grestore",
     "gsave matrix setmatrix newpath 50 50 10 -90 0 arcn pathbbox grestore",
+    // The current point stays where it stands on the page when the matrix changes.
+    "gsave matrix setmatrix newpath 10 20 moveto 2 2 scale 1 1 rlineto currentpoint grestore",
+    "gsave matrix setmatrix newpath 0 0 moveto 10 0 rlineto 90 rotate 5 0 rlineto currentpoint pathbbox grestore",
+    "gsave matrix setmatrix newpath 10 20 moveto [2 0 0 2 5 5] concat currentpoint matrix setmatrix currentpoint "
+    "grestore",
     // A moveto after a moveto replaces it.
     "gsave matrix setmatrix newpath 10 10 moveto 20 20 moveto 30 25 lineto pathbbox grestore",
     // clippath gives the clip's path back, in the user space in effect, and restores with the state.
@@ -468,8 +473,6 @@ const Deviation kDeviations[] = {
      "black generation and undercolour removal start as empty procedures"},
     {"newpath currentpoint", "0.0 0.0", "the current point starts at 0 0 (no nocurrentpoint error)"},
     {"newpath pathbbox", "0.0 0.0 0.0 0.0", "pathbbox of no path gives zeros"},
-    {"gsave matrix setmatrix newpath 10 20 moveto 2 2 scale 1 1 rlineto currentpoint grestore", "11.0 21.0",
-     "the current point is kept in user space: a later scale does not move it"},
 };
 
 class PostscriptGhostscript : public ::testing::Test {

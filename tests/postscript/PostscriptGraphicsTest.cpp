@@ -233,7 +233,8 @@ TEST(PostscriptGraphics, PathsAndPainting)
 {
     RunCases({
         {"10 20 moveto 5 0 rlineto 0 5 rlineto 1 0 0 setrgbcolor fill", "", "rgb 1 0 0 | fill M 10 20 L 15 20 L 15 25"},
-        {"10 20 moveto 2 2 scale 1 1 rlineto stroke", "", "rgb 0 0 0 | stroke M 10 20 L 22 42"},
+        // The current point stays where it stands on the page when the matrix changes, as in Ghostscript.
+        {"10 20 moveto 2 2 scale 1 1 rlineto stroke", "", "rgb 0 0 0 | stroke M 10 20 L 12 22"},
         {"0 0 moveto 1 0 2 1 3 0 rcurveto currentpoint", "3.0 0.0"},
         {"0 0 moveto 1 0 2 1 3 0 rcurveto stroke", "", "rgb 0 0 0 | stroke M 0 0 C 1 0 C 2 1 L 3 0"},
         {"2 2 scale 1 1 moveto 1 1 2 2 3 3 curveto fill", "", "rgb 0 0 0 | fill M 2 2 C 2 2 C 4 4 L 6 6"},
