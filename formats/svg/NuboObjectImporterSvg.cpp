@@ -92,6 +92,23 @@ bool MapsFinitely(const CZR_Matrix2D& m, const PathBox& box)
 
 // A shape counts as drawn when one sub-path has more than one anchor (more than two when closed,
 // where the last anchor repeats the first).
+// The widest stroke the object's shapes draw (document units), 0 without any.
+double WidestStroke(const CZR_NuboObject& object)
+{
+    if (object.GetChildCount() == 0) {
+        int32_t type = kStrokeNone;
+        double width = 0.0;
+        if (object.GetStrokeType(type) != kResultOne || type == kStrokeNone ||
+            object.GetStrokeWidth(width) != kResultOne || !std::isfinite(width))
+            return 0.0;
+        return std::max(width, 0.0);
+    }
+    double widest = 0.0;
+    for (const auto& child : object.GetChildren())
+        widest = std::max(widest, WidestStroke(*child));
+    return widest;
+}
+
 bool IsDrawn(const CZR_NuboPathList& list)
 {
     for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
@@ -549,9 +566,20 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     }
     if (frame.viewportClip && !frame.clip && !frame.clipContent && group->GetChildCount() > 0 &&
         !IsClipPathGroup(*group)) {
-        // Only content that reaches outside its viewport needs the clip.
+        // Only content that reaches outside its viewport needs the clip, its strokes included
+        // (their widths are document units: brought back into the viewport's units).
         const double* r = frame.viewport;
-        const PathBox box = group->GetCurveBox();
+        PathBox box = group->GetCurveBox();
+        double toDocument = LineScale(nullptr);
+        if (pushed)
+            toDocument *= std::sqrt(std::fabs(matrix.A() * matrix.D() - matrix.B() * matrix.C()));
+        const double reach = toDocument > 0.0 ? WidestStroke(*group) / 2.0 / toDocument : 0.0;
+        if (std::isfinite(reach) && reach > 0.0) {
+            box.minX -= reach;
+            box.minY -= reach;
+            box.maxX += reach;
+            box.maxY += reach;
+        }
         const double slack = 1e-9 * std::max(r[2], r[3]);
         if (box.minX < r[0] - slack || box.minY < r[1] - slack || box.maxX > r[0] + r[2] + slack ||
             box.maxY > r[1] + r[3] + slack) {

@@ -652,6 +652,13 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
     if (std::isfinite(inside[0]) && std::isfinite(inside[1]) && std::isfinite(inside[2]) && std::isfinite(inside[3]) &&
         inside[2] > 0.0 && inside[3] > 0.0)
         cb.ClipToViewport(u, inside[0], inside[1], inside[2], inside[3]);
+    // A marker's content inherits from where the marker stands in the tree, not from the shape it
+    // is drawn on: its ancestors' styles from the root (which holds every initial value) down.
+    std::vector<const CZR_SvgElement*> ancestors;
+    for (const CZR_SvgElement* e = marker.parent; e; e = e->parent)
+        ancestors.push_back(e);
+    for (auto e = ancestors.rbegin(); e != ancestors.rend(); ++e)
+        SendStyle((*e)->style, cb);
     SendStyle(marker.style, cb);
     ++tMarkerDepth;
     for (const auto& child : marker.children)

@@ -574,6 +574,14 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<path d='M20 30 L100 30 L180 30' fill='none' stroke='black' marker='url(#m)'/>"
                           "<path d='M20 70 L100 70 L180 70' fill='none' stroke='black' style='marker: url(#m)'/>"
                           "</svg>"});
+    // A marker's content inherits from the group the marker stands in, not from the shape it is
+    // on, and its viewport hides the part of a stroke that reaches outside it.
+    out.push_back({"marker-inherits-where-it-stands",
+                   head + "width='240' height='110'><g fill='black' stroke='none' stroke-width='8'>"
+                          "<marker id='m' viewBox='0 0 20 20' markerWidth='30' markerHeight='30' refX='10' refY='10' "
+                          "markerUnits='userSpaceOnUse'><rect width='20' height='20' stroke='black'/></marker></g>"
+                          "<g fill='none' stroke='black' stroke-width='2'><path d='M20 30 L110 30 L200 80' "
+                          "marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)'/></g></svg>"});
     out.push_back({"clip-children-svg-1-1-forbids",
                    head + "width='220' height='120'><defs><symbol id='s'><rect x='100' width='100' height='100'/>"
                           "</symbol><rect id='r' x='60' y='60' width='40' height='40'/><clipPath id='c'>"

@@ -78,11 +78,16 @@ TEST(SvgWalk, TheCallbacksOfEachElementKind)
          "EndElement; EndGroup; EndElement"},
         // A marker draws nothing where it stands: only on the vertices of the shapes that use it.
         {"<marker><rect/></marker>", ""},
+        // Its content inherits from where the marker stands (the root's style, every initial
+        // value), not from the line's stroke width.
         {"<marker id='m' markerWidth='2' markerHeight='2' refX='1' refY='1'><rect/></marker>"
          "<line x2='10' marker-end='url(#m)' stroke-width='3'/>",
          "BeginElement -; Transform 1 0 0 1 0 0; SetStrokeWidth 3; SetVisibility 1; DrawLine 0 0 10 0; EndElement; "
-         "BeginGroup -; Transform 3 0 0 3 7 -3; SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; "
-         "SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement; EndGroup"},
+         "BeginGroup -; Transform 3 0 0 3 7 -3; SetColor; SetFillOpacity 1; SetFillPaint 1; SetFillRule 0; "
+         "SetFontFamily sans-serif; SetFontSize 10; SetFontStyle 0; SetFontWeight 400; SetDashArray 0; "
+         "SetDashOffset 0; SetLineCap 0; SetLineJoin 1; SetMiterLimit 4; SetStrokeOpacity 1; SetStrokePaint 0; "
+         "SetStrokeWidth 1; SetVisibility 1; SetTextAnchor 0; SetVisibility 1; BeginElement -; "
+         "Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement; EndGroup"},
         // A defs element opens nothing, so its own style is not sent either.
         {"<defs fill='red'/><rect/>",
          "BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement"},
