@@ -59,6 +59,43 @@ const char* FindAttribute(const char** attributes, const char* name)
     return nullptr;
 }
 
+// Whether the element's overflow, as an attribute or in its style attribute (drawing programs
+// write it there on markers), lets its content show outside its viewport.
+bool OverflowShown(const char** attributes)
+{
+    const auto shown = [](std::string_view value) {
+        const size_t first = value.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            return false;
+        value = value.substr(first);
+        value = value.substr(0, value.find_last_not_of(" \t\r\n") + 1);
+        return value == "visible" || value == "auto";
+    };
+    bool visible = false;
+    if (const char* overflow = FindAttribute(attributes, "overflow"))
+        visible = shown(overflow);
+    if (const char* style = FindAttribute(attributes, "style")) {
+        std::string_view rest(style);
+        while (!rest.empty()) {
+            const size_t end = rest.find(';');
+            const std::string_view declaration = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            const size_t colon = declaration.find(':');
+            if (colon == std::string_view::npos)
+                continue;
+            std::string_view name = declaration.substr(0, colon);
+            const size_t nameStart = name.find_first_not_of(" \t\r\n");
+            if (nameStart == std::string_view::npos)
+                continue;
+            name = name.substr(nameStart);
+            name = name.substr(0, name.find_last_not_of(" \t\r\n") + 1);
+            if (name == "overflow")
+                visible = shown(declaration.substr(colon + 1));
+        }
+    }
+    return visible;
+}
+
 // A reference: SVG 1.1's xlink:href, else SVG 2's plain href.
 const char* FindHref(const char** attributes)
 {
@@ -1230,6 +1267,8 @@ int32_t SvgTreeBuilder::StartMarker(const char** attributes)
     }
     if (const char* units = FindAttribute(attributes, "markerUnits"))
         marker.lengths[2].value = std::strcmp(units, "userSpaceOnUse") == 0 ? 1.0 : 0.0;
+    // lengths[3]: 1 when the content shows outside the marker's viewport.
+    marker.lengths[3].value = OverflowShown(attributes) ? 1.0 : 0.0;
     return opened.styleStatus;
 }
 

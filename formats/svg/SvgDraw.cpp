@@ -649,8 +649,8 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
     void* u = cb.user;
     cb.BeginGroup(u, 1.0, nullptr, marker.style);
     cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
-    if (std::isfinite(inside[0]) && std::isfinite(inside[1]) && std::isfinite(inside[2]) && std::isfinite(inside[3]) &&
-        inside[2] > 0.0 && inside[3] > 0.0)
+    if (marker.lengths[3].value == 0.0 && std::isfinite(inside[0]) && std::isfinite(inside[1]) &&
+        std::isfinite(inside[2]) && std::isfinite(inside[3]) && inside[2] > 0.0 && inside[3] > 0.0)
         cb.ClipToViewport(u, inside[0], inside[1], inside[2], inside[3]);
     // A marker's content inherits from where the marker stands in the tree, not from the shape it
     // is drawn on: its ancestors' styles from the root (which holds every initial value) down.

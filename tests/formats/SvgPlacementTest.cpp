@@ -582,6 +582,17 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "markerUnits='userSpaceOnUse'><rect width='20' height='20' stroke='black'/></marker></g>"
                           "<g fill='none' stroke='black' stroke-width='2'><path d='M20 30 L110 30 L200 80' "
                           "marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)'/></g></svg>"});
+    // overflow visible, as an attribute or in the style, shows a marker's content beyond its box.
+    out.push_back({"marker-overflow",
+                   head + "width='240' height='110'><defs><marker id='a' markerWidth='10' markerHeight='10' refX='5' "
+                          "refY='5' markerUnits='userSpaceOnUse' overflow='visible'><circle cx='5' cy='5' r='15'/>"
+                          "</marker><marker id='b' markerWidth='10' markerHeight='10' refX='5' refY='5' "
+                          "markerUnits='userSpaceOnUse' style='fill:black; overflow : visible'>"
+                          "<rect x='-10' y='-10' width='30' height='30'/></marker><marker id='c' markerWidth='10' "
+                          "markerHeight='10' refX='5' refY='5' markerUnits='userSpaceOnUse' overflow='hidden'>"
+                          "<circle cx='5' cy='5' r='15'/></marker></defs><path d='M30 30 L110 30' fill='none' "
+                          "stroke='black' marker-start='url(#a)' marker-end='url(#b)'/><path d='M30 80 L110 80' "
+                          "fill='none' stroke='black' marker-end='url(#c)'/></svg>"});
     out.push_back({"clip-children-svg-1-1-forbids",
                    head + "width='220' height='120'><defs><symbol id='s'><rect x='100' width='100' height='100'/>"
                           "</symbol><rect id='r' x='60' y='60' width='40' height='40'/><clipPath id='c'>"
