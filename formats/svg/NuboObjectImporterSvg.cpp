@@ -505,7 +505,7 @@ void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& cl
     if (!clip.path || group.GetChildCount() == 0)
         return;
     if (clip.boundingBoxUnits) {
-        const PathBox box = group.GetCurveBox();
+        const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
         const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
         if (toBox.IsFinite())
             clip.path->ApplyMatrix(toBox, kMatrixCommit);
@@ -765,6 +765,11 @@ void CZR_NuboObjectImporterSvg::EndElement()
         int32_t fill = kFillNone;
         if (clipping || (shape.GetFillType(fill) == kResultOne && fill != kFillNone))
             FillNonZero(shape, rule);
+        if (current && current->clip && current->group->GetChildCount() == 0 && !m_clips.empty() &&
+            !m_clips.back().root && !m_clips.back().hasElementBox) {
+            m_clips.back().elementBox = shape.GetCurveBox();
+            m_clips.back().hasElementBox = true;
+        }
         if (frame.wrapper)
             frame.wrapper->InsertChild(std::move(frame.shape), 0);
         else

@@ -9,6 +9,7 @@
 #include "formats/common/NuboObjectImporter.h"
 #include "formats/svg/SvgTypes.h"
 #include "geometry/math/Matrix2D.h"
+#include "geometry/path/PathBox.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -23,7 +24,6 @@ class CZR_NuboObjectGroup;
 class CZR_NuboObjectGroupFolder;
 class CZR_NuboObjectShape;
 class CZR_NuboPathList;
-struct PathBox;
 
 namespace zrsvgparser {
 class CZR_SvgParser;
@@ -175,6 +175,10 @@ private:
         bool transformLater = false;
         // The outermost svg element's: it clips all the layer holds.
         bool root = false;
+        // The box of the clipped shape itself, without the markers drawn after it: what
+        // bounding-box units measure.
+        bool hasElementBox = false;
+        PathBox elementBox;
     };
     // An open element; a pattern fill puts it into a wrapper group beside the pattern's content.
     struct ElementFrame {

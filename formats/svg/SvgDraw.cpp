@@ -901,14 +901,15 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     } else if (kind != kElementDefs) {
         cb.EndElement(u);
     }
+    // Markers belong to the element: its clip path or mask cuts them too.
+    if ((kind == kElementPath || kind == kElementLine) && style.Has(kBitVisible))
+        DrawMarkers(*this, cb);
     if (kind != kElementDefs) {
         if (clipped)
             cb.EndClip(u);
         if (masked)
             cb.EndMask(u);
     }
-    if ((kind == kElementPath || kind == kElementLine) && style.Has(kBitVisible))
-        DrawMarkers(*this, cb);
     return kind == kElementUse ? kSvgOk : status;
 }
 

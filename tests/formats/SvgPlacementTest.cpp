@@ -616,6 +616,15 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect x='10' y='10' width='100' height='100' fill='none' stroke='black' stroke-width='4'/>"
                           "<rect x='30' y='30' width='60' height='60'/><rect x='150' y='10' width='50' height='50' "
                           "fill='none' stroke='none'/></g></svg>"});
+    // A clip path cuts the markers of the shape it clips too; in bounding-box units it measures
+    // the shape without them.
+    out.push_back({"clip-in-box-units-of-a-shape-with-markers",
+                   head + "width='240' height='140'><defs><clipPath id='h' clipPathUnits='objectBoundingBox'>"
+                          "<rect width='0.5' height='1'/></clipPath><marker id='m' markerWidth='40' markerHeight='40' "
+                          "refX='20' refY='20' markerUnits='userSpaceOnUse'><rect width='40' height='40'/></marker>"
+                          "</defs><path d='M20 20 H100 V100 H20 Z' clip-path='url(#h)' stroke='black' "
+                          "marker-end='url(#m)'/><path d='M130 30 L220 110' clip-path='url(#h)' stroke='black' "
+                          "stroke-width='4' marker-start='url(#m)' marker-end='url(#m)'/></svg>"});
     out.push_back({"clip-on-a-clip-child",
                    head + "width='220' height='120'><defs><clipPath id='inner'><rect width='60' height='120'/>"
                           "</clipPath><clipPath id='c'><circle cx='60' cy='60' r='50' clip-path='url(#inner)'/>"
