@@ -547,6 +547,16 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<path d='M40 30 L200 30' fill='none' stroke='black' marker-start='url(#a)' "
                           "marker-end='url(#a)'/><path d='M40 80 L200 80' fill='none' stroke='black' "
                           "marker-end='url(#r)'/></svg>"});
+    // A marker's shapes draw their own markers, within the outer marker's viewport, as librsvg
+    // draws them.
+    out.push_back({"markers-inside-markers",
+                   head + "width='160' height='80'><defs><marker id='inner' markerWidth='40' markerHeight='40' "
+                          "markerUnits='userSpaceOnUse' refX='0' refY='0' overflow='visible'>"
+                          "<rect x='-15' y='-15' width='30' height='30'/></marker>"
+                          "<marker id='outer' markerWidth='20' markerHeight='20' refX='10' refY='10' "
+                          "markerUnits='userSpaceOnUse'><path d='M2 10 L18 10' stroke='black' stroke-width='3' "
+                          "marker-end='url(#inner)'/></marker></defs>"
+                          "<path d='M20 30 L60 30' fill='none' stroke='black' marker-end='url(#outer)'/></svg>"});
     // Mid markers after curves, smooth curves and arcs turn with the curve's tangent at the join.
     out.push_back({"markers-after-curves",
                    head + "width='260' height='140'><defs><marker id='tick' viewBox='0 0 10 10' refX='0' "
