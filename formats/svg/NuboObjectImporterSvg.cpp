@@ -1011,13 +1011,16 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
         // A line style holds 32 lengths: a longer pattern keeps its first 32 (an even count).
         std::vector<double> lengths(paint.dashes.begin(),
                                     paint.dashes.begin() + std::min<size_t>(paint.dashes.size(), kLineStyleSlots));
+        // A list of no length at all, or with a negative length, draws a solid line.
         bool finite = true;
+        double total = 0.0;
         for (double& length : lengths) {
             length *= lineScale;
-            finite = finite && std::isfinite(length);
+            finite = finite && std::isfinite(length) && length >= 0.0;
+            total += length;
             length = std::max(length, 1.0);
         }
-        if (finite)
+        if (finite && total > 0.0)
             shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
     }
 }
