@@ -831,7 +831,10 @@ void CZR_NuboObjectImporterSvg::SetDashArray(const double* values, int32_t count
     dashes.assign(values, values + std::max(count, 0));
 }
 
-void CZR_NuboObjectImporterSvg::SetDashOffset(const CZR_SvgLength&) {}
+void CZR_NuboObjectImporterSvg::SetDashOffset(const CZR_SvgLength& offset)
+{
+    m_paints.back().dashOffset = offset;
+}
 
 void CZR_NuboObjectImporterSvg::SetLineCap(int32_t cap)
 {
@@ -1018,8 +1021,24 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
             length *= lineScale;
             finite = finite && std::isfinite(length) && length >= 0.0;
             total += length;
-            length = std::max(length, 1.0);
         }
+        // The model's dashes start at the outline's start: an offset that begins the pattern at
+        // the start of one of its dashes is the pattern turned to that dash. Any other offset
+        // has no equal there and is left out.
+        const double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
+        if (finite && total > 0.0 && std::isfinite(offset) && lengths.size() % 2 == 0) {
+            const double phase = offset - std::floor(offset / total) * total;
+            double reached = 0.0;
+            for (size_t i = 0; i < lengths.size() && phase > 1e-9 * total; i += 2) {
+                if (std::fabs(reached - phase) <= 1e-9 * total) {
+                    std::rotate(lengths.begin(), lengths.begin() + std::ptrdiff_t(i), lengths.end());
+                    break;
+                }
+                reached += lengths[i] + lengths[i + 1];
+            }
+        }
+        for (double& length : lengths)
+            length = std::max(length, 1.0);
         if (finite && total > 0.0)
             shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
     }

@@ -44,6 +44,7 @@ struct CZR_SvgPaintState {
     double strokeOpacity = 1.0;
     zrsvgparser::CZR_SvgLength strokeWidth{1.0, zrsvgparser::kUnitUser, zrsvgparser::kOrientationOther};
     std::vector<double> dashes;
+    zrsvgparser::CZR_SvgLength dashOffset{0.0, zrsvgparser::kUnitUser, zrsvgparser::kOrientationOther};
     int32_t lineCap = 0;  // 0 butt, 1 round, 2 square
     int32_t lineJoin = 1; // 0 bevel, 1 miter, 2 round
     double miterLimit = 4.0;

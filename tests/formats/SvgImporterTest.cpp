@@ -367,6 +367,22 @@ TEST_F(SvgImporter, StrokesComeInAsWideAsTheyAreDrawn)
         "<path d='M0 0 H50' stroke='black' stroke-dasharray='2 3' transform='scale(2)'/>", "", kImportUserUnits96);
     ASSERT_NE(dashed, nullptr);
     EXPECT_EQ(DashLengths(*dashed), (std::vector<double>{4, 6}));
+    // An offset to the start of a dash turns the pattern to it; one inside a dash or gap has no
+    // equal in the model's dashes, which start at the outline's start.
+    const struct {
+        const char* offset;
+        std::vector<double> lengths;
+    } offsets[] = {
+        {"5", {8, 3, 2, 3}}, {"-11", {8, 3, 2, 3}}, {"16", {2, 3, 8, 3}}, {"4", {2, 3, 8, 3}}, {"2", {2, 3, 8, 3}},
+    };
+    for (const auto& o : offsets) {
+        std::unique_ptr<CZR_NuboObject> shifted =
+            ImportOne(std::string("<path d='M0 0 H50' stroke='black' stroke-dasharray='2 3 8 3' stroke-dashoffset='") +
+                          o.offset + "'/>",
+                      "", kImportUserUnits96);
+        ASSERT_NE(shifted, nullptr);
+        EXPECT_EQ(DashLengths(*shifted), o.lengths) << o.offset;
+    }
 }
 
 // transform-origin moves the point the transform turns and scales about (rsvg-convert of Debian 12

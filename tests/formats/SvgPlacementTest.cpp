@@ -459,7 +459,8 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<line x1='5' y1='70' x2='60' y2='70' stroke-width='1mm'/>"
                           "<rect x='115' y='60' width='10' height='10' stroke-width='0'/></g></svg>"});
     // Dash lengths are user units as widths are: they scale with the transforms around the line;
-    // a list of no length, or with a negative one, draws a solid line.
+    // a list of no length, or with a negative one, draws a solid line; an offset to the start of a
+    // dash (forwards or backwards) starts the line there.
     out.push_back({"dashes-under-scales",
                    head + "width='260' height='120' viewBox='0 0 130 60'><g fill='none' stroke='black'>"
                           "<path d='M5 10 H60' stroke-width='4' stroke-dasharray='10 5'/>"
@@ -467,7 +468,10 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<path d='M5 50 H120' stroke-width='5' stroke-dasharray='2mm 1mm'/>"
                           "<path d='M70 10 H120' stroke-width='4' stroke-dasharray='0'/>"
                           "<path d='M70 25 H120' stroke-width='4' stroke-dasharray='0 0'/>"
-                          "<path d='M70 38 H120' stroke-width='4' stroke-dasharray='5 -2'/></g></svg>"});
+                          "<path d='M70 38 H120' stroke-width='4' stroke-dasharray='5 -2'/>"
+                          "<path d='M5 30 H60' stroke-width='4' stroke-dasharray='2 3 8 3' stroke-dashoffset='5'/>"
+                          "<path d='M5 40 H60' stroke-width='4' stroke-dasharray='2 3 8 3' "
+                          "stroke-dashoffset='-11'/></g></svg>"});
     out.push_back({"nonzero-star", head + "width='200' height='190'><path d='M100 10 L153 175 L12 73 L188 73 L47 175 Z'/>"
                                           "</svg>"});
     out.push_back({"nonzero-overlapping-sub-paths",
