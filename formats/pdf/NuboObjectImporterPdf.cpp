@@ -1067,12 +1067,16 @@ int MaskPaint(const CZR_NuboObject& shape, bool luminosity)
     return 1;
 }
 
+// A mask's outline is made of at most this many of its group's shapes (each is one boolean
+// operation); what the group paints beyond them is left out of it.
+constexpr size_t kMaxMaskShapes = 2000;
+
 // What a mask's group shows, in the order it painted: each shape (within the clips it was
 // painted under) adds its area or takes it away.
 void AddMaskArea(CZR_NuboObject& parent, bool luminosity, CZR_NuboObject* clip,
-                 std::unique_ptr<CZR_NuboObjectShape>& area)
+                 std::unique_ptr<CZR_NuboObjectShape>& area, size_t& budget)
 {
-    for (long i = 0; i < static_cast<long>(parent.GetChildCount()); ++i) {
+    for (long i = 0; i < static_cast<long>(parent.GetChildCount()) && budget > 0; ++i) {
         CZR_NuboObject* child = parent.GetChild(i);
         if (dynamic_cast<CZR_NuboObjectGroupFolder*>(child))
             continue;
@@ -1083,16 +1087,17 @@ void AddMaskArea(CZR_NuboObject& parent, bool luminosity, CZR_NuboObject* clip,
             std::unique_ptr<CZR_NuboObjectShape> inner =
                 clip ? BooleanOpToShape(mask, clip, kClipIntersection, false) : CopyOfOutline(*mask);
             if (inner && inner->OwnPathList().Count() > 0)
-                AddMaskArea(*child, luminosity, inner.get(), area);
+                AddMaskArea(*child, luminosity, inner.get(), area, budget);
             continue;
         }
         if (child->GetChildCount() > 0) {
-            AddMaskArea(*child, luminosity, clip, area);
+            AddMaskArea(*child, luminosity, clip, area, budget);
             continue;
         }
         const int paint = MaskPaint(*child, luminosity);
         if (paint == 0 || (paint < 0 && !area))
             continue;
+        --budget;
         std::unique_ptr<CZR_NuboObjectShape> piece =
             clip ? BooleanOpToShape(child, clip, kClipIntersection, false) : CopyOfOutline(*child);
         if (!piece || piece->OwnPathList().Count() == 0)
@@ -1165,7 +1170,8 @@ void CZR_NuboObjectImporterPdf::EndSoftMask()
             pending.push_back(child.get());
     }
     std::unique_ptr<CZR_NuboObjectShape> area;
-    AddMaskArea(*drawn, group->luminosity, nullptr, area);
+    size_t budget = kMaxMaskShapes;
+    AddMaskArea(*drawn, group->luminosity, nullptr, area, budget);
     drawn.reset();
     // A mask set while another holds replaces it.
     if (m_state->softMaskClip && m_state->clipGroup == m_state->softMaskClip)
