@@ -133,27 +133,46 @@ void Path::Convert(ConversionMode mode, double threshold)
 void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
                           double threshold, double maxChord)
 {
-    if (depth <= 0)
-        return;
-    const LivarotPoint chord = p1 - p0;
-    const double length = Length(chord);
-    bool flat;
-    if (length < 0.01) {
-        flat = SquaredLength(t0) < threshold && SquaredLength(t1) < threshold;
-    } else {
-        flat = std::fabs(Cross(t0, chord)) / length < threshold && std::fabs(Cross(t1, chord)) / length < threshold;
-        if (flat && maxChord > 0.0 && length > maxChord)
-            flat = false;
+    // The halving in order, left half first, with the right halves waiting on a stack (at most
+    // one per level) behind the middle point that comes before each: a flattened page holds
+    // millions of these pieces, and most of them are flat leaves a call would be made for.
+    struct Piece {
+        LivarotPoint p0, t0, p1, t1;
+        int depth;
+    };
+    constexpr int kMostWaiting = 64;
+    Piece waiting[kMostWaiting];
+    int waitingCount = 0;
+    Piece piece{p0, t0, p1, t1, depth};
+    for (;;) {
+        bool flat = piece.depth <= 0;
+        if (!flat) {
+            const LivarotPoint chord = piece.p1 - piece.p0;
+            const double length = Length(chord);
+            if (length < 0.01) {
+                flat = SquaredLength(piece.t0) < threshold && SquaredLength(piece.t1) < threshold;
+            } else {
+                flat = std::fabs(Cross(piece.t0, chord)) / length < threshold &&
+                       std::fabs(Cross(piece.t1, chord)) / length < threshold;
+                if (flat && maxChord > 0.0 && length > maxChord)
+                    flat = false;
+            }
+        }
+        if (!flat && waitingCount < kMostWaiting) {
+            const LivarotPoint middle = 0.5 * (piece.p0 + piece.p1) + (piece.t0 - piece.t1) / 8.0;
+            // Each half takes derivatives along its own parameter, half as long: the ends'
+            // tangents are halved below, and this is already half the curve's derivative at the
+            // middle.
+            const LivarotPoint middleTangent = 0.75 * (piece.p1 - piece.p0) - (piece.t0 + piece.t1) / 8.0;
+            waiting[waitingCount++] = {middle, middleTangent, piece.p1, 0.5 * piece.t1, piece.depth - 1};
+            piece = {piece.p0, 0.5 * piece.t0, middle, middleTangent, piece.depth - 1};
+            continue;
+        }
+        if (waitingCount == 0)
+            return;
+        piece = waiting[--waitingCount];
+        AppendPoint(PolylinePoint::LINE, piece.p0.x, piece.p0.y);
     }
-    if (flat)
-        return;
-    const LivarotPoint middle = 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
-    // Each half takes derivatives along its own parameter, half as long: the ends' tangents are
-    // halved below, and this is already half the curve's derivative at the middle.
-    const LivarotPoint middleTangent = 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
-    SubdivideCubic(p0, 0.5 * t0, middle, middleTangent, depth - 1, threshold, maxChord);
-    AppendPoint(PolylinePoint::LINE, middle.x, middle.y);
-    SubdivideCubic(middle, middleTangent, p1, 0.5 * t1, depth - 1, threshold, maxChord);
 }
 
 void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
