@@ -155,7 +155,7 @@ void CZR_XmlWriter::Emit(const char* bytes, size_t count)
 void CZR_XmlWriter::EmitText(const char* text)
 {
     if (text)
-        Emit(text, std::strlen(text));
+        WriteBytes(text, std::strlen(text));
 }
 
 void CZR_XmlWriter::BeginTag(const char16_t* name, bool empty)
@@ -202,7 +202,7 @@ size_t CZR_XmlWriter::FormatDouble(double value, char* out, bool exact)
 CZR_XmlWriter& CZR_XmlWriter::WriteInt64(int64_t value)
 {
     char text[kNumberRoom];
-    Emit(text, FormatInteger(value, text));
+    WriteBytes(text, FormatInteger(value, text));
     return *this;
 }
 
@@ -214,7 +214,7 @@ CZR_XmlWriter& CZR_XmlWriter::WriteULong(uint32_t value)
 CZR_XmlWriter& CZR_XmlWriter::WriteDouble(double value)
 {
     char text[kNumberRoom];
-    Emit(text, FormatDouble(value, text, m_exactNumbers));
+    WriteBytes(text, FormatDouble(value, text, m_exactNumbers));
     return *this;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,9 +69,19 @@ public:
     // count bytes unchanged, handed on in one piece.
     void WriteBytes(const char* bytes, size_t count)
     {
-        if (count > 0)
-            Emit(bytes, count);
+        if (count == 0)
+            return;
+        if (count <= static_cast<size_t>(m_putEnd - m_put)) {
+            std::memcpy(m_put, bytes, count);
+            m_put += count;
+            return;
+        }
+        Emit(bytes, count);
     }
+    // Where up to count bytes may be put straight into the writer's own room, null when it offers
+    // none that large. Nothing else may be written until PutDone gives the end of what was put.
+    char* PutRoom(size_t count) { return count <= static_cast<size_t>(m_putEnd - m_put) ? m_put : nullptr; }
+    void PutDone(char* end) { m_put = end; }
 
     // The texts WriteDouble and WriteInt64 write, put at out, which has room for kNumberRoom
     // bytes; answers their length.
@@ -122,6 +133,11 @@ protected:
     bool m_standardDeclaration = false;
     bool m_header = false;
     bool m_exactNumbers = false;
+    // Room a writer that keeps its text in memory may offer, [m_put, m_putEnd): bytes that fit go
+    // straight in, the rest through Emit, so the many small pieces of a large file cost no call
+    // each. A writer that offers it counts what is there as written (in its Emit too).
+    char* m_put = nullptr;
+    char* m_putEnd = nullptr;
 };
 
 // The same text into a growing memory buffer; callers take the first GetLength() bytes of

@@ -47,8 +47,11 @@ template <typename Fill> void WriteAttributeText(CZR_XmlWriter& writer, const ch
         writer.WriteBytes("\"", 1);
         return;
     }
+    // Straight into the writer's own room where it offers enough, else gathered here first.
     char text[kAttributeRoom];
-    char* at = text;
+    char* const room0 = writer.PutRoom(nameLength + room + 4);
+    char* const start = room0 ? room0 : text;
+    char* at = start;
     *at++ = ' ';
     std::memcpy(at, name, nameLength);
     at += nameLength;
@@ -56,7 +59,10 @@ template <typename Fill> void WriteAttributeText(CZR_XmlWriter& writer, const ch
     *at++ = '"';
     at += fill(at);
     *at++ = '"';
-    writer.WriteBytes(text, static_cast<size_t>(at - text));
+    if (room0)
+        writer.PutDone(at);
+    else
+        writer.WriteBytes(text, static_cast<size_t>(at - text));
 }
 
 size_t CopyText(char* out, const char* text, size_t length)

@@ -102,8 +102,9 @@ public:
         // The text of the previous step's file is taken over, so a step of a large page does not
         // grow a fresh buffer from nothing each time.
         m_text.swap(start);
-        m_text.clear();
-        m_text.reserve(64 * 1024);
+        // The whole buffer is the writer's room; the text is what lies before m_put (what the
+        // buffer held before is not cleared, only written over).
+        Room(std::max<size_t>(m_text.capacity(), 64 * 1024));
         EmitText(HeaderText());
     }
     ~ScratchXmlWriter() override
@@ -114,22 +115,25 @@ public:
 
     bool HasFailed() const override { return m_failed; }
 
-    // Adds the trailer and writes the whole text into file, which this process made for it, and
-    // closes it.
     // Adds the trailer and gives the whole text away; empty once output was lost.
     std::string TakeText()
     {
         EmitText(TrailerText());
         std::string text;
-        if (!m_failed)
+        if (!m_failed) {
+            m_text.resize(Used());
             text.swap(m_text);
+        }
+        m_put = m_putEnd = nullptr;
         return text;
     }
 
+    // Adds the trailer and writes the whole text into file, which this process made for it, and
+    // closes it.
     bool WriteTo(nubo::system::OutputFile& file)
     {
         EmitText(TrailerText());
-        const bool written = !m_failed && file.IsOpen() && file.Write(m_text.data(), m_text.size()) == 0;
+        const bool written = !m_failed && file.IsOpen() && file.Write(m_text.data(), Used()) == 0;
         return file.Close() == 0 && written;
     }
 
@@ -138,13 +142,11 @@ protected:
     {
         if (m_failed || count == 0)
             return;
-        try {
-            m_text.append(bytes, count);
-        } catch (const std::bad_alloc&) {
-            m_failed = true;
-        } catch (const std::length_error&) {
-            m_failed = true;
-        }
+        const size_t used = Used();
+        if (count > m_text.size() - used && !Room(std::max(used + count, m_text.size() * 2)))
+            return;
+        std::memcpy(m_text.data() + used, bytes, count);
+        m_put = m_text.data() + used + count;
     }
 
 private:
@@ -155,6 +157,28 @@ private:
     {
         static std::string spare;
         return spare;
+    }
+
+    size_t Used() const { return m_put ? static_cast<size_t>(m_put - m_text.data()) : 0; }
+
+    // Makes the buffer size bytes long, the text kept; false (and no more room) when memory ran out.
+    bool Room(size_t size)
+    {
+        const size_t used = Used();
+        try {
+            m_text.resize(size);
+        } catch (const std::bad_alloc&) {
+            m_failed = true;
+        } catch (const std::length_error&) {
+            m_failed = true;
+        }
+        if (m_failed) {
+            m_put = m_putEnd = m_text.data() + std::min(used, m_text.size());
+            return false;
+        }
+        m_put = m_text.data() + used;
+        m_putEnd = m_text.data() + m_text.size();
+        return true;
     }
 
     std::string m_text;

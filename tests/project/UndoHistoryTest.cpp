@@ -683,6 +683,11 @@ TEST(UndoHistoryTest, AutoSaveWrittenOnTheSideIsThePageAtThePushAndGoesWithTheHi
 {
     Desk desk;
     const FilePath& folder = desk.manager->GetFolder();
+    // A page past the writer's first room, with names whose escapes go out between the numbers.
+    for (int i = 0; i < 400; ++i) {
+        CZR_NuboObjectShape* shape = AddRectangle(*desk.page, i * 0.3, i / 7.0, i * 0.3 + 5.125, i / 7.0 + 3);
+        shape->SetName(WideStringBuffer(i % 3 ? u"a<b & \"c\"" : u""));
+    }
     ASSERT_TRUE(desk.Move(7.25, 0.5)); // the first push saves
     // What the file writer writes for the page as the push left it.
     const fs::path reference = ProjectFolder() / "reference-page";
@@ -705,7 +710,9 @@ TEST(UndoHistoryTest, AutoSaveWrittenOnTheSideIsThePageAtThePushAndGoesWithTheHi
     ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
     const std::vector<std::string> pages = FilesStartingWith(folder, "_sa_");
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(ReadProjectText(fs::path(folder.GetNativePath()) / pages.front()), ReadProjectText(reference));
+    const std::string written = ReadProjectText(fs::path(folder.GetNativePath()) / pages.front());
+    EXPECT_GT(written.size(), 100000u);
+    EXPECT_EQ(written, ReadProjectText(reference));
 
     // Pushes whose files may still be on their way when the history lets its files go.
     desk.manager->Clear();
