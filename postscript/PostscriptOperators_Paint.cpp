@@ -506,21 +506,20 @@ void PaintTiles(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& pattern)
     }
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
-    // The cells painted are those whose box reaches into the area by more than a rounding: a
-    // writer's matrix a little off one (eps2write's 0.99998) puts the area's edge a hair past a
-    // grid line, which would otherwise paint a whole row of cells beyond it.
+    // The grid starts at the line at or before the area's edge, a line within a rounding past it
+    // counting as on it: a writer's matrix a little off one (eps2write's 0.99998) puts the edge a
+    // hair past a grid line, which would otherwise paint a row of cells beyond it.
     std::vector<double> cellBox;
     if (!NumbersOf(pattern.Find("BBox"), cellBox) || cellBox.size() != 4)
         cellBox = {0.0, 0.0, xStep, yStep};
-    const double cellLeft = std::min(cellBox[0], cellBox[2]), cellRight = std::max(cellBox[0], cellBox[2]);
-    const double cellBottom = std::min(cellBox[1], cellBox[3]), cellTop = std::max(cellBox[1], cellBox[3]);
-    auto firstOnGrid = [](double edge, double cellFar, double step) {
-        // The first grid position whose cell reaches past the edge.
-        const double cells = std::ceil((edge + step * kTileRounding - cellFar) / step);
-        return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : edge;
+    const double cellLeft = std::min(cellBox[0], cellBox[2]);
+    const double cellBottom = std::min(cellBox[1], cellBox[3]);
+    auto onGrid = [](double v, double step) {
+        const double cells = std::floor(v / step + kTileRounding);
+        return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : v;
     };
-    x0 = firstOnGrid(x0, cellRight, xStep);
-    y0 = firstOnGrid(y0, cellTop, yStep);
+    x0 = onGrid(x0, xStep);
+    y0 = onGrid(y0, yStep);
     // A cell whose near edge stands this close to the area's far edge paints nothing of it.
     const double xEnd = x1 - xStep * kTileRounding - cellLeft;
     const double yEnd = y1 - yStep * kTileRounding - cellBottom;

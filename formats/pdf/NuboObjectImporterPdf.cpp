@@ -33,6 +33,8 @@ using Self = CZR_NuboObjectImporterPdf;
 constexpr double kUnitsPerPoint = 96.0 / 72.0;
 // How far an outline refitted to curves may lie from the region a nonzero fill covers, in points.
 constexpr double kFillRuleTolerance = 0.01;
+// Pattern cells within this share of a step of a grid line are taken as on it.
+constexpr double kTileRounding = 1e-3;
 // The picture of an image is kept as the object's own file.
 constexpr uint32_t kKeepPictureFile = 0x1;
 
@@ -574,13 +576,22 @@ void CZR_NuboObjectImporterPdf::TilePattern()
         y0 = std::min(y0, uy);
         y1 = std::max(y1, uy);
     }
+    // The grid starts at the line at or before the area's edge, a line within a rounding past it
+    // counting as on it: a writer's matrix a little off one (Ghostscript's 0.99998) puts the edge a
+    // hair past a grid line, which would otherwise start a row of cells early (clipped away, but in
+    // the box); and it stops before a cell whose box begins within that rounding of the far edge.
+    const double* b = pattern->bbox;
+    const double cellLeft = b[2] != b[0] ? std::min(b[0], b[2]) : 0.0;
+    const double cellBottom = b[3] != b[1] ? std::min(b[1], b[3]) : 0.0;
     auto onGrid = [](double v, double step) {
-        // A box edge on a grid line within rounding starts on that line.
-        const double cells = std::floor(v / step + 1e-6);
+        const double cells = std::floor(v / step + kTileRounding);
         return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : v;
     };
     x0 = onGrid(x0, pattern->xStep);
     y0 = onGrid(y0, pattern->yStep);
+    // Tiling stops before a cell whose near edge stands within the rounding of the far edge.
+    x1 -= std::max(0.0, pattern->xStep) * kTileRounding + cellLeft;
+    y1 -= std::max(0.0, pattern->yStep) * kTileRounding + cellBottom;
     // The cells fill the path only: they are clipped to it, as W n would clip them (a clip that
     // cuts nothing of them goes again at the end). The path is in the rule's region already.
     SaveState();

@@ -564,6 +564,33 @@ std::string PicturePage(const std::string& entries, const std::string& data)
 
 } // namespace
 
+TEST(PdfDocumentTest, GhostscriptsTilingCellsStartOnTheFillsEdge)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    // Ghostscript writes the pattern's matrix as 0.99998: the fill's edge at 100 points lies a
+    // hair past the grid line there. The cells start on it, and none beyond the fill comes in
+    // (before, a row and a column more did, clipped away but widening the import to 220 points).
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path page = WriteFile(
+        folder, "pattern.ps",
+        "%!PS\n<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+        "   /PaintProc { pop 0 0 1 setrgbcolor 0 0 10 10 rectfill } >> matrix makepattern setpattern\n"
+        "100 100 200 200 rectfill\nshowpage\n");
+    const std::filesystem::path pdf = folder / "pattern.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", pdf.string(),
+                                 page.string()}));
+    std::unique_ptr<CZR_NuboObject> group = ImportBytes(ReadBytes(pdf));
+    ASSERT_TRUE(group);
+    const Box box = BoxOf(*group);
+    EXPECT_NEAR(box.right - box.left, 200.0, 0.5);
+    EXPECT_NEAR(box.bottom - box.top, 200.0, 0.5);
+    size_t squares = 0;
+    for (CZR_NuboObject* leaf : Leaves(group.get()))
+        squares += std::fabs(BoxWidth(*leaf) / kUnit - 10.0) < 0.05 && std::fabs(BoxHeight(*leaf) / kUnit - 10.0) < 0.05;
+    EXPECT_EQ(squares, 100u);
+}
+
 TEST(PdfDocumentTest, ScannedJbig2PicturesDecode)
 {
     // An embedded JBIG2 stream written here: a page of 16 x 2 and a generic region coded as fax
