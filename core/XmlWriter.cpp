@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ constexpr char kOwnHeader[] = "<xml version=\"1.0\" encoding=\"UTF-8\">\n";
 constexpr char kStandardHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 constexpr char kOwnTrailer[] = "\n</xml>\n";
 constexpr char kPlainTrailer[] = "\n";
+// The file's room: the many small pieces of a file go to it in pieces of this size.
+constexpr size_t kFileRoom = 64 * 1024;
 
 // C "%.4f" independent of the process locale.
 std::string FixedNumberText(double value)
@@ -129,6 +132,12 @@ bool CZR_XmlWriter::Open(const FilePath& path, const XmlWriterOptions& options, 
     fileOptions.sync = options.sync;
     if (!m_file->Open(path.GetNativePath(), fileOptions))
         return false;
+    if (!m_fileRoom)
+        m_fileRoom.reset(new (std::nothrow) char[kFileRoom]);
+    if (m_fileRoom) {
+        m_put = m_fileRoom.get();
+        m_putEnd = m_put + kFileRoom;
+    }
     EmitText(HeaderText());
     return true;
 }
@@ -138,6 +147,8 @@ bool CZR_XmlWriter::Close()
     if (!m_file || !m_file->IsOpen())
         return true;
     EmitText(TrailerText());
+    FlushFileRoom();
+    m_put = m_putEnd = nullptr;
     return m_file->Commit();
 }
 
@@ -146,10 +157,28 @@ bool CZR_XmlWriter::HasFailed() const
     return m_file && m_file->HasFailed();
 }
 
+void CZR_XmlWriter::FlushFileRoom()
+{
+    if (!m_fileRoom || !m_put || m_put == m_fileRoom.get())
+        return;
+    if (m_file && m_file->IsOpen())
+        m_file->Write(m_fileRoom.get(), static_cast<size_t>(m_put - m_fileRoom.get()));
+    m_put = m_fileRoom.get();
+}
+
 void CZR_XmlWriter::Emit(const char* bytes, size_t count)
 {
-    if (m_file && m_file->IsOpen() && count > 0)
-        m_file->Write(bytes, count);
+    if (!m_file || !m_file->IsOpen())
+        return;
+    FlushFileRoom();
+    if (count == 0)
+        return;
+    if (m_fileRoom && m_put && count < kFileRoom) {
+        std::memcpy(m_put, bytes, count);
+        m_put += count;
+        return;
+    }
+    m_file->Write(bytes, count);
 }
 
 void CZR_XmlWriter::EmitText(const char* text)

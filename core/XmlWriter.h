@@ -123,11 +123,15 @@ protected:
     // Every byte the writer produces passes through here.
     virtual void Emit(const char* bytes, size_t count);
     void EmitText(const char* text);
+    // Hands what gathered in the file's room on to the file.
+    void FlushFileRoom();
     const char* HeaderText() const;
     const char* TrailerText() const;
 
     // The file being written; it replaces the file at m_filePath when Close succeeds.
     std::unique_ptr<nubo::system::ReplacingFileWriter> m_file;
+    // The file's bytes gather here (the room below) and go to the file in large pieces.
+    std::unique_ptr<char[]> m_fileRoom;
     FilePath m_filePath;
     bool m_relativePaths = false;
     bool m_standardDeclaration = false;
