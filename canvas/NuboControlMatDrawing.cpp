@@ -241,6 +241,15 @@ void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int
         return;
     // Whatever made this drawing necessary may have changed what a kept rendering shows.
     m_objectPanValid = false;
+    // The window's own object layer, all objects: repainted around what changed where it can be.
+    const bool whole = &surface == &m_objectSurface && filter == 0xff;
+    const bool described = whole && m_partialRedraw && DescribeObjectLayer();
+    if (described && DrawObjectLayerPartly()) {
+        ++m_partialRedraws;
+        surface.PaintOnto(m_compositeSurface, 0, 0);
+        DrawRulerOverlay(false);
+        return;
+    }
     if (m_matSurface.GetSurface()) {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -249,6 +258,10 @@ void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int
         cairo_restore(cr);
     }
     DrawObjectsOver(surface, filter);
+    if (whole) {
+        ++m_wholeRedraws;
+        KeepObjectLayer(described);
+    }
     if (&surface != &m_compositeSurface && surface.GetSurface())
         surface.PaintOnto(m_compositeSurface, 0, 0);
     DrawRulerOverlay(false);
@@ -410,11 +423,7 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
             return;
         if (m_cullToView && IsOutsideView(*object))
             return;
-        uint32_t flags = GetNuboPreferences().outlines_only ? 0x4001u : 0x23u;
-        if (m_currentToolNumber == kToolGradient)
-            flags |= 0x800000u;
-        flags |= static_cast<uint32_t>(filter) & (0x100000u | 0x1000000u);
-        object->Draw(surface, flags, 0, object->GetLayerColor());
+        DrawLeafObject(object, surface, filter);
         return;
     }
     if (!PassesFilter(*object, GetCurrentPage(), filter))
@@ -430,6 +439,15 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
     }
     for (size_t i = 0; i < count; ++i)
         DrawObjectTree(object->GetChild(static_cast<long>(i)), surface, filter);
+}
+
+void CZR_NuboControlMatUI::DrawLeafObject(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int filter)
+{
+    uint32_t flags = GetNuboPreferences().outlines_only ? 0x4001u : 0x23u;
+    if (m_currentToolNumber == kToolGradient)
+        flags |= 0x800000u;
+    flags |= static_cast<uint32_t>(filter) & (0x100000u | 0x1000000u);
+    object->Draw(surface, flags, 0, object->GetLayerColor());
 }
 
 void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface)

@@ -312,6 +312,16 @@ public:
     void SetRegMarksShown(bool shown) { m_regMarksShown = shown; }
     // Objects wholly outside the window are skipped when on (the picture is the same).
     void SetCullToView(bool on) { m_cullToView = on; }
+    // When on, an object drawing repaints only around the objects that changed since the last one
+    // (the picture is the same); off, every object drawing is whole.
+    void SetPartialRedraw(bool on)
+    {
+        m_partialRedraw = on;
+        m_kept.valid = false;
+    }
+    // How many drawings of the window's object layer were made partly and whole (tests read them).
+    int GetPartialRedrawCount() const { return m_partialRedraws; }
+    int GetWholeRedrawCount() const { return m_wholeRedraws; }
     virtual void ApplyViewTransform(CZR_NuboGraphicsContext& surface);
     virtual void ResizeCompositeSurface(int width, int height);
     virtual void Flush();
@@ -388,6 +398,18 @@ protected:
     // What the object layer's picture depends on beyond the mat's key, into key; false where no kept
     // rendering may be used.
     bool ObjectPanKey(std::vector<double>& key);
+    // One page object as the object layer draws it: its drawing flags, then the object itself.
+    void DrawLeafObject(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int filter);
+    // ---- The kept object layer (NuboControlMatKeptLayer.cpp)
+    // What the object layer would draw now, leaf by leaf, into m_keptScratch, and the view it
+    // depends on into m_keptViewScratch; false where something drawn is not described well enough
+    // for a partial repaint.
+    bool DescribeObjectLayer();
+    // Repaints the kept object layer around what changed since it was drawn and copies it into the
+    // object surface; false where only a whole drawing will do.
+    bool DrawObjectLayerPartly();
+    // After a whole drawing of the object surface: keeps it and its description for the next one.
+    void KeepObjectLayer(bool described);
 
     bool m_caretOn = false;
     CZR_NuboGraphicsContext m_matSurface;
@@ -410,6 +432,27 @@ protected:
     // The key being built, kept so a pan reuses its storage.
     std::vector<double> m_objectPanScratch;
     bool m_objectPanValid = false;
+    // One drawn leaf of the kept object layer: the object, everything that decides its pixels, and
+    // the window rectangle its pixels stay within.
+    struct KeptLeaf {
+        const CZR_NuboObject* object = nullptr;
+        uint64_t key = 0;
+        RECT box{};
+    };
+    // The object layer as last drawn whole or in part, the mat under it, and what it showed.
+    struct KeptObjectLayer {
+        CZR_NuboGraphicsContext surface;
+        CZR_NuboGraphicsContext mat;
+        std::vector<double> view;
+        std::vector<KeptLeaf> leaves;
+        bool valid = false;
+    };
+    KeptObjectLayer m_kept;
+    std::vector<KeptLeaf> m_keptScratch;
+    std::vector<double> m_keptViewScratch;
+    bool m_partialRedraw = true;
+    int m_partialRedraws = 0;
+    int m_wholeRedraws = 0;
     int m_scrollX = 0;
     int m_scrollY = 0;
     double m_matWidth = 0, m_matHeight = 0;
