@@ -44,15 +44,11 @@ constexpr size_t kMostDirtyAreas = 8;
 constexpr double kEdgePixels = 3.0;
 constexpr double kFarPixel = 1.0e6;
 
+// Each step is a bijection of the running value for a given word, so a description that differs
+// in one word always answers a different key.
 struct KeyHash {
     uint64_t value = 0x6a09e667f3bcc908ull;
-    void Add(uint64_t v)
-    {
-        uint64_t z = value ^ (v + 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        value = z ^ (z >> 31);
-    }
+    void Add(uint64_t v) { value = (std::rotl(value, 23) ^ v) * 0x9e3779b97f4a7c15ull; }
     void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
     void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
 };
@@ -171,6 +167,7 @@ bool CZR_NuboControlMatUI::DescribeObjectLayer()
     const double zoom = m_zoom, shiftX = m_originX - m_scrollX, shiftY = m_originY - m_scrollY;
 
     // Everything the base object drawing reads, for the kinds that draw through it alone.
+    m_keptScratch.reserve(m_kept.leaves.size() + 16);
     auto describe = [&](const CZR_NuboObject& object, KeptLeaf& out) {
         const std::type_info& type = typeid(object);
         if (type != typeid(CZR_NuboObjectShape) && type != typeid(CZR_NuboObjectGlyph))
@@ -250,11 +247,11 @@ bool CZR_NuboControlMatUI::DescribeObjectLayer()
             return true;
         const size_t count = object->GetChildCount();
         if (count == 0) {
-            if ((m_cullToView && IsOutsideView(*object)) || DrawsNothing(*object))
+            if (m_cullToView && IsOutsideView(*object))
                 return true;
             KeptLeaf leaf;
             if (!describe(*object, leaf))
-                return false;
+                return DrawsNothing(*object);
             m_keptScratch.push_back(leaf);
             return true;
         }
