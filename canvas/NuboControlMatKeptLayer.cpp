@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #include <unordered_map>
@@ -273,8 +274,9 @@ bool CZR_NuboControlMatUI::DrawObjectLayerPartly()
         kept.surface.GetHeight() != height || !SamePixels(m_matSurface, kept.mat))
         return false;
 
-    // Common runs at both ends, then the middle matched object by object; whatever is not matched
-    // unchanged in the same order is repainted where it was and where it is.
+    // Common runs at both ends, then the middle matched drawing by drawing (by key: a page read
+    // back from a snapshot brings new objects that draw as the old ones did); whatever is not
+    // matched in the same order is repainted where it was and where it is.
     const std::vector<KeptLeaf>& before = kept.leaves;
     const std::vector<KeptLeaf>& now = m_keptScratch;
     size_t first = 0;
@@ -285,59 +287,64 @@ bool CZR_NuboControlMatUI::DrawObjectLayerPartly()
         --endBefore;
         --endNow;
     }
-    if ((endBefore - first) + (endNow - first) > kMostChangedLeaves)
-        return false;
     std::vector<RECT> dirty;
     if (endBefore > first || endNow > first) {
-        std::unordered_map<const CZR_NuboObject*, size_t> atBefore, atNow;
-        for (size_t i = first; i < endBefore; ++i)
-            atBefore.emplace(before[i].object, i);
-        for (size_t j = first; j < endNow; ++j)
-            atNow.emplace(now[j].object, j);
+        // Where each key stands in the middle; a key drawn twice there stands nowhere.
+        constexpr size_t kNowhere = SIZE_MAX;
+        auto places = [&](const std::vector<KeptLeaf>& leaves, size_t end) {
+            std::unordered_map<uint64_t, size_t> at;
+            at.reserve(end - first);
+            for (size_t k = first; k < end; ++k)
+                if (auto [it, fresh] = at.emplace(leaves[k].key, k); !fresh)
+                    it->second = kNowhere;
+            return at;
+        };
+        const std::unordered_map<uint64_t, size_t> atBefore = places(before, endBefore), atNow = places(now, endNow);
+        auto placeOf = [&](const std::unordered_map<uint64_t, size_t>& at, uint64_t key) {
+            const auto it = at.find(key);
+            return it == at.end() ? kNowhere : it->second;
+        };
         std::vector<bool> doneBefore(endBefore - first), doneNow(endNow - first);
         size_t i = first, j = first;
-        while (true) {
+        while (dirty.size() <= 2 * kMostChangedLeaves) {
             while (i < endBefore && doneBefore[i - first])
                 ++i;
             while (j < endNow && doneNow[j - first])
                 ++j;
             if (i >= endBefore && j >= endNow)
                 break;
-            if (i < endBefore && j < endNow && before[i].object == now[j].object) {
-                if (!SameLeaf(before[i], now[j])) {
-                    dirty.push_back(before[i].box);
-                    dirty.push_back(now[j].box);
-                }
+            if (i < endBefore && j < endNow && SameLeaf(before[i], now[j])) {
                 ++i;
                 ++j;
                 continue;
             }
-            const auto laterNow = i < endBefore ? atNow.find(before[i].object) : atNow.end();
-            const auto laterBefore = j < endNow ? atBefore.find(now[j].object) : atBefore.end();
-            if (i < endBefore && laterNow == atNow.end()) {
-                dirty.push_back(before[i++].box); // gone
+            const size_t laterNow = i < endBefore ? placeOf(atNow, before[i].key) : kNowhere;
+            const size_t laterBefore = j < endNow ? placeOf(atBefore, now[j].key) : kNowhere;
+            if (i < endBefore && (laterNow == kNowhere || laterNow < j || doneNow[laterNow - first])) {
+                dirty.push_back(before[i++].box); // gone or changed
                 continue;
             }
-            if (j < endNow && laterBefore == atBefore.end()) {
-                dirty.push_back(now[j++].box); // new
+            if (j < endNow && (laterBefore == kNowhere || laterBefore < i || doneBefore[laterBefore - first])) {
+                dirty.push_back(now[j++].box); // new or changed
                 continue;
             }
-            // Both are still there further on: the one whose other place lies farther away is the
+            // Both are drawn again further on: the one whose other place lies farther away is the
             // one taken out of the order, repainted at both places.
-            const CZR_NuboObject* moved = nullptr;
-            if (i >= endBefore)
-                moved = now[j].object;
-            else if (j >= endNow)
-                moved = before[i].object;
-            else
-                moved = laterNow->second - j <= laterBefore->second - i ? now[j].object : before[i].object;
-            const size_t a = atBefore[moved], b = atNow[moved];
-            dirty.push_back(before[a].box);
-            dirty.push_back(now[b].box);
-            doneBefore[a - first] = true;
-            doneNow[b - first] = true;
+            if (laterBefore - i > laterNow - j) {
+                dirty.push_back(before[laterBefore].box);
+                dirty.push_back(now[j].box);
+                doneBefore[laterBefore - first] = true;
+                ++j;
+            } else {
+                dirty.push_back(before[i].box);
+                dirty.push_back(now[laterNow].box);
+                doneNow[laterNow - first] = true;
+                ++i;
+            }
         }
     }
+    if (dirty.size() > 2 * kMostChangedLeaves)
+        return false;
     // A few rectangles: boxes that meet are united, and so are all of them past a handful.
     const RECT window{0, 0, width, height};
     std::vector<RECT> areas;

@@ -155,6 +155,18 @@ TEST_F(CanvasPartialRedrawTest, EveryEditLeavesTheWholeDrawingsPicture)
                  rects[k] = raw;
              }
          }, true},
+        {"read back as copies, two of them on top", [&] {
+             for (size_t k = 22; k < 40; ++k) {
+                 std::unique_ptr<CZR_NuboObject> copy = rects[k]->Clone(kCloneGeometry, 0xFFFF);
+                 CZR_NuboObject* raw = copy.get();
+                 ASSERT_TRUE(Root().ReplaceChild(rects[k], copy));
+                 rects[k] = raw;
+             }
+             for (size_t k : {25, 26}) {
+                 std::unique_ptr<CZR_NuboObject> taken = Root().RemoveChild(rects[k], false);
+                 ASSERT_TRUE(Root().AddChild(std::move(taken)));
+             }
+         }, true},
         {"grouped", [&] {
              Selection().SelectSingle(rects[13]);
              Selection().Select(rects[14], false);
