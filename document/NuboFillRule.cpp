@@ -92,6 +92,7 @@ int WindingAround(const Polygon& polygon, LivarotPoint p)
 struct Segment {
     LivarotPoint a, b;
     double minX, maxX;
+    double minY, maxY; // kept with the rest: every pair the sweep meets compares them
     int polygon;
     size_t index; // within its polygon
 };
@@ -142,7 +143,8 @@ void FindCrossings(const std::vector<Polygon>& polygons, std::vector<int>& paren
             continue;
         for (size_t i = 0; i < v.size(); ++i) {
             const LivarotPoint a = v[i], b = v[(i + 1) % v.size()];
-            segments.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), int(p), i});
+            segments.push_back(
+                {a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), int(p), i});
         }
     }
     std::sort(segments.begin(), segments.end(), [](const Segment& s, const Segment& t) { return s.minX < t.minX; });
@@ -150,7 +152,7 @@ void FindCrossings(const std::vector<Polygon>& polygons, std::vector<int>& paren
         const Segment& s = segments[i];
         for (size_t j = i + 1; j < segments.size() && segments[j].minX <= s.maxX; ++j) {
             const Segment& t = segments[j];
-            if (std::max(s.a.y, s.b.y) < std::min(t.a.y, t.b.y) || std::max(t.a.y, t.b.y) < std::min(s.a.y, s.b.y))
+            if (s.maxY < t.minY || t.maxY < s.minY)
                 continue;
             if (s.polygon == t.polygon) {
                 const size_t n = polygons[s.polygon].points.size();
