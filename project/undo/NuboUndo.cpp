@@ -24,6 +24,7 @@
 #endif
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -898,7 +899,33 @@ bool ReduceObjectList(const std::vector<std::string_view>& wanted, const std::ve
     keep(0, head);
     const bool oneChanged = wantedCount - tail - head == 1 && nowCount - tail - head == 1;
     if (!oneChanged || !ReduceContainer(wanted[head], now[head], *live[head], plan, depth)) {
-        for (size_t i = head; i < wantedCount - tail; ++i)
+        // Between them, runs alike in both lists stay too (layers after a few that went, as
+        // when two layers become a group at the top): each object of the page is looked up among
+        // the wanted ones still to come; those found start a run, the wanted ones skipped to
+        // reach it are read, and objects of the page that are not wanted go.
+        const size_t wantedEnd = wantedCount - tail;
+        const size_t nowEnd = nowCount - tail;
+        std::unordered_map<std::string_view, size_t> wantedAt;
+        wantedAt.reserve(wantedEnd - head);
+        for (size_t k = head; k < wantedEnd; ++k)
+            wantedAt.emplace(wanted[k], k);
+        size_t i = head;
+        for (size_t j = head; j < nowEnd;) {
+            const auto found = wantedAt.find(now[j]);
+            if (found == wantedAt.end() || found->second < i || !sameId(j)) {
+                ++j;
+                continue;
+            }
+            for (; i < found->second; ++i)
+                plan.reduced.append(wanted[i]).append("\n");
+            size_t run = 0;
+            while (i + run < wantedEnd && j + run < nowEnd && wanted[i + run] == now[j + run] && sameId(j + run))
+                ++run;
+            keep(j, run);
+            i += run;
+            j += run;
+        }
+        for (; i < wantedEnd; ++i)
             plan.reduced.append(wanted[i]).append("\n");
     }
     keep(nowCount - tail, tail);

@@ -258,7 +258,7 @@ TEST(UndoHistoryTest, ASnapshotGivesBackTheTreeItWasWrittenFrom)
 // the whole page be read again.
 TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
 {
-    enum Edit { MoveMiddle, MoveFirst, MoveLast, DeleteMiddle, AddAtEnd, MoveMember };
+    enum Edit { MoveMiddle, MoveFirst, MoveLast, DeleteMiddle, AddAtEnd, MoveMember, TwoGoOneComesAtTheEnd };
     struct Case {
         const char* name;
         Edit edit;
@@ -272,6 +272,7 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
         {"a layer is added at the end", AddAtEnd, false},
         {"a selected member inside a kept layer", MoveLast, true},
         {"one member of the group layer moves", MoveMember, false},
+        {"two layers go and one comes at the end, as a group is made", TwoGoOneComesAtTheEnd, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,6 +319,9 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
         case MoveMember:
             changed = 1; // the group (the desk's own rectangle comes first)
             break;
+        case TwoGoOneComesAtTheEnd:
+            changed = 1; // and the layer after it
+            break;
         }
         CZR_NuboObject* stillMember = groupLayer->GetChild(1);
         if (c.edit == MoveMember)
@@ -326,6 +330,11 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
             root->RemoveChild(layers[changed], true);
         else if (c.edit == AddAtEnd)
             AddRectangle(*desk.page, 400, 400, 420, 420)->UpdateBounds();
+        else if (c.edit == TwoGoOneComesAtTheEnd) {
+            root->RemoveChild(layers[1], true);
+            root->RemoveChild(layers[2], true);
+            AddRectangle(*desk.page, 400, 400, 420, 420)->UpdateBounds();
+        }
         else
             layers[changed]->Move(7, 3, kMatrixCommit);
         action->WriteItems();
@@ -342,13 +351,21 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
             // Unchanged layers are the page's own objects still; a selected member inside a kept
             // layer has the page read whole, which the bytes above hold to.
             for (size_t i = 0; i < layers.size() && !c.selectMember; ++i)
-                if (i != changed || c.edit == AddAtEnd)
+                if ((i != changed || c.edit == AddAtEnd) && !(c.edit == TwoGoOneComesAtTheEnd && i == 2))
                     EXPECT_EQ(root->GetChild(static_cast<long>(i)), layers[i]) << "layer " << i;
             // Inside the changed group only the changed member is read again.
             if (c.edit == MoveMember)
                 EXPECT_EQ(root->GetChild(1)->GetChild(1), stillMember);
             ASSERT_TRUE(desk.manager->RedoOne());
             EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
+            if (c.edit == TwoGoOneComesAtTheEnd) {
+                // The layers after the two that went stay the page's own on the way back too.
+                root = desk.document->GetCurrentPage()->GetRoot();
+                ASSERT_EQ(root->GetChildCount(), 4u);
+                EXPECT_EQ(root->GetChild(0), layers[0]);
+                EXPECT_EQ(root->GetChild(1), layers[3]);
+                EXPECT_EQ(root->GetChild(2), layers[4]);
+            }
         }
     }
 }
