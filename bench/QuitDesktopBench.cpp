@@ -3,13 +3,15 @@
 // its main window; the clock runs from that key press to the process's end.
 // - BM_QuitDesktopAfterTheLastWindowCloses: an SVG of 300 shapes imported from the command line
 //   leaves the project modified, so the save question comes up; it is answered No (Alt+N) as soon
-//   as it is seen. The time the question took to come up and the time from No to the end are
-//   shown apart (question_ms, after_no_ms); the time the question stood waiting for the answer,
-//   the benchmark's own polling, is not counted.
+//   as it is seen. The time the question took to come up (from the key to its window's map, which
+//   xev reports as it happens) and the time from No to the end are shown apart (question_ms,
+//   after_no_ms) and make up the total; the time the question stood waiting for the answer, the
+//   benchmark's own polling and the start of each xdotool are not counted.
 // - BM_QuitDesktopSavedProject: a saved project of 10,000 small shapes opened from the command
 //   line, so Ctrl+Q ends the program without a question.
 // A clean exit also leaves no auto-save behind for the next start to offer; a run that does is
-// reported as an error. Goal: within 0.3 s. Skipped when Xvfb, xdotool or the program are not there.
+// reported as an error. Goal: within 0.3 s. Skipped when Xvfb, xdotool or the program are not there (without xev the
+// question counts as come up when a poll sees it).
 
 #include "DesktopProgram.h"
 
@@ -23,7 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +36,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -78,6 +84,87 @@ void WriteArtwork(const fs::path& path)
             << "\"/>\n";
     out << "</svg>\n";
 }
+
+// Watches the server for windows being mapped (xev on the root window), so that the moment the
+// save question came up is known to the millisecond rather than to the next poll of xdotool, which
+// starts a process each time.
+class MapWatcher {
+public:
+    explicit MapWatcher(const std::vector<std::string>& environment)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // Line by line: xev writes into a pipe in blocks otherwise.
+        m_pid = Spawn({"stdbuf", "-oL", "xev", "-root", "-event", "substructure"}, environment, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        m_read = ends[0];
+        if (!m_pid) {
+            close(m_read);
+            m_read = -1;
+            return;
+        }
+        m_thread = std::thread([this] { Read(); });
+    }
+    ~MapWatcher()
+    {
+        if (m_pid) {
+            kill(m_pid, SIGTERM);
+            Wait(m_pid);
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_read >= 0)
+            close(m_read);
+    }
+    // The first window mapped at or after since, when one was.
+    bool FirstMapAfter(Clock::time_point since, Clock::time_point& when)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Clock::time_point mapped : m_maps)
+            if (mapped >= since) {
+                when = mapped;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    void Read()
+    {
+        std::string line;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(m_read, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            const Clock::time_point now = Clock::now();
+            for (ssize_t i = 0; i < got; ++i) {
+                if (buffer[i] != '\n') {
+                    line += buffer[i];
+                    continue;
+                }
+                if (line.rfind("MapNotify event", 0) == 0) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_maps.push_back(now);
+                }
+                line.clear();
+            }
+        }
+    }
+
+    pid_t m_pid = 0;
+    int m_read = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<Clock::time_point> m_maps;
+};
 
 bool HasAutoSave(const fs::path& state)
 {
@@ -160,21 +247,32 @@ public:
             // Whatever the start still had queued is done before the key. The keys go without
             // --clearmodifiers (nothing is held on this server), which alone took 0.15 s.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            const Clock::time_point start = Clock::now();
+            MapWatcher maps(m_quiet);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // xev is listening
+            // The clocks run from each key's delivery: xdotool has sent it (and synced with the
+            // server) when it ends; starting xdotool is the benchmark's own time, not the program's.
             pressed = Quiet({"xdotool", "key", "--delay", "0", "ctrl+q"}, m_quiet) == 0;
+            const Clock::time_point start = Clock::now();
             if (pressed && !savedProject) {
                 asked = WaitForWindow("^Save Changes$", m_quiet);
-                const Clock::time_point seen = Clock::now();
-                run.question = std::chrono::duration<double>(seen - start).count();
+                Clock::time_point shown = Clock::now();
+                // The question's own window came up at its map, before the poll saw it.
+                if (asked && !maps.FirstMapAfter(start, shown))
+                    shown = Clock::now();
+                run.question = std::chrono::duration<double>(shown - start).count();
                 if (asked) {
                     Quiet({"xdotool", "key", "--delay", "0", "alt+n"}, m_quiet);
+                    const Clock::time_point no = Clock::now();
                     status = Wait(child);
-                    run.afterNo = std::chrono::duration<double>(Clock::now() - seen).count();
+                    run.afterNo = std::chrono::duration<double>(Clock::now() - no).count();
                 }
+                // What the user waits for: the question, then the end after the answer; the time
+                // the question stood unanswered is the benchmark's.
+                run.total = run.question + run.afterNo;
             } else if (pressed) {
                 status = Wait(child);
+                run.total = std::chrono::duration<double>(Clock::now() - start).count();
             }
-            run.total = std::chrono::duration<double>(Clock::now() - start).count();
         }
         const bool ended = pressed && (savedProject || asked);
         if (child && !ended) {
