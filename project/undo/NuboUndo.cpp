@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -1272,7 +1273,8 @@ bool CZR_NuboAutoSave::WaitForFiles()
 bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
 {
     m_pageFiles.clear();
-    ScratchXmlWriter writer(AutoSaveFileOptions(), m_queue ? m_queue->TakeSpareText() : std::string());
+    // The index is small: the buffer kept from an earlier page is left for the page's text.
+    ScratchXmlWriter writer(AutoSaveFileOptions(), std::string());
     writer.WriteNarrow("<nubo_auto p=\"");
     writer.WriteInt(static_cast<int32_t>(document.GetPageCount())).WriteNarrow("\" >\n");
     for (const auto& page : document.GetPages()) {
@@ -1297,8 +1299,18 @@ bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
 {
     CZR_NuboDocument* document = page.GetDocument();
     // The text is made here, while the page is as the step left it; only the file's writing is
-    // left to the queue's thread.
-    ScratchXmlWriter writer(AutoSaveFileOptions(), m_queue ? m_queue->TakeSpareText() : std::string());
+    // left to the queue's thread. Its buffer starts as large as the last page's text needed, so a
+    // big page's text is not copied again and again as it grows.
+    std::string start = m_queue ? m_queue->TakeSpareText() : std::string();
+    const size_t expected = m_lastPageText + m_lastPageText / 8;
+    if (start.capacity() < expected) {
+        try {
+            start.reserve(expected);
+        } catch (const std::exception&) {
+            // grows as it goes instead
+        }
+    }
+    ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(start));
     long index = -1;
     if (document)
         for (size_t i = 0; i < document->GetPageCount(); ++i)
@@ -1310,7 +1322,9 @@ bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
     BindZorp(zorp, document);
     bool ok = zorp.WritePage(page, writer);
     writer.WriteNarrow("</nubo_auto_page>\n");
-    ok = ok && Hand(path, writer.TakeText());
+    std::string text = writer.TakeText();
+    m_lastPageText = std::max(m_lastPageText, text.size());
+    ok = ok && Hand(path, std::move(text));
     return ok;
 }
 

@@ -189,6 +189,8 @@ private:
     bool Hand(const FilePath& path, std::string text);
 
     std::unique_ptr<AutoSaveFileQueue> m_queue;
+    // The longest page text made so far, what the next one's buffer starts with.
+    size_t m_lastPageText = 0;
 
     FilePath m_indexPath;
     int32_t m_pageCount = 0;
