@@ -53,6 +53,15 @@ bool AttributeText(const XmlValue& element, const char* name, std::string& out)
     XmlValue value;
     if (!XmlElement(element).GetAttribute(name, value))
         return false;
+    // Plain ASCII (every number the items write, most names) is its own text: a step of many
+    // objects reads hundreds of thousands of these. Anything else goes through the reader's
+    // decoding, which stops at a zero and mends what is not UTF-8.
+    const char* text = value.value;
+    if (text && std::all_of(text, text + value.valueLength,
+                            [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(text, value.valueLength);
+        return true;
+    }
     out = value.Text().ToUtf8String();
     return true;
 }
