@@ -1255,6 +1255,9 @@ TEST(UndoHistoryTest, AStepWhoseFilesCannotBeWrittenIsNotKept)
     const double start = left();
     ASSERT_TRUE(desk.Move(2, 0));
     const double once = left();
+    // The first step's auto-save is written on the side: it is let finish first, or it could put a
+    // file back into the folder while the folder is taken away.
+    ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
     // The folder gone (and a plain file in its place): the next step reaches no file.
     const fs::path folder = desk.manager->GetFolder().GetNativePath();
     fs::remove_all(folder);
