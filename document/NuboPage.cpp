@@ -504,6 +504,55 @@ bool CZR_NuboPage::GroupSelection()
     return true;
 }
 
+bool CZR_NuboPage::PrepareLayerStep(NuboLayerStep& step, size_t mostLayers) const
+{
+    step = NuboLayerStep{};
+    if (!m_root || m_selection.IsEmpty())
+        return false;
+    std::unordered_set<const CZR_NuboObject*> seen;
+    for (CZR_NuboObject* object : m_selection.GetObjects()) {
+        CZR_NuboObject* layer = object;
+        while (layer && layer->GetParent() != m_root.get())
+            layer = layer->GetParent();
+        if (!layer)
+            return false;
+        if (seen.insert(layer).second && seen.size() > mostLayers)
+            return false;
+    }
+    for (const auto& child : m_root->GetChildren()) {
+        step.before.push_back(child->GetObjectId());
+        if (seen.count(child.get()))
+            step.layers.push_back(child.get());
+    }
+    std::sort(step.before.begin(), step.before.end());
+    return true;
+}
+
+bool CZR_NuboPage::RecordLayersBefore(NuboUndoRecorder& action, NuboLayerStep& step) const
+{
+    bool ok = true;
+    for (auto it = step.layers.rbegin(); it != step.layers.rend(); ++it) {
+        ok = action.RecordLayerBefore(**it, PlaceOf(**it)) && ok;
+        step.recorded.push_back((*it)->GetObjectId());
+    }
+    std::sort(step.recorded.begin(), step.recorded.end());
+    // The step may take these apart: only their ids are of use from here on.
+    step.layers.clear();
+    return ok;
+}
+
+void CZR_NuboPage::RecordLayersAfter(NuboUndoRecorder& action, const NuboLayerStep& step)
+{
+    if (!m_root)
+        return;
+    for (const auto& child : m_root->GetChildren()) {
+        const int32_t id = child->GetObjectId();
+        if (std::binary_search(step.recorded.begin(), step.recorded.end(), id) ||
+            !std::binary_search(step.before.begin(), step.before.end(), id))
+            action.RecordAddLayer(*child, PlaceOf(*child));
+    }
+}
+
 bool CZR_NuboPage::UngroupSelection()
 {
     // Containers' transforms go down to the leaves first, so the children handed to an outer

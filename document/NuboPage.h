@@ -51,6 +51,14 @@ constexpr int32_t kLayerColorCount = 17;
 bool GetGuidesShownByDefault();
 void SetGuidesShownByDefault(bool shown);
 
+// A step on the selection that changes only the layers holding selected objects, and adds layers,
+// recorded as those layers before and after it instead of as two snapshots of the whole page.
+struct NuboLayerStep {
+    NuboObjectList layers;          // the layers holding selected objects, in page order
+    std::vector<int32_t> recorded;  // their ids, as recorded before the step (sorted)
+    std::vector<int32_t> before;    // the ids of every layer before the step (sorted)
+};
+
 class CZR_NuboPage {
 public:
     // A page of document: its page number, name and colour from the document's counters, an empty
@@ -95,6 +103,15 @@ public:
     bool MoveSelectionInto(CZR_NuboObject* target, CZR_NuboObject* after);
     // False for an empty selection (no group is made).
     bool GroupSelection();
+    // ---- Steps recorded as layers
+    // The layers holding the selected objects into step; false when the selection is empty, holds
+    // an object outside this page's tree, or lies in more than mostLayers layers.
+    bool PrepareLayerStep(NuboLayerStep& step, size_t mostLayers) const;
+    // Before the step: each of step's layers as it is now, the last first (undo puts them back
+    // from the first place on). False when any could not be recorded.
+    bool RecordLayersBefore(NuboUndoRecorder& action, NuboLayerStep& step) const;
+    // After it: every layer that is new or was recorded before, from the first place on.
+    void RecordLayersAfter(NuboUndoRecorder& action, const NuboLayerStep& step);
     bool UngroupSelection();
     bool BringSelectionForward();
     void SelectAll(bool select);

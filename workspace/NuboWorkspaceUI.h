@@ -1112,11 +1112,16 @@ protected:
         bool finishTool = false;
         bool transforms = false;
         bool needSelection = true;
+        // A snapshot step whose edit changes only the layers holding the selection (and adds
+        // layers): recorded as those layers before and after it when it can be, which costs a
+        // few layers instead of the whole page twice.
+        bool asLayers = false;
     };
     bool RunEditStep(const EditStep& step, const std::function<void(CZR_NuboPage&)>& edit);
     // A step begun, edited by the caller, then pushed when the change counter moved (ended with
-    // endFlags) or dropped; true when pushed.
-    bool FinishEditStep(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags);
+    // endFlags) or dropped; true when pushed. With undoUnchanged, a step that changed nothing is
+    // still undone, as a snapshot step is, to take back what getting ready touched.
+    bool FinishEditStep(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags, bool undoUnchanged = false);
     // The page's text (or a text made for the first character) gains the character at its caret
     // inside the caller's step; false when the glyph cannot be made.
     bool AddGlyphInStep(int character, int tool, NuboUndoRecorder* action);

@@ -23,6 +23,11 @@
 
 namespace {
 
+// A step on more layers than this is kept as snapshots of the page: past a few dozen layers they
+// cost little more than the layers themselves, and a page's one snapshot reads back faster than
+// its layers one by one.
+constexpr size_t kMostLayersOfAStep = 32;
+
 constexpr unsigned kGroupLabel = 579;
 constexpr unsigned kUngroupLabel = 580;
 constexpr unsigned kFlipHorizontalLabel = 581;
@@ -68,16 +73,21 @@ void CutAreaOf(const CZR_NuboDocument& document, double& left, double& right, do
 
 // ---- The edit-command pattern ----------------------------------------------------------------------------------------
 
-bool CZR_NuboWorkspaceUI::FinishEditStep(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags)
+bool CZR_NuboWorkspaceUI::FinishEditStep(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags,
+                                         bool undoUnchanged)
 {
     const bool changed = GetObjectChangeCounter() != 0;
     ResetObjectChangeCounter();
     // Getting ready may have touched the page (layer matrices baked into the outlines, the
     // selection handed to the command) before the command found nothing to do: the page goes
-    // back to its snapshot, as it was, selection included, since no step will undo it.
-    if (!changed && action && (endFlags & 1))
-        if (auto* undoable = dynamic_cast<CZR_UndoAction*>(action.get()))
+    // back to its snapshot, as it was, selection included, since no step will undo it. A step
+    // recorded as layers is written first, then undone the same way.
+    if (!changed && action && ((endFlags & 1) || undoUnchanged))
+        if (auto* undoable = dynamic_cast<CZR_UndoAction*>(action.get())) {
+            if (!(endFlags & 1))
+                action->EndAction(endFlags);
             undoable->Undo();
+        }
     ResetObjectChangeCounter();
     if (!changed || !action)
         return false;
@@ -96,15 +106,26 @@ bool CZR_NuboWorkspaceUI::RunEditStep(const EditStep& step, const std::function<
             canvas->ResetTools();
     ResetObjectChangeCounter();
     std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(step.label, 0);
+    NuboLayerStep layers;
+    bool asLayers = step.asLayers && action && page->PrepareLayerStep(layers, kMostLayersOfAStep);
+    if (asLayers && !page->RecordLayersBefore(*action, layers)) {
+        // A layer that could not be kept: the step is recorded as snapshots of the page instead.
+        action = NewUndoAction(step.label, 0);
+        asLayers = false;
+    }
+    const uint32_t flags = asLayers ? 0 : step.beginFlags;
     if (action)
-        action->BeginAction(step.beginFlags);
+        action->BeginAction(flags);
     CZR_NuboSelection& selection = page->GetSelection();
     if (step.transforms)
         selection.SaveTransforms();
     edit(*page);
     if (step.transforms && GetObjectChangeCounter() != 0)
         selection.RecordTransformUndo(action.get());
-    return FinishEditStep(std::move(action), step.beginFlags);
+    // Recorded even when nothing changed, so that the step can be undone to the layers as they were.
+    if (asLayers)
+        page->RecordLayersAfter(*action, layers);
+    return FinishEditStep(std::move(action), flags, asLayers);
 }
 
 // ---- Transform dialogs ---------------------------------------------------------------------------------------------------
@@ -471,7 +492,8 @@ void CZR_NuboWorkspaceUI::DistributeSpaceVertically()
 void CZR_NuboWorkspaceUI::Group()
 {
     bool grouped = false;
-    RunEditStep({kGroupLabel, 1, true, false}, [&grouped](CZR_NuboPage& page) { grouped = page.GroupSelection(); });
+    RunEditStep({kGroupLabel, 1, true, false, true, true},
+                [&grouped](CZR_NuboPage& page) { grouped = page.GroupSelection(); });
     if (!HasCurrentPage())
         return;
     EnableMenuItem(m_menuBar, kUngroupItem, MF_BYCOMMAND | (grouped ? MF_ENABLED : MF_GRAYED));

@@ -90,7 +90,7 @@ void CZR_NuboWorkspaceUI::RunBoolean(unsigned label, int kind)
 {
     CZR_NuboObject* result = nullptr;
     const int editsBefore = m_editsSinceSave;
-    const bool pushed = RunEditStep({label, 1, true, false}, [&result, kind](CZR_NuboPage& page) {
+    const bool pushed = RunEditStep({label, 1, true, false, true, true}, [&result, kind](CZR_NuboPage& page) {
         page.NumberObjects();
         CZR_NuboObjectUtilsBoolOp operation;
         TakeSelection(operation, page.GetSelection());
@@ -119,6 +119,10 @@ void CZR_NuboWorkspaceUI::RunBoolean(unsigned label, int kind)
         if (made && HasOutline(*made))
             operation.ReplaceInputs(std::move(made));
         result = operation.GetPlaced();
+        // A result placed inside a container is shown through the containers' matrices, as it is
+        // once read back.
+        if (CZR_NuboObject* layer = result ? result->GetContainingLayer() : nullptr)
+            layer->Refresh(0);
         if (result)
             page.GetSelection().Select(result, false);
         else

@@ -19,6 +19,10 @@ bool NuboUndoRecorder::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>&, const
 {
     return false;
 }
+bool NuboUndoRecorder::RecordLayerBefore(CZR_NuboObject&, const NuboLayerPlace&)
+{
+    return false;
+}
 bool NuboUndoRecorder::RecordEditTransform(CZR_NuboObject&)
 {
     return false;

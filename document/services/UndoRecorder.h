@@ -38,6 +38,10 @@ public:
     virtual bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place);
     // A layer was taken out (item type 6). On success the recorder owns the object.
     [[nodiscard]] virtual bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place);
+    // A layer as it is now, before a step changes it or takes it out (item type 6): its undo puts
+    // this state back at place, its redo takes the layer of that id away. The object stays the
+    // document's.
+    virtual bool RecordLayerBefore(CZR_NuboObject& object, const NuboLayerPlace& place);
     // The object's transform before a change (item type 8).
     virtual bool RecordEditTransform(CZR_NuboObject& object);
     // As RecordEditTransform, and the object's keep-proportions flag as it was (before) and is now.

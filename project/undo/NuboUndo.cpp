@@ -1167,6 +1167,27 @@ bool CZR_UndoAction_Nubo::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& obj
     return true;
 }
 
+bool CZR_UndoAction_Nubo::RecordLayerBefore(CZR_NuboObject& object, const NuboLayerPlace& place)
+{
+    // The element is written now, as a snapshot of the page would hold it: the layer may be
+    // changed or taken apart before the items are written.
+    XmlWriterOptions options = UndoFileOptions();
+    options.header = false;
+    ScratchXmlWriter writer(options, std::string());
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, m_document);
+    zorp.WriteObject(object, writer);
+    std::string element = writer.TakeText();
+    element.shrink_to_fit();
+    std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeKeptLayerItem(std::move(element), object.GetObjectId(), place);
+    if (!item) {
+        m_failed = true;
+        return false;
+    }
+    AddItem(std::move(item));
+    return true;
+}
+
 bool CZR_UndoAction_Nubo::RecordEditTransform(CZR_NuboObject& object)
 {
     AddItem(MakeEditObjectTransformItem(object));

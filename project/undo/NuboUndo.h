@@ -69,6 +69,7 @@ public:
     [[nodiscard]] bool RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t pageNumber, long position) override;
     bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place) override;
     [[nodiscard]] bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place) override;
+    bool RecordLayerBefore(CZR_NuboObject& object, const NuboLayerPlace& place) override;
     bool RecordEditTransform(CZR_NuboObject& object) override;
     bool RecordKeepAspectRatio(CZR_NuboObject& object, bool before) override;
     bool RecordEditAppearance(CZR_NuboObject& object, int32_t argument) override;

@@ -336,7 +336,7 @@ public:
     void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
     {
         CZR_NuboObject* object = m_live ? m_live : m_owned.get();
-        if (!object)
+        if (!object && m_element.empty())
             return;
         WriteStart(writer);
         WriteIntAttribute(writer, "pg", m_pageNumber);
@@ -345,7 +345,10 @@ public:
         WriteDoubleAttribute(writer, "cy", m_cy);
         WriteIntAttribute(writer, "i", m_position);
         writer.WriteNarrow(">\n");
-        zorp.WriteObject(*object, writer);
+        if (object)
+            zorp.WriteObject(*object, writer);
+        else
+            writer.WriteBytes(m_element.data(), m_element.size());
         writer.WriteNarrow("</item>\n");
     }
     bool Read(const XmlValue& element, NuboUndoReplay& replay) override
@@ -374,6 +377,9 @@ public:
 
     CZR_NuboObject* m_live = nullptr;
     std::unique_ptr<CZR_NuboObject> m_owned;
+    // Instead of an object: its element as written before the step, and its id.
+    std::string m_element;
+    int32_t m_elementId = -1;
     int32_t m_parentId = -1;
     int32_t m_position = -1;
     double m_cx = 0.0;
@@ -418,7 +424,7 @@ protected:
     void Remove(NuboUndoReplay& replay)
     {
         CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
-        const int32_t id = m_owned ? m_owned->GetObjectId() : (m_live ? m_live->GetObjectId() : -1);
+        const int32_t id = m_owned ? m_owned->GetObjectId() : (m_live ? m_live->GetObjectId() : m_elementId);
         CZR_NuboObject* object = page ? FindObject(page, id) : nullptr;
         if (!object || object == page->GetRoot())
             return;
@@ -989,6 +995,17 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR
         return nullptr;
     auto item = MakeLayer<CZR_UndoActionItem_Nubo_DeleteLayer>(place);
     item->m_owned = std::move(object);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeptLayerItem(std::string element, int32_t objectId,
+                                                           const NuboLayerPlace& place)
+{
+    if (element.empty())
+        return nullptr;
+    auto item = MakeLayer<CZR_UndoActionItem_Nubo_DeleteLayer>(place);
+    item->m_element = std::move(element);
+    item->m_elementId = objectId;
     return item;
 }
 

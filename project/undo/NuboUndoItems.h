@@ -96,6 +96,9 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeletePageItem(std::unique_ptr<CZR_
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddLayerItem(CZR_NuboObject& object, const NuboLayerPlace& place);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR_NuboObject> object,
                                                              const NuboLayerPlace& place);
+// A layer of that id taken out, whose element (as the project writer wrote it) is kept as text.
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeptLayerItem(std::string element, int32_t objectId,
+                                                           const NuboLayerPlace& place);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectTransformItem(CZR_NuboObject& object);
 // A transform item that also carries the keep-proportions flag, before and after.
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& object, bool before);

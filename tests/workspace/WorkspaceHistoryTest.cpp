@@ -834,6 +834,94 @@ TEST_F(WorkspaceHistoryTest, UndoOfUnionGivesBackTheProjectAndLeavesTheImportedG
     }
 }
 
+// Group and the booleans record the layers they change, not the whole page: a selection of
+// layers, of a member of the imported group and a layer, or of two layers inside a layer folder
+// (the result staying in its container) is grouped or united, and Undo, Redo, Undo give back the
+// saves from before and after, byte for byte, selection included. A boolean that makes nothing is
+// no step and leaves the page as it was.
+TEST_F(WorkspaceHistoryTest, LayerStepsOfGroupAndBooleansUndoAndRedoExactly)
+{
+    enum Where { kLayers, kMemberAndLayer, kInFolder };
+    struct Case {
+        const char* name;
+        void (CZR_NuboWorkspaceUI::*command)();
+        Where where;
+        double second; // where the second box lies: 430 overlaps the first, 900 does not
+        bool step;
+    } cases[] = {
+        {"group of layers", &CZR_NuboWorkspaceUI::Group, kLayers, 430, true},
+        {"group of a member and a layer", &CZR_NuboWorkspaceUI::Group, kMemberAndLayer, 430, true},
+        {"group inside a layer folder", &CZR_NuboWorkspaceUI::Group, kInFolder, 430, true},
+        {"union of layers", &CZR_NuboWorkspaceUI::Union, kLayers, 430, true},
+        {"union of a member and a layer", &CZR_NuboWorkspaceUI::Union, kMemberAndLayer, 430, true},
+        {"union inside a layer folder", &CZR_NuboWorkspaceUI::Union, kInFolder, 430, true},
+        {"intersection of layers apart", &CZR_NuboWorkspaceUI::Intersection, kLayers, 900, false},
+        {"intersection apart inside a layer folder", &CZR_NuboWorkspaceUI::Intersection, kInFolder, 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(window->NewDocument());
+        CZR_NuboObject* group = ImportGroup();
+        ASSERT_TRUE(group);
+        AddBox(10, 10, 30);
+        CZR_NuboObject* a = nullptr;
+        CZR_NuboObject* b = nullptr;
+        if (c.where == kInFolder) {
+            auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
+            for (double top : {400.0, c.second}) {
+                auto shape = std::make_unique<CZR_NuboObjectShape>();
+                shape->OwnPathList().AddRectangle(ShapeRect{40 + top - 400, top, 100 + top - 400, top + 60});
+                shape->UpdateBounds();
+                ASSERT_TRUE(folder->AddChild(std::move(shape)));
+            }
+            CZR_NuboObject* added = folder.get();
+            ASSERT_TRUE(window->AddObjectToPage(std::move(folder), 0x80, 0, 0));
+            ASSERT_EQ(added->GetChildCount(), 2u);
+            a = added->GetChild(0);
+            b = added->GetChild(1);
+        } else {
+            a = AddBox(40, 400, 60);
+            b = AddBox(70, c.second, 60);
+        }
+        AddBox(600, 600, 30);
+        if (c.where == kMemberAndLayer) {
+            std::vector<CZR_NuboObject*> leaves;
+            CollectLeaves(*group, leaves);
+            ASSERT_GE(leaves.size(), 2u);
+            a = leaves[1];
+        }
+        CZR_NuboSelection& selection = Page().GetSelection();
+        selection.DeselectAll();
+        selection.Select(a, false);
+        selection.Select(b, false);
+        CZR_UndoManager_Nubo* history = window->GetUndoManager();
+        ASSERT_TRUE(history);
+        const int32_t position = history->GetPosition();
+        const std::string before = Saved();
+
+        (window.get()->*c.command)();
+        if (!c.step) {
+            EXPECT_EQ(history->GetPosition(), position) << "no step";
+            EXPECT_EQ(Saved(), before);
+            continue;
+        }
+        ASSERT_EQ(history->GetPosition(), position + 1);
+        auto* step = dynamic_cast<CZR_UndoAction_Nubo*>(history->GetAction(static_cast<size_t>(position)));
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->GetFlags() & CZR_UndoAction_Nubo::kPageSnapshot, 0) << "recorded as layers";
+        const std::string after = Saved();
+        ASSERT_NE(before, after);
+        for (int round = 0; round < 2; ++round) {
+            window->Undo();
+            EXPECT_EQ(Saved(), before) << "round " << round;
+            window->Redo();
+            EXPECT_EQ(Saved(), after) << "round " << round;
+        }
+        window->Undo();
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
 // The panels follow the document without a click on the canvas: the Document section is filled
 // at start, and the layers rows list the page's own layers after an import, a command, an undo
 // (which puts a new page in the old one's place) and a redo.
