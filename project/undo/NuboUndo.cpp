@@ -220,19 +220,7 @@ bool FindChild(const XmlValue& element, const char16_t* name, XmlValue& out)
 
 bool ReadInt(const XmlValue& element, const char* name, int32_t& out)
 {
-    XmlValue value;
-    if (!XmlElement(element).GetAttribute(name, value))
-        return false;
-    const std::string text = value.Text().ToUtf8String();
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long number = std::strtoll(text.c_str(), &end, 0);
-    if (end == text.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
-        return false;
-    out = static_cast<int32_t>(number);
-    return true;
+    return undo_items::ReadIntAttribute(element, name, out);
 }
 
 bool StartsWith(const std::string& name, const char* prefix)
@@ -1048,11 +1036,19 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
     // Each item and each selected object is found by its id.
     NuboObjectIdIndexScope ids;
     const FilePath& path = m_checkpoint ? *m_checkpoint : m_itemFile;
+    // A step of transforms only (Move... of a whole page) is read straight from its text.
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    if (path.IsEmpty() || nubo::system::ReadFileBytes(Native(path), bytes, size) != 0)
+        return false;
+    std::vector<NuboStepFileEntry> scanned;
+    const bool isScanned = ScanTransformStepFile(std::string_view(reinterpret_cast<const char*>(bytes.get()), size), scanned);
     CZR_XmlReader reader;
     XmlValue root;
     XmlValue steps;
-    if (path.IsEmpty() || !reader.OpenFile(path) || !reader.GetRoot(root) || !FindChild(root, u"nubo_undo", steps))
+    if (!isScanned && (!reader.OpenMemory(bytes.get(), size) || !reader.GetRoot(root) || !FindChild(root, u"nubo_undo", steps)))
         return false;
+    bytes.reset();
     CZR_NuboZorpV4 zorp;
     BindZorp(zorp, m_document);
     NuboUndoReplay replay;
@@ -1081,8 +1077,36 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
     // The items of a step over many objects each change one box; their layers' boxes are united
     // once, after the last item.
     auto deferredBounds = std::make_unique<NuboDeferredAncestorBounds>();
+    auto takeItem = [&](std::unique_ptr<CZR_UndoActionItem_Nubo> item) {
+        if (direction == 0)
+            item->Undo(replay);
+        else
+            m_items.push_back(std::move(item));
+    };
+    // The selection list of this direction: its page is shown and emptied, and the list to fill
+    // given; none when the page is gone.
+    auto takeSelection = [&](int32_t number) -> std::vector<int32_t>* {
+        CZR_NuboPage* page = m_document->FindPage(number);
+        if (!page)
+            return nullptr;
+        m_document->SetCurrentPage(page);
+        if (std::find(m_pagesToRestore.begin(), m_pagesToRestore.end(), number) == m_pagesToRestore.end())
+            m_pagesToRestore.push_back(number);
+        page->GetSelection().DeselectAll();
+        std::vector<int32_t>& ids = page->GetSelection().GetSavedIdList(direction);
+        ids.clear();
+        return &ids;
+    };
+    for (NuboStepFileEntry& entry : scanned) {
+        if (entry.item)
+            takeItem(std::move(entry.item));
+        else if (entry.which == direction && entry.hasPage)
+            if (std::vector<int32_t>* ids = takeSelection(entry.pageNumber))
+                *ids = std::move(entry.ids);
+    }
     XmlChildList children;
-    children.Attach(steps.node);
+    if (!isScanned)
+        children.Attach(steps.node);
     const char16_t* selectName = direction == 0 ? u"select0" : u"select1";
     for (int32_t i = 0; i < children.count; ++i) {
         XmlValue child;
@@ -1094,28 +1118,19 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
                 ReadInt(child, "t", type) ? CZR_UndoActionItem_Nubo::Create(type) : nullptr;
             if (!item || !item->Read(child, replay))
                 return false;
-            if (direction == 0)
-                item->Undo(replay);
-            else
-                m_items.push_back(std::move(item));
+            takeItem(std::move(item));
         } else if (IsElementNamed(child, selectName)) {
             int32_t number = 0;
-            CZR_NuboPage* page = ReadInt(child, "pg", number) ? m_document->FindPage(number) : nullptr;
-            if (!page)
+            std::vector<int32_t>* ids = ReadInt(child, "pg", number) ? takeSelection(number) : nullptr;
+            if (!ids)
                 continue;
-            m_document->SetCurrentPage(page);
-            if (std::find(m_pagesToRestore.begin(), m_pagesToRestore.end(), number) == m_pagesToRestore.end())
-                m_pagesToRestore.push_back(number);
-            page->GetSelection().DeselectAll();
-            std::vector<int32_t>& ids = page->GetSelection().GetSavedIdList(direction);
-            ids.clear();
             XmlChildList selected;
             selected.Attach(child.node);
             for (int32_t k = 0; k < selected.count; ++k) {
                 XmlValue entry;
                 int32_t id = 0;
                 if (selected.GetChild(k, entry) && IsElementNamed(entry, u"select") && ReadInt(entry, "id", id))
-                    ids.push_back(id);
+                    ids->push_back(id);
             }
         }
     }

@@ -28,10 +28,8 @@
 
 namespace {
 
-bool ParseDouble(const std::string& text, double& out)
+bool ParseDouble(const char* begin, const char* end, double& out)
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
     while (begin < end && (*begin == ' ' || *begin == '+'))
         ++begin;
     double value = 0.0;
@@ -81,10 +79,15 @@ bool ReadIntAttribute(const XmlValue& element, const char* name, int32_t& out)
     return true;
 }
 
+// Read from the reader's own bytes: a number is plain ASCII and ends at the first byte that is
+// not part of it, so the text need not be decoded first (a step over many objects reads
+// hundreds of thousands of these).
 bool ReadDoubleAttribute(const XmlValue& element, const char* name, double& out)
 {
-    std::string text;
-    return AttributeText(element, name, text) && ParseDouble(text, out);
+    XmlValue value;
+    if (!XmlElement(element).GetAttribute(name, value) || !value.value)
+        return false;
+    return ParseDouble(value.value, value.value + value.valueLength, out);
 }
 
 bool NameIs(const XmlValue& element, const char16_t* name)
@@ -611,6 +614,20 @@ constexpr const char* kAfterCells[9] = {"a2", "b2", "c2", "d2", "e2", "f2", "g2"
 constexpr const char* kGradientBeforeCells[9] = {"ga", "gb", "gc", "gd", "ge", "gf", "gg", "gh", "gi"};
 constexpr const char* kGradientAfterCells[9] = {"ga2", "gb2", "gc2", "gd2", "ge2", "gf2", "gg2", "gh2", "gi2"};
 
+// Nine cells of -1 stand for the identity.
+CZR_Matrix2D MatrixOfCells(const double cells[9])
+{
+    CZR_Matrix2D matrix;
+    bool allMinusOne = true;
+    for (int i = 0; i < 9; ++i) {
+        matrix.m[i / 3][i % 3] = cells[i];
+        allMinusOne = allMinusOne && cells[i] == -1.0;
+    }
+    if (allMinusOne)
+        return CZR_Matrix2D();
+    return matrix;
+}
+
 struct TransformNode {
     CZR_Matrix2D before, after;
     GradientMatrix gradientBefore, gradientAfter;
@@ -716,6 +733,13 @@ public:
         return true;
     }
 
+    // The first transform element, as Read takes it.
+    void SetNode(TransformNode node)
+    {
+        m_node = std::move(node);
+        m_hasNode = true;
+    }
+
     CZR_NuboObject* m_live = nullptr;
     int32_t m_objectId = -1;
     bool m_hasKeep = false;
@@ -738,6 +762,250 @@ private:
     TransformNode m_node;
     bool m_hasNode = false;
 };
+
+// ---- Step files of transforms, read straight from their text ----------------------------------------
+
+// A step over every object of a big page is a file of many thousand transform items: it is read
+// without building the file's tree when it is exactly what the writer makes of transforms and
+// selection lists (elements, attributes of plain names and values, white space between them).
+// Anything else, down to a value holding a reference or a second attribute of one name, leaves the
+// whole file to the XML reader, so both give the same items.
+class StepFileScanner {
+public:
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    static constexpr size_t kMostAttributes = 40;
+
+    explicit StepFileScanner(std::string_view text) : m_text(text) {}
+
+    void SkipSpace()
+    {
+        while (m_at < m_text.size() && IsSpace(m_text[m_at]))
+            ++m_at;
+    }
+    bool AtEnd() const { return m_at == m_text.size(); }
+    // "</name>" at the cursor.
+    bool EndTag(std::string_view name)
+    {
+        const std::string_view rest = m_text.substr(m_at);
+        if (rest.size() < name.size() + 3 || rest.substr(0, 2) != "</" || rest.substr(2, name.size()) != name ||
+            rest[2 + name.size()] != '>')
+            return false;
+        m_at += name.size() + 3;
+        return true;
+    }
+    // A start tag at the cursor: its name, its attributes and whether it closes itself.
+    bool StartTag(std::string_view& name, bool& empty)
+    {
+        m_count = 0;
+        if (m_at >= m_text.size() || m_text[m_at] != '<')
+            return false;
+        ++m_at;
+        name = Name();
+        if (name.empty())
+            return false;
+        for (;;) {
+            const size_t spaceFrom = m_at;
+            SkipSpace();
+            if (m_at >= m_text.size())
+                return false;
+            if (m_text[m_at] == '>') {
+                ++m_at;
+                empty = false;
+                return true;
+            }
+            if (m_text.substr(m_at, 2) == "/>") {
+                m_at += 2;
+                empty = true;
+                return true;
+            }
+            if (m_at == spaceFrom || m_count == kMostAttributes)
+                return false;
+            Attribute& attribute = m_attributes[m_count];
+            attribute.name = Name();
+            if (attribute.name.empty() || m_text.substr(m_at, 2) != "=\"")
+                return false;
+            m_at += 2;
+            const size_t from = m_at;
+            while (m_at < m_text.size() && IsPlainValue(m_text[m_at]))
+                ++m_at;
+            if (m_at >= m_text.size() || m_text[m_at] != '"')
+                return false;
+            attribute.value = m_text.substr(from, m_at - from);
+            ++m_at;
+            for (size_t i = 0; i < m_count; ++i) {
+                const std::string_view other = m_attributes[i].name;
+                if (other.size() == attribute.name.size() && other[0] == attribute.name[0] && other == attribute.name)
+                    return false;
+            }
+            ++m_count;
+        }
+    }
+    size_t Count() const { return m_count; }
+    const Attribute& At(size_t i) const { return m_attributes[i]; }
+    const Attribute* Find(std::string_view name) const
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_attributes[i].name == name)
+                return &m_attributes[i];
+        return nullptr;
+    }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool IsNameChar(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+    // What a value may hold to be taken as it stands: white space, '&' and '<' the reader would
+    // change or refuse.
+    static bool IsPlainValue(char c) { return IsNameChar(c) || c == '.' || c == '-' || c == '+'; }
+    std::string_view Name()
+    {
+        const size_t from = m_at;
+        while (m_at < m_text.size() && IsNameChar(m_text[m_at]))
+            ++m_at;
+        return m_text.substr(from, m_at - from);
+    }
+
+    std::string_view m_text;
+    size_t m_at = 0;
+    Attribute m_attributes[kMostAttributes];
+    size_t m_count = 0;
+};
+
+// A decimal integer as the writer writes it ("0", "-12"): the XML reading takes numbers in any
+// base, so any other form is left to it.
+bool PlainInt(std::string_view text, int32_t& out)
+{
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty() || (digits[0] == '0' && digits.size() > 1) || text == "-0")
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// Which cell an attribute of a transform element names: "a" to "i" before (set 0), "a2" to "i2"
+// after (1), "ga" to "gi" and "ga2" to "gi2" the gradient's (2 and 3).
+bool TransformCellOf(std::string_view name, int& set, int& cell)
+{
+    auto isCell = [](char c) { return c >= 'a' && c <= 'i'; };
+    switch (name.size()) {
+    case 1:
+        set = 0;
+        cell = name[0] - 'a';
+        return isCell(name[0]);
+    case 2:
+        if (isCell(name[0]) && name[1] == '2') {
+            set = 1;
+            cell = name[0] - 'a';
+            return true;
+        }
+        set = 2;
+        cell = name[1] - 'a';
+        return name[0] == 'g' && isCell(name[1]);
+    case 3:
+        set = 3;
+        cell = name[1] - 'a';
+        return name[0] == 'g' && isCell(name[1]) && name[2] == '2';
+    default:
+        return false;
+    }
+}
+
+bool ScanTransformNode(StepFileScanner& scanner, TransformNode& node, int depth)
+{
+    std::string_view name;
+    bool empty = false;
+    // Deeper than the XML reader goes by default: that file is left to it.
+    if (depth > 200 || !scanner.StartTag(name, empty) || name != "transform")
+        return false;
+    double cells[4][9] = {};
+    bool gradientBefore = false;
+    bool gradientAfter = false;
+    for (size_t a = 0; a < scanner.Count(); ++a) {
+        const StepFileScanner::Attribute& attribute = scanner.At(a);
+        int set = 0;
+        int cell = 0;
+        if (!TransformCellOf(attribute.name, set, cell))
+            continue;
+        double value = 0.0;
+        if (ParseDouble(attribute.value.data(), attribute.value.data() + attribute.value.size(), value))
+            cells[set][cell] = value;
+        gradientBefore = gradientBefore || (set == 2 && cell == 0);
+        gradientAfter = gradientAfter || (set == 3 && cell == 0);
+    }
+    node.before = MatrixOfCells(cells[0]);
+    node.after = MatrixOfCells(cells[1]);
+    if (gradientBefore) {
+        const CZR_Matrix2D matrix = MatrixOfCells(cells[2]);
+        std::memcpy(node.gradientBefore.m, matrix.m, sizeof matrix.m);
+    }
+    if (gradientAfter) {
+        const CZR_Matrix2D matrix = MatrixOfCells(cells[3]);
+        std::memcpy(node.gradientAfter.m, matrix.m, sizeof matrix.m);
+    }
+    if (empty)
+        return true;
+    for (;;) {
+        scanner.SkipSpace();
+        if (scanner.EndTag("transform"))
+            return true;
+        node.children.emplace_back();
+        if (!ScanTransformNode(scanner, node.children.back(), depth + 1))
+            return false;
+    }
+}
+
+// An item of type 8 as Read takes it from its element.
+bool ScanTransformItem(StepFileScanner& scanner, bool empty, std::unique_ptr<CZR_UndoActionItem_Nubo>& out)
+{
+    const StepFileScanner::Attribute* type = scanner.Find("t");
+    int32_t number = 0;
+    if (!type || !PlainInt(type->value, number) || number != kUndoItemEditObjectTransform)
+        return false;
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectTransform>();
+    int32_t keep[2] = {0, 0};
+    bool hasKeep[2] = {false, false};
+    for (size_t a = 0; a < scanner.Count(); ++a) {
+        const StepFileScanner::Attribute& attribute = scanner.At(a);
+        int32_t value = 0;
+        const bool known = attribute.name == "pg" || attribute.name == "i" || attribute.name == "ka0" ||
+                           attribute.name == "ka1";
+        if (!known)
+            continue;
+        if (!PlainInt(attribute.value, value))
+            return false;
+        if (attribute.name == "pg")
+            item->SetPageNumber(value);
+        else if (attribute.name == "i")
+            item->m_objectId = value;
+        else {
+            const int which = attribute.name == "ka0" ? 0 : 1;
+            keep[which] = value;
+            hasKeep[which] = true;
+        }
+    }
+    item->m_hasKeep = hasKeep[0] && hasKeep[1];
+    item->m_keepBefore = keep[0] != 0;
+    item->m_keepAfter = keep[1] != 0;
+    if (!empty) {
+        scanner.SkipSpace();
+        if (!scanner.EndTag("item")) {
+            TransformNode node;
+            if (!ScanTransformNode(scanner, node, 0))
+                return false;
+            item->SetNode(std::move(node));
+            scanner.SkipSpace();
+            if (!scanner.EndTag("item"))
+                return false;
+        }
+    }
+    out = std::move(item);
+    return true;
+}
 
 // ---- Type 10: one appearance group ------------------------------------------------------------------------------
 
@@ -1066,16 +1334,66 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectLayerAttributesItem(CZR_N
 
 CZR_Matrix2D ReadTransformCells(const XmlValue& element, const char* const names[9])
 {
-    CZR_Matrix2D matrix;
-    bool allMinusOne = true;
-    for (int i = 0; i < 9; ++i) {
-        double value = 0.0;
-        if (!undo_items::ReadDoubleAttribute(element, names[i], value))
-            value = 0.0;
-        matrix.m[i / 3][i % 3] = value;
-        allMinusOne = allMinusOne && value == -1.0;
+    double cells[9];
+    for (int i = 0; i < 9; ++i)
+        if (!undo_items::ReadDoubleAttribute(element, names[i], cells[i]))
+            cells[i] = 0.0;
+    return MatrixOfCells(cells);
+}
+
+bool ScanTransformStepFile(std::string_view text, std::vector<NuboStepFileEntry>& entries)
+{
+    entries.clear();
+    StepFileScanner scanner(text);
+    std::string_view name;
+    bool empty = false;
+    scanner.SkipSpace();
+    if (!scanner.StartTag(name, empty) || name != "xml" || empty)
+        return false;
+    scanner.SkipSpace();
+    if (!scanner.StartTag(name, empty) || name != "nubo_undo")
+        return false;
+    for (bool open = !empty; open;) {
+        scanner.SkipSpace();
+        if (scanner.EndTag("nubo_undo"))
+            break;
+        if (!scanner.StartTag(name, empty))
+            return false;
+        NuboStepFileEntry entry;
+        if (name == "item") {
+            if (!ScanTransformItem(scanner, empty, entry.item))
+                return false;
+        } else if (name == "select0" || name == "select1") {
+            entry.which = name == "select0" ? 0 : 1;
+            if (const StepFileScanner::Attribute* page = scanner.Find("pg")) {
+                if (!PlainInt(page->value, entry.pageNumber))
+                    return false;
+                entry.hasPage = true;
+            }
+            while (!empty) {
+                scanner.SkipSpace();
+                if (scanner.EndTag(name))
+                    break;
+                bool selectEmpty = false;
+                std::string_view selectName;
+                if (!scanner.StartTag(selectName, selectEmpty) || selectName != "select" || !selectEmpty)
+                    return false;
+                if (const StepFileScanner::Attribute* id = scanner.Find("id")) {
+                    int32_t value = 0;
+                    if (!PlainInt(id->value, value))
+                        return false;
+                    entry.ids.push_back(value);
+                }
+            }
+        } else {
+            return false;
+        }
+        entries.push_back(std::move(entry));
     }
-    if (allMinusOne)
-        return CZR_Matrix2D();
-    return matrix;
+    // The rest of the file is its end, as a damaged file is refused by the reader.
+    scanner.SkipSpace();
+    if (!scanner.EndTag("xml"))
+        return false;
+    scanner.SkipSpace();
+    return scanner.AtEnd();
 }

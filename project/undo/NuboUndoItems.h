@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -136,3 +137,16 @@ NuboArchChange PlanArchChange(const NuboArchValues& current, const NuboArchValue
 // A transform element's nine cells read into a matrix: a cell that is absent or not a number
 // reads as 0, and nine cells of -1 give the identity.
 CZR_Matrix2D ReadTransformCells(const XmlValue& element, const char* const names[9]);
+
+// One element of a step's item file: an item, or (item null) a selection list.
+struct NuboStepFileEntry {
+    std::unique_ptr<CZR_UndoActionItem_Nubo> item;
+    int32_t which = 0; // the list: 0 before the step, 1 after it
+    bool hasPage = false;
+    int32_t pageNumber = -1;
+    std::vector<int32_t> ids;
+};
+// An item file that holds only transform items and selection lists, read straight from its text
+// into what the XML reading and the items' Read would make of it, in file order; false for any
+// other text, which is then left to the XML reading.
+bool ScanTransformStepFile(std::string_view text, std::vector<NuboStepFileEntry>& entries);

@@ -1,6 +1,7 @@
 // The file-backed undo history, its items, the auto-save and the recovery of sets that ended
 // processes left behind.
 
+#include "core/Gradient.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
 #include "document/NuboDocument.h"
@@ -403,6 +404,127 @@ TEST(UndoHistoryTest, UndoneMovesGiveBackTheVeryNumbers)
             EXPECT_EQ(ExactNumbers(*desk.shape), states[i]) << "redo to " << i;
         }
     }
+}
+
+// A step's item file of transforms is read straight from its text, and whatever that reading
+// does not take as the writer's own form is left to the XML reader. Rotate a page of a
+// gradient-filled shape, a nested group and a plain rectangle, then undo and redo the step twice:
+// once read from its text, once with a comment at its top that leaves it to the XML reader. Both
+// give back the pages from before and after, byte for byte.
+TEST(UndoHistoryTest, ATransformStepGivesTheSamePagesReadFromItsTextOrByTheXmlReader)
+{
+    std::unique_ptr<CZR_NuboDocument> document = MakeDocument(1);
+    CZR_NuboPage& page = *document->GetCurrentPage();
+    AddRectangle(page, 10, 10, 50, 30);
+    CZR_NuboObjectShape* filled = AddRectangle(page, 100, 20, 160, 70);
+    CZR_NuboGradient gradient;
+    ASSERT_TRUE(filled->SetGradient(&gradient, nullptr));
+    auto outer = std::make_unique<CZR_NuboObjectGroup>();
+    auto inner = std::make_unique<CZR_NuboObjectGroup>();
+    for (double left : {200.0, 240.0}) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{left, 200, left + 30, 230});
+        shape->UpdateBounds();
+        ASSERT_TRUE(inner->AddChild(std::move(shape)));
+    }
+    ASSERT_TRUE(outer->AddChild(std::move(inner)));
+    outer->UpdateBounds();
+    ASSERT_TRUE(page.GetRoot()->AddChild(std::move(outer)));
+
+    auto manager = std::make_unique<CZR_UndoManager_Nubo>(document.get());
+    manager->Clear();
+    CZR_NuboSelection& selection = page.GetSelection();
+    selection.DeselectAll();
+    for (const auto& layer : page.GetRoot()->GetChildren())
+        selection.Select(layer.get(), false);
+    const std::string before = CurrentPageBytes(*document);
+
+    ResetObjectChangeCounter();
+    auto action = std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(u"Rotate"),
+                                                        manager->GetFolder(), 0);
+    action->Begin(0);
+    selection.SaveTransforms();
+    ASSERT_TRUE(selection.Rotate(100.0 / 3.0));
+    selection.RecordTransformUndo(action.get());
+    ASSERT_NE(GetObjectChangeCounter(), 0u);
+    action->WriteItems();
+    action->End(0);
+    const FilePath itemFile = action->GetItemFile();
+    ASSERT_TRUE(manager->Push(std::move(action)));
+    const std::string after = CurrentPageBytes(*document);
+    ASSERT_NE(before, after);
+
+    const std::string text = ReadFileText(itemFile.GetNativePath());
+    ASSERT_NE(text.find("ga=\""), std::string::npos) << "the gradient's cells are in the step";
+    std::vector<NuboStepFileEntry> entries;
+    ASSERT_TRUE(ScanTransformStepFile(text, entries));
+    const size_t top = text.find("<nubo_undo>\n");
+    ASSERT_NE(top, std::string::npos);
+    const std::string commented = text.substr(0, top + 12) + "<!-- left to the reader -->\n" + text.substr(top + 12);
+    ASSERT_FALSE(ScanTransformStepFile(commented, entries));
+
+    for (const std::string& form : {text, commented}) {
+        SCOPED_TRACE(form == text ? "read from its text" : "read by the XML reader");
+        WriteFileText(itemFile.GetNativePath(), form);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(manager->UndoOne());
+            EXPECT_EQ(CurrentPageBytes(*document), before) << "round " << round;
+            ASSERT_TRUE(manager->RedoOne());
+            EXPECT_EQ(CurrentPageBytes(*document), after) << "round " << round;
+        }
+    }
+}
+
+// What the text reading takes, and what it leaves to the XML reader: the writer's own form of
+// transforms and selection lists only.
+TEST(UndoHistoryTest, OnlyTheWritersOwnFormOfATransformStepIsReadFromItsText)
+{
+    const std::string head = "<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_undo>\n";
+    const std::string select = "<select0 pg=\"1\" txt_cursor=\"false\">\n<select id=\"7\" />\n</select0>\n"
+                               "<select1 pg=\"1\" txt_cursor=\"false\">\n</select1>\n";
+    const std::string cells = "a=\"1\" b=\"0\" c=\"0\" d=\"0\" e=\"1\" f=\"0\" g=\"0\" h=\"0\" i=\"1\" a2=\"1\" b2=\"0\" "
+                              "c2=\"0\" d2=\"0\" e2=\"1\" f2=\"0\" g2=\"12.5\" h2=\"-3e-05\" i2=\"1\"";
+    const std::string item = "<item t=\"8\" pg=\"1\" i=\"7\">\n<transform " + cells + " >\n</transform>\n</item>\n";
+    const std::string tail = "</nubo_undo>\n\n</xml>\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scans;
+    } cases[] = {
+        {"the writer's form", head + select + item + tail, true},
+        {"a group's members", head + "<item t=\"8\" pg=\"1\" i=\"7\" ka0=\"0\" ka1=\"1\">\n<transform " + cells +
+                                  " >\n<transform " + cells + " >\n</transform>\n</transform>\n</item>\n" + tail,
+         true},
+        {"an item of another type", head + "<item t=\"4\" pg=\"1\" />\n" + tail, false},
+        {"an id in hexadecimal", head + "<item t=\"8\" pg=\"1\" i=\"0x7\">\n</item>\n" + tail, false},
+        {"a page number in octal", head + "<item t=\"8\" pg=\"01\" i=\"7\">\n</item>\n" + tail, false},
+        {"a cell given by a reference", head + "<item t=\"8\" pg=\"1\" i=\"7\">\n<transform a=\"&#49;\" />\n</item>\n" + tail,
+         false},
+        {"a cell given twice", head + "<item t=\"8\" pg=\"1\" i=\"7\">\n<transform a=\"1\" a=\"2\" />\n</item>\n" + tail,
+         false},
+        {"values in apostrophes", head + "<item t='8' pg='1' i='7'>\n</item>\n" + tail, false},
+        {"another element in an item", head + "<item t=\"8\" pg=\"1\" i=\"7\">\n<bogus />\n</item>\n" + tail, false},
+        {"text between elements", head + "x" + item + tail, false},
+        {"a file cut short", head + select + item, false},
+        {"more after the end", head + item + tail + "<xml>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<NuboStepFileEntry> entries;
+        EXPECT_EQ(ScanTransformStepFile(c.text, entries), c.scans);
+    }
+    std::vector<NuboStepFileEntry> entries;
+    ASSERT_TRUE(ScanTransformStepFile(head + select + item + tail, entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_FALSE(entries[0].item);
+    EXPECT_EQ(entries[0].which, 0);
+    EXPECT_EQ(entries[0].pageNumber, 1);
+    EXPECT_EQ(entries[0].ids, std::vector<int32_t>{7});
+    EXPECT_EQ(entries[1].which, 1);
+    EXPECT_TRUE(entries[1].ids.empty());
+    ASSERT_TRUE(entries[2].item);
+    EXPECT_EQ(entries[2].item->GetType(), kUndoItemEditObjectTransform);
+    EXPECT_EQ(entries[2].item->GetPageNumber(), 1);
 }
 
 // Deleting what a layer folder holds takes the emptied folder along; undo brings the folder back
