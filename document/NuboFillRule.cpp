@@ -3,13 +3,16 @@
 #include "document/LivarotPathList.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "geometry/path/SegmentWalk.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace {
@@ -27,13 +30,79 @@ struct Polygon {
     bool curved = false;
 };
 
-// Flattened through path, a work path kept by the caller: a fill of many small contours then
-// reuses its buffers instead of allocating them again for each.
-Polygon Flattened(const CZR_NuboSubPath& subPath, double tolerance, Path& path)
+// Reads a sub-path's nodes as AppendSubPathToLivarot reads them (from its first anchor: an
+// anchor is a line, a control point with another and an anchor after it a cubic, stray control
+// points add nothing), each where toWork puts it: the nodes of its geometry walk taken from their
+// base pairs through the matrix, as a transform of the sub-path places them, and the rest as
+// they stand. Without toWork every node as it stands. move(p), line(p) and cubic(c1, c2, p)
+// follow in order. False, with nothing read, when a node lands on no finite point.
+template <class Move, class Line, class Cubic>
+bool ReadNodes(const CZR_NuboSubPath& subPath, const CZR_Matrix2D* toWork, Move&& move, Line&& line, Cubic&& cubic)
 {
-    Polygon polygon;
+    const NodeVector& nodes = subPath.Nodes();
+    const size_t first = FirstAnchorIndex(nodes);
+    if (first == nodes.size())
+        return true;
+    const size_t end = toWork ? WalkSegments(
+                                    nodes, first, [](size_t) {}, [](size_t) {})
+                              : first;
+    auto at = [&](size_t i) {
+        LivarotPoint p{nodes[i]->x, nodes[i]->y};
+        if (i >= first && i < end)
+            toWork->Apply(nodes[i]->baseX, nodes[i]->baseY, p.x, p.y);
+        return p;
+    };
+    for (size_t i = first; i < end; ++i) {
+        const LivarotPoint p = at(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    }
+    size_t i = first;
+    move(at(i));
+    ++i;
+    while (i < nodes.size()) {
+        if (nodes[i]->IsAnchor()) {
+            line(at(i));
+            ++i;
+        } else if (i + 2 < nodes.size() && nodes[i + 1]->IsControl() && nodes[i + 2]->IsAnchor()) {
+            cubic(at(i), at(i + 1), at(i + 2));
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+// Flattened through path, a work path kept by the caller: a fill of many small contours then
+// reuses its buffers instead of allocating them again for each. Into polygon, whose buffer is
+// reused too; false when toWork puts a node on no finite point.
+bool Flattened(const CZR_NuboSubPath& subPath, const CZR_Matrix2D* toWork, double tolerance, Path& path,
+               Polygon& polygon)
+{
+    polygon.points.clear();
+    polygon.minX = polygon.minY = polygon.maxX = polygon.maxY = 0;
+    polygon.curved = false;
     path.Clear();
-    AppendSubPathToLivarot(subPath, path);
+    LivarotPoint current{0.0, 0.0};
+    const bool read = ReadNodes(
+        subPath, toWork,
+        [&](LivarotPoint p) {
+            path.MoveTo(p);
+            current = p;
+        },
+        [&](LivarotPoint p) {
+            path.LineTo(p);
+            current = p;
+        },
+        [&](LivarotPoint c1, LivarotPoint c2, LivarotPoint p) {
+            path.CubicTo(p, 3.0 * (c1 - current), 3.0 * (p - c2));
+            current = p;
+        });
+    if (!read)
+        return false;
+    if (!path.commands.empty())
+        path.Close();
     path.Flatten(tolerance);
     polygon.points.reserve(path.points.size());
     for (const PolylinePoint& p : path.points)
@@ -56,7 +125,7 @@ Polygon Flattened(const CZR_NuboSubPath& subPath, double tolerance, Path& path)
             polygon.maxY = std::max(polygon.maxY, p.y);
         }
     }
-    return polygon;
+    return true;
 }
 
 double SignedArea(const std::vector<LivarotPoint>& points)
@@ -128,9 +197,227 @@ int Find(std::vector<int>& parent, int i)
     return i;
 }
 
+// How far a turn or a side must be from zero before the quick decision below trusts its sign,
+// relative to the lengths involved and to the size of the coordinates: far above the rounding
+// of the products here and in the sweep, the windings and the areas that it stands in for.
+constexpr double kClearMargin = 1e-9;
+
+double Span(LivarotPoint a, LivarotPoint b)
+{
+    return std::abs(b.x - a.x) + std::abs(b.y - a.y);
+}
+
+// The side of c from the line through a and b: +1 or -1 when clearly on one side, 0 when too
+// close to tell. magnitude: the largest absolute coordinate of the fill.
+int ClearSide(LivarotPoint a, LivarotPoint b, LivarotPoint c, double magnitude)
+{
+    const double o = Orientation(a, b, c);
+    const double scale = Span(a, b) + Span(a, c);
+    if (std::abs(o) > kClearMargin * scale * (scale + magnitude))
+        return o > 0 ? 1 : -1;
+    return 0;
+}
+
+// +1 or -1 (the direction of its turns) when the polygon is clearly convex: every turn clearly
+// the same way and the edges turning once around. 0 when that is not clear.
+int ClearlyConvex(const std::vector<LivarotPoint>& v, double magnitude)
+{
+    const size_t n = v.size();
+    if (n < 3)
+        return 0;
+    int direction = 0;
+    int xFlips = 0, yFlips = 0, lastX = 0, lastY = 0, firstX = 0, firstY = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const LivarotPoint a = v[i], b = v[(i + 1) % n], c = v[(i + 2) % n];
+        const int side = ClearSide(a, b, c, magnitude);
+        if (side == 0 || (direction != 0 && side != direction))
+            return 0;
+        direction = side;
+        // Turning once around, the edges' x and y directions each change sign twice.
+        const int sx = (b.x > a.x) - (b.x < a.x), sy = (b.y > a.y) - (b.y < a.y);
+        if (sx != 0) {
+            xFlips += lastX != 0 && sx != lastX;
+            firstX = firstX ? firstX : sx;
+            lastX = sx;
+        }
+        if (sy != 0) {
+            yFlips += lastY != 0 && sy != lastY;
+            firstY = firstY ? firstY : sy;
+            lastY = sy;
+        }
+    }
+    xFlips += lastX != firstX;
+    yFlips += lastY != firstY;
+    return xFlips <= 2 && yFlips <= 2 ? direction : 0;
+}
+
+// Whether every point lies clearly inside the convex polygon whose turns go direction.
+bool ClearlyInside(const std::vector<LivarotPoint>& convex, int direction, const std::vector<LivarotPoint>& points,
+                   double magnitude)
+{
+    const size_t n = convex.size();
+    if (n < 3)
+        return false;
+    for (const LivarotPoint q : points)
+        for (size_t i = 0; i < n; ++i)
+            if (ClearSide(convex[i], convex[(i + 1) % n], q, magnitude) != direction)
+                return false;
+    return true;
+}
+
+// Whether one edge of the convex polygon has every point clearly on its outer side.
+bool ClearlySeparated(const std::vector<LivarotPoint>& convex, int direction, const std::vector<LivarotPoint>& points,
+                      double magnitude)
+{
+    const size_t n = convex.size();
+    for (size_t i = 0; i < n; ++i) {
+        bool outside = true;
+        for (const LivarotPoint q : points)
+            if (ClearSide(convex[i], convex[(i + 1) % n], q, magnitude) != -direction) {
+                outside = false;
+                break;
+            }
+        if (outside)
+            return true;
+    }
+    return false;
+}
+
+// A sub-path's control polygon (its nodes in order, which hold its curves) and the polygon of
+// its anchors alone, both without repeated points, with the box of the first.
+struct ControlPolygon {
+    std::vector<LivarotPoint> hull, anchors;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int direction = 0;
+    int outside = 0; // the windings of the others around its first point
+};
+
+void AddDistinct(std::vector<LivarotPoint>& points, LivarotPoint p)
+{
+    if (points.empty() || points.back().x != p.x || points.back().y != p.y)
+        points.push_back(p);
+}
+
+void DropClosingRepeats(std::vector<LivarotPoint>& points)
+{
+    while (points.size() > 1 && points.back() == points.front())
+        points.pop_back();
+}
+
+// Most nodes a sub-path may have for the quick decision (the areas it stands in for add the
+// rounding of every flattened point), and a fill in all.
+constexpr size_t kQuickMostNodes = 1024;
+constexpr size_t kQuickMostFillNodes = 1 << 16;
+
+// The fill decided from the control polygons alone, without flattening, for the common fill of
+// a few simple contours: a closed run of cubics whose control polygon is convex is a convex
+// curve inside that polygon and around the polygon of its anchors, and so is its flattening,
+// whose points lie on it. When every sub-path's control polygon is clearly convex and of some
+// area, and every two whose boxes meet lie clearly one inside the other's anchors or clearly
+// apart, no flattened contour crosses itself or another, and the windings and directions the
+// flattened contours would give are known: replaced then marks the sub-paths that add nothing to
+// the region, as the flattened reading would mark them, and the result is true. False when that
+// is not clear (the flattened reading then decides), within a budget of work near that of
+// flattening.
+bool DecideFromControlPolygons(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Matrix2D* toWork,
+                               std::vector<ControlPolygon>& polygons, std::vector<int>& order,
+                               std::vector<char>& replaced)
+{
+    const size_t count = subPaths.size();
+    // Every contour it decides has three nodes at least.
+    if (count > kQuickMostFillNodes / 3)
+        return false;
+    if (polygons.size() < count)
+        polygons.resize(count);
+    double magnitude = 0.0;
+    size_t nodes = 0;
+    for (size_t p = 0; p < count; ++p) {
+        ControlPolygon& polygon = polygons[p];
+        polygon.hull.clear();
+        polygon.anchors.clear();
+        polygon.outside = 0;
+        nodes += subPaths[p]->Nodes().size();
+        if (subPaths[p]->Nodes().size() > kQuickMostNodes || nodes > kQuickMostFillNodes)
+            return false;
+        auto anchor = [&](LivarotPoint q) {
+            AddDistinct(polygon.hull, q);
+            AddDistinct(polygon.anchors, q);
+        };
+        if (!ReadNodes(
+                *subPaths[p], toWork, anchor, anchor,
+                [&](LivarotPoint c1, LivarotPoint c2, LivarotPoint q) {
+                    AddDistinct(polygon.hull, c1);
+                    AddDistinct(polygon.hull, c2);
+                    anchor(q);
+                }))
+            return false;
+        DropClosingRepeats(polygon.hull);
+        DropClosingRepeats(polygon.anchors);
+        if (polygon.hull.size() < 3)
+            return false;
+        polygon.minX = polygon.maxX = polygon.hull[0].x;
+        polygon.minY = polygon.maxY = polygon.hull[0].y;
+        for (const LivarotPoint q : polygon.hull) {
+            polygon.minX = std::min(polygon.minX, q.x);
+            polygon.maxX = std::max(polygon.maxX, q.x);
+            polygon.minY = std::min(polygon.minY, q.y);
+            polygon.maxY = std::max(polygon.maxY, q.y);
+        }
+        magnitude = std::max({magnitude, std::abs(polygon.minX), std::abs(polygon.maxX), std::abs(polygon.minY),
+                              std::abs(polygon.maxY)});
+    }
+    // Curves stay inside their control polygons, so within the engine's range with them (the
+    // margin covers the rounding of the flattened points).
+    if (!(magnitude < 0.999 * kLivarotMaxCoordinate))
+        return false;
+    for (size_t p = 0; p < count; ++p) {
+        ControlPolygon& polygon = polygons[p];
+        polygon.direction = ClearlyConvex(polygon.hull, magnitude);
+        if (polygon.direction == 0)
+            return false;
+        // The flattened contour holds the polygon of the anchors: its area is at least theirs,
+        // which must stand clear of the rounding of an area of flattened points.
+        double area = 0.0;
+        const LivarotPoint origin = polygon.anchors[0];
+        for (size_t i = 1; i + 1 < polygon.anchors.size(); ++i)
+            area += Orientation(origin, polygon.anchors[i], polygon.anchors[i + 1]);
+        if (!(area * polygon.direction > kClearMargin * (magnitude + 1.0) * (magnitude + 1.0)))
+            return false;
+    }
+    order.resize(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return polygons[a].minX < polygons[b].minX; });
+    size_t budget = 16 * nodes + 1024;
+    for (size_t i = 0; i < count; ++i) {
+        ControlPolygon& a = polygons[order[i]];
+        for (size_t j = i + 1; j < count && polygons[order[j]].minX <= a.maxX; ++j) {
+            ControlPolygon& b = polygons[order[j]];
+            if (a.maxY < b.minY || b.maxY < a.minY)
+                continue; // boxes apart: neither winds around the other, no segments compared
+            const size_t work = (a.hull.size() + a.anchors.size()) * (b.hull.size() + b.anchors.size());
+            if (work > budget)
+                return false;
+            budget -= work;
+            if (ClearlyInside(a.anchors, a.direction, b.hull, magnitude))
+                b.outside += a.direction;
+            else if (ClearlyInside(b.anchors, b.direction, a.hull, magnitude))
+                a.outside += b.direction;
+            else if (!ClearlySeparated(a.hull, a.direction, b.hull, magnitude) &&
+                     !ClearlySeparated(b.hull, b.direction, a.hull, magnitude))
+                return false;
+        }
+    }
+    replaced.assign(count, 0);
+    for (size_t p = 0; p < count; ++p) {
+        const int inside = polygons[p].outside + polygons[p].direction;
+        replaced[p] = (inside != 0) == (polygons[p].outside != 0);
+    }
+    return true;
+}
+
 // Marks polygons that cross themselves and joins those that cross each other: segments sorted by
 // their left end, each tried only against those that overlap it horizontally.
-void FindCrossings(const std::vector<Polygon>& polygons, std::vector<int>& parent, std::vector<char>& selfCrossing)
+void FindCrossings(std::span<const Polygon> polygons, std::vector<int>& parent, std::vector<char>& selfCrossing)
 {
     std::vector<Segment> segments;
     size_t total = 0;
@@ -171,7 +458,7 @@ void FindCrossings(const std::vector<Polygon>& polygons, std::vector<int>& paren
 // The outlines of the region where the members' windings plus offset are not zero. An offset
 // (from contours around the members) is added as rectangles around them, whose own outline is
 // dropped from the result again.
-bool RegionOutlines(const std::vector<Polygon>& polygons, const std::vector<int>& members, int offset,
+bool RegionOutlines(std::span<const Polygon> polygons, const std::vector<int>& members, int offset,
                     double tolerance, CZR_NuboPathList& out)
 {
     Path input;
@@ -268,30 +555,66 @@ bool RegionOutlines(const std::vector<Polygon>& polygons, const std::vector<int>
     return true;
 }
 
-} // namespace
-
-bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* changedOut)
+// The conversion, worked out where toWork puts the sub-paths (as they stand when it is null);
+// what it makes there comes back through fromWork.
+bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWork, const CZR_Matrix2D* fromWork,
+             bool* changedOut)
 {
     if (changedOut)
         *changedOut = false;
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))
         return false;
-    const std::vector<CZR_NuboSubPath*> subPaths = list.SubPaths();
-    std::vector<Polygon> polygons;
-    polygons.reserve(subPaths.size());
-    // One work path per thread for every fill: an import converts one fill after another.
+    const std::vector<CZR_NuboSubPath*>& subPaths = list.SubPaths();
+    const int count = static_cast<int>(subPaths.size());
+    // One work path and one set of buffers per thread for every fill: an import converts one
+    // fill after another, most of them a few small contours.
     thread_local Path work;
-    for (const CZR_NuboSubPath* subPath : subPaths) {
-        polygons.push_back(Flattened(*subPath, tolerance, work));
-        for (const LivarotPoint& p : polygons.back().points)
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kLivarotMaxCoordinate ||
-                std::abs(p.y) > kLivarotMaxCoordinate)
+    thread_local std::vector<Polygon> polygonBuffers;
+    thread_local std::vector<ControlPolygon> controlPolygons;
+    thread_local std::vector<int> order;
+    std::vector<char> replaced;
+    auto removeReplaced = [&]() {
+        if (changedOut)
+            *changedOut = true;
+        std::vector<CZR_NuboSubPath*> removed;
+        for (int p = 0; p < count; ++p)
+            if (replaced[p])
+                removed.push_back(subPaths[p]);
+        for (CZR_NuboSubPath* subPath : removed)
+            list.RemoveSubPath(subPath);
+    };
+    if (DecideFromControlPolygons(subPaths, toWork, controlPolygons, order, replaced)) {
+        if (std::find(replaced.begin(), replaced.end(), 1) != replaced.end())
+            removeReplaced();
+        return true;
+    }
+    if (polygonBuffers.size() < subPaths.size())
+        polygonBuffers.resize(subPaths.size());
+    const std::span<Polygon> polygons(polygonBuffers.data(), subPaths.size());
+    // A huge fill's buffers are not kept for the small ones after it.
+    struct Trim {
+        ~Trim()
+        {
+            if (work.points.capacity() > kKeptWorkPoints)
+                std::vector<PolylinePoint>().swap(work.points);
+            size_t kept = 0;
+            for (Polygon& polygon : polygonBuffers) {
+                kept += polygon.points.capacity();
+                if (kept > kKeptWorkPoints)
+                    std::vector<LivarotPoint>().swap(polygon.points);
+            }
+            if (polygonBuffers.size() > kKeptWorkPoints)
+                std::vector<Polygon>().swap(polygonBuffers);
+        }
+    } trim;
+    for (int p = 0; p < count; ++p) {
+        if (!Flattened(*subPaths[p], toWork, tolerance, work, polygons[p]))
+            return false;
+        for (const LivarotPoint& point : polygons[p].points)
+            if (!std::isfinite(point.x) || !std::isfinite(point.y) || std::abs(point.x) > kLivarotMaxCoordinate ||
+                std::abs(point.y) > kLivarotMaxCoordinate)
                 return false;
     }
-    // A huge fill's buffers are not kept for the small ones after it.
-    if (work.points.capacity() > kKeptWorkPoints)
-        std::vector<PolylinePoint>().swap(work.points);
-    const int count = static_cast<int>(polygons.size());
     std::vector<int> parent(count);
     std::iota(parent.begin(), parent.end(), 0);
     std::vector<char> selfCrossing(count, 0);
@@ -312,7 +635,7 @@ bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* change
                 winding += WindingAround(polygons[p], polygons[member].points[0]);
         return winding;
     };
-    std::vector<char> replaced(count, 0);
+    replaced.assign(count, 0);
     std::vector<std::vector<int>> groups(count);
     for (int p = 0; p < count; ++p)
         if (polygons[p].points.size() >= 3 && area(p) != 0.0)
@@ -340,15 +663,26 @@ bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* change
     }
     if (!changed)
         return true;
-    if (changedOut)
-        *changedOut = true;
-    for (int p = 0; p < count; ++p)
-        if (replaced[p])
-            list.RemoveSubPath(subPaths[p]);
+    if (fromWork && !made.Transform(*fromWork))
+        return false;
+    removeReplaced();
     for (CZR_NuboSubPath* subPath : made.SubPaths()) {
         std::unique_ptr<CZR_NuboSubPath> copy = subPath->Copy(CZR_NuboSubPath::kCopyBaseFromCurrent);
         if (copy && list.AddSubPath(copy.get()))
             copy.release();
     }
     return true;
+}
+
+} // namespace
+
+bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* changed)
+{
+    return Convert(list, tolerance, nullptr, nullptr, changed);
+}
+
+bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D& toWork,
+                          const CZR_Matrix2D& fromWork, bool* changed)
+{
+    return Convert(list, tolerance, &toWork, &fromWork, changed);
 }

@@ -2,6 +2,7 @@
 // Outlines that the model fills even-odd, made from artwork filled by the nonzero winding rule
 // (SVG's default, PDF's f and W, PostScript's fill and clip).
 
+class CZR_Matrix2D;
 class CZR_NuboPathList;
 
 // Rewrites list so that its even-odd fill covers what its nonzero fill covers: sub-paths that
@@ -13,3 +14,10 @@ class CZR_NuboPathList;
 // engine's range, a tolerance that is not positive). changed, when given, tells whether any
 // sub-path was replaced or left out.
 bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* changed = nullptr);
+// The same, worked out where toWork puts the sub-paths (taking their base pairs through it, as a
+// transform of the list would), so that the tolerance and the engine's grid mean the same whatever
+// the units of the list: the outlines made there come back through fromWork, and the sub-paths
+// kept are not touched at all. False, with list unchanged, also when a sub-path or a made
+// outline does not land on finite points.
+bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D& toWork,
+                          const CZR_Matrix2D& fromWork, bool* changed = nullptr);

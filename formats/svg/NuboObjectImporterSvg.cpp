@@ -1292,14 +1292,12 @@ void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t 
     if (!toDocument.IsFinite() || !std::isfinite(det) || std::abs(det) < 1e-12)
         return;
     const CZR_Matrix2D back(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
-    // Worked on a copy: the shape changes only when its outlines do.
-    CZR_NuboPathList work;
+    // The sub-paths that stay are left as they are; only outlines made anew come back through
+    // the inverse.
     bool changed = false;
-    if (!back.IsFinite() || work.AppendCopies(&list, 0) <= 0 || !work.Transform(toDocument) ||
-        !FillNonZeroAsEvenOdd(work, kNonZeroTolerance, &changed) || !changed || !work.Transform(back))
+    if (!back.IsFinite() || list.SubPaths().empty() ||
+        !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, toDocument, back, &changed) || !changed)
         return;
-    list.Clear();
-    list.AppendCopies(&work, CZR_NuboSubPath::kCopyBaseFromCurrent);
     list.RecomputeAllBounds();
     shape.SetBoundsFromPathList(list);
 }

@@ -9,8 +9,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace unity_NuboFillRuleTest {
@@ -97,6 +99,30 @@ int CurvedSubPaths(const CZR_NuboPathList& list)
 
 const std::vector<std::pair<double, double>> kStar = {{100, 10}, {153, 175}, {12, 73}, {188, 73}, {47, 175}};
 
+// A contour of a cubic bump over the top (its control points at y 40, the curve's top near 55)
+// and straight sides and bottom.
+void AddBump(CZR_NuboPathList& list, double dx = 0.0)
+{
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(20 + dx, 100);
+    subPath->CubicTo(40 + dx, 40, 60 + dx, 40, 80 + dx, 100);
+    subPath->LineTo(82 + dx, 150);
+    subPath->LineTo(20 + dx, 150);
+    subPath->Close();
+    ASSERT_TRUE(list.AddSubPath(subPath.get()));
+    subPath.release();
+}
+
+// Every node's kind, place and base place.
+std::vector<double> NodeValues(const CZR_NuboPathList& list)
+{
+    std::vector<double> values;
+    for (const CZR_NuboSubPath* subPath : list.SubPaths())
+        for (const auto& node : subPath->Nodes())
+            values.insert(values.end(), {double(node->kind), node->x, node->y, node->baseX, node->baseY});
+    return values;
+}
+
 } // namespace
 
 TEST(NuboFillRule, EvenOddOutlinesFillTheNonZeroRegion)
@@ -148,6 +174,41 @@ TEST(NuboFillRule, EvenOddOutlinesFillTheNonZeroRegion)
              AddCircle(l, 130, 100, 50);
          },
          1, 1, 60},
+        // Curved contours with a triangle near the curve: inside the polygon of the anchors it
+        // is decided without a sweep, between the curve and its control points it crosses.
+        {"triangle of the bump's direction inside its anchors adds nothing",
+         [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddPolygon(l, {{30, 110}, {70, 110}, {70, 140}});
+         },
+         1, 1, 0},
+        {"triangle of the other direction inside the bump's anchors stays a hole",
+         [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddPolygon(l, {{70, 140}, {70, 110}, {30, 110}});
+         },
+         2, 1, 0},
+        {"triangle reaching past the curve inside its control points is united with it",
+         [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddPolygon(l, {{40, 110}, {50, 45}, {60, 110}});
+         },
+         1, 1, 40},
+        {"bumps side by side whose boxes touch stay as they are",
+         [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddBump(l, 62);
+         },
+         2, 2, 0},
+        {"cubic looping over itself", [](CZR_NuboPathList& l) {
+             auto subPath = std::make_unique<CZR_NuboSubPath>();
+             subPath->MoveTo(50, 100);
+             subPath->CubicTo(250, 0, -50, 0, 150, 100);
+             subPath->Close();
+             ASSERT_TRUE(l.AddSubPath(subPath.get()));
+             subPath.release();
+         },
+         0, 2, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +247,148 @@ TEST(NuboFillRule, HugeCurvedRegionRefitsWithinBudget)
     EXPECT_LT(after.SubPaths()[0]->NodeCount(), 6000u);
     ASSERT_TRUE(after.Transform(CZR_Matrix2D(1 / scale, 0, 0, 1 / scale, 0, 0)));
     EXPECT_LE(Disagreements(before, after), 60);
+}
+
+TEST(NuboFillRule, WorkedOutThroughAMatrixKeepsWhatStaysUntouched)
+{
+    // The region is worked out where the matrix puts the list (here four thirds larger, as an
+    // import works in document units); what stays is not moved there and back, and what is made
+    // comes back through the inverse.
+    const CZR_Matrix2D toWork(4.0 / 3.0, 0, 0, 4.0 / 3.0, 0, 0);
+    const CZR_Matrix2D fromWork(0.75, 0, 0, 0.75, 0, 0);
+    CZR_NuboPathList nested;
+    AddBump(nested);
+    AddPolygon(nested, {{30, 110}, {70, 110}, {70, 140}});
+    CZR_NuboPathList outer;
+    AddBump(outer);
+    bool changed = false;
+    ASSERT_TRUE(FillNonZeroAsEvenOdd(nested, 0.05, toWork, fromWork, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(NodeValues(nested), NodeValues(outer));
+
+    CZR_NuboPathList before;
+    AddPolygon(before, {{10, 10}, {110, 10}, {110, 110}, {10, 110}});
+    AddPolygon(before, {{60, 60}, {160, 60}, {160, 160}, {60, 160}});
+    CZR_NuboPathList after;
+    after.AppendCopies(&before, 0);
+    ASSERT_TRUE(FillNonZeroAsEvenOdd(after, 0.05, toWork, fromWork, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(after.Count(), 1u);
+    EXPECT_EQ(Disagreements(before, after), 0);
+
+    // Unchanged when nothing needs it, and when the matrix puts a node nowhere.
+    CZR_NuboPathList alone;
+    AddBump(alone);
+    ASSERT_TRUE(FillNonZeroAsEvenOdd(alone, 0.05, toWork, fromWork, &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(NodeValues(alone), NodeValues(outer));
+    EXPECT_FALSE(FillNonZeroAsEvenOdd(alone, 0.05, CZR_Matrix2D(1e308, 0, 0, 1e308, 0, 0), fromWork, &changed));
+    EXPECT_EQ(NodeValues(alone), NodeValues(outer));
+}
+
+TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
+{
+    // A concave contour far away sends a fill through the full reading (flattened contours swept
+    // for crossings) without changing what happens to the rest; the same contours without it are
+    // decided from their control polygons where that is clear. Both must give the same nodes.
+    const std::vector<std::pair<double, double>> farL = {{1000, 1000}, {1100, 1000}, {1100, 1020},
+                                                         {1020, 1020}, {1020, 1100}, {1000, 1100}};
+    auto square = [](CZR_NuboPathList& l, double x0, double y0, double x1, double y1, bool reversed = false) {
+        std::vector<std::pair<double, double>> points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        if (reversed)
+            std::reverse(points.begin(), points.end());
+        AddPolygon(l, points);
+    };
+    const struct {
+        const char* name;
+        std::function<void(CZR_NuboPathList&)> build;
+    } cases[] = {
+        {"squares whose boxes touch at an edge", [&](CZR_NuboPathList& l) {
+             square(l, 10, 10, 60, 60);
+             square(l, 60, 10, 110, 60);
+         }},
+        {"squares whose boxes touch at a corner", [&](CZR_NuboPathList& l) {
+             square(l, 10, 10, 60, 60);
+             square(l, 60, 60, 110, 110);
+         }},
+        {"squares close but apart", [&](CZR_NuboPathList& l) {
+             square(l, 10, 10, 60, 60);
+             square(l, 60.001, 10, 110, 60);
+         }},
+        {"bumps whose boxes touch", [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddBump(l, 62);
+         }},
+        {"triangles whose boxes overlap, the contours apart", [](CZR_NuboPathList& l) {
+             AddPolygon(l, {{10, 10}, {60, 10}, {10, 60}});
+             AddPolygon(l, {{60, 60}, {60, 20}, {20, 60}});
+         }},
+        {"triangles whose boxes touch at a corner", [](CZR_NuboPathList& l) {
+             AddPolygon(l, {{10, 10}, {60, 10}, {10, 60}});
+             AddPolygon(l, {{60, 60}, {110, 60}, {60, 110}});
+         }},
+        {"squares nested three deep, one direction", [&](CZR_NuboPathList& l) {
+             square(l, 0, 0, 200, 200);
+             square(l, 20, 20, 180, 180);
+             square(l, 40, 40, 160, 160);
+         }},
+        {"circles nested three deep, directions alternating", [](CZR_NuboPathList& l) {
+             AddCircle(l, 100, 100, 80);
+             AddCircle(l, 100, 100, 50, true);
+             AddCircle(l, 100, 100, 20);
+         }},
+        {"squares nested, the inner two reversed", [&](CZR_NuboPathList& l) {
+             square(l, 0, 0, 200, 200);
+             square(l, 20, 20, 180, 180, true);
+             square(l, 40, 40, 160, 160, true);
+         }},
+        {"triangles inside the bump's anchors, either direction", [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddPolygon(l, {{30, 110}, {40, 110}, {40, 140}});
+             AddPolygon(l, {{70, 140}, {70, 110}, {50, 110}});
+         }},
+        {"triangle between the bump's curve and its control points", [](CZR_NuboPathList& l) {
+             AddBump(l);
+             AddPolygon(l, {{40, 110}, {50, 45}, {60, 110}});
+         }},
+        {"star crossing itself beside a circle", [](CZR_NuboPathList& l) {
+             AddPolygon(l, kStar);
+             AddCircle(l, 300, 100, 30);
+         }},
+        {"degenerate sub-paths beside a square", [&](CZR_NuboPathList& l) {
+             square(l, 10, 10, 60, 60);
+             AddPolygon(l, {{20, 20}});
+             AddPolygon(l, {{20, 20}, {40, 40}});
+             AddPolygon(l, {{20, 20}, {30, 30}, {40, 40}});
+             AddPolygon(l, {{80, 80}, {80, 80}, {80, 80}});
+         }},
+    };
+    const CZR_Matrix2D toWork(4.0 / 3.0, 0, 0, 4.0 / 3.0, 0, 0);
+    const CZR_Matrix2D fromWork(0.75, 0, 0, 0.75, 0, 0);
+    for (const auto& c : cases) {
+        for (const bool throughMatrix : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (throughMatrix ? ", through a matrix" : ""));
+            auto convert = [&](CZR_NuboPathList& list, bool& changed) {
+                return throughMatrix ? FillNonZeroAsEvenOdd(list, 0.05, toWork, fromWork, &changed)
+                                     : FillNonZeroAsEvenOdd(list, 0.05, &changed);
+            };
+            CZR_NuboPathList quick;
+            c.build(quick);
+            CZR_NuboPathList full;
+            AddPolygon(full, farL);
+            c.build(full);
+            bool quickChanged = false, fullChanged = false;
+            ASSERT_TRUE(convert(quick, quickChanged));
+            ASSERT_TRUE(convert(full, fullChanged));
+            EXPECT_EQ(quickChanged, fullChanged);
+            CZR_NuboPathList expected;
+            AddPolygon(expected, farL);
+            std::vector<double> values = NodeValues(expected);
+            const std::vector<double> rest = NodeValues(quick);
+            values.insert(values.end(), rest.begin(), rest.end());
+            EXPECT_EQ(values, NodeValues(full));
+        }
+    }
 }
 
 TEST(NuboFillRule, UnusableInputLeavesTheListAlone)

@@ -189,13 +189,13 @@ const std::map<std::string, uint64_t> kExpected = {
     {"aspect-xMinYMid-slice@12", 0xdf50d864e735b14eull},
     {"aspect-xMinYMin-meet@5", 0x49294db7d83f1f99ull},
     {"aspect-xMinYMin-slice@6", 0xdf50d864e735b14eull},
-    {"benchmark-20000", 0xf52864a7930acf99ull},
+    {"benchmark-20000", 0xae34e4f342b5e158ull},
     {"document-0", 0xf1ceaff0317ddc98ull},
     {"document-0-kept", 0x595e75af5bb9f52eull},
     {"document-1", 0xdbcdeb97e626127dull},
     {"document-1-kept", 0xdbcdeb97e626127dull},
-    {"document-2", 0x4fff18d9e334e165ull},
-    {"document-2-kept", 0x4fff18d9e334e165ull},
+    {"document-2", 0x9a9cb5c3c3aae02dull},
+    {"document-2-kept", 0x9a9cb5c3c3aae02dull},
     {"document-3", 0xb692e3fd6ab8f1e9ull},
     {"document-3-kept", 0xa727a772daca8674ull},
     {"empty-shapes@28", 0x64780a4e716eafb2ull},
@@ -235,8 +235,9 @@ TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
         hashes[name] = ImportHash(document, 0);
         hashes[name + "-kept"] = ImportHash(document, kImportKeepPosition | kImportUserUnits72);
     }
-    // A tenth of the benchmark's 20 MB file keeps the test quick; the file's own hash
-    // (0xe9a23dd23d4a525b for 200,000 paths) was the same before and after the work on speed.
+    // A tenth of the benchmark's 20 MB file keeps the test quick; the file's own hash is
+    // 0x2e2149518be78309 for 200,000 paths. (The hashes of the benchmark and of document 2 were
+    // taken anew when nonzero fills stopped shrinking the contours they keep.)
     hashes["benchmark-20000"] = ImportHash(SvgBenchmarkArtwork(20000), 0);
     for (int icon : {0, 1, 2, 1000, 1999})
         hashes["icon-" + std::to_string(icon)] = ImportHash(SvgBenchmarkIcon(icon), 0);

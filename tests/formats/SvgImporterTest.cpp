@@ -145,6 +145,34 @@ TEST_F(SvgImporter, UserUnitSizes)
     }
 }
 
+TEST_F(SvgImporter, NonzeroFillsKeepTheSizeOfWhatTheyKeep)
+{
+    // Each outline reaches from 10 to 82 user units (96 document units at 72 to the inch, or twice
+    // that through the viewBox), whatever the nonzero fill leaves out, keeps or unites.
+    const struct {
+        const char* name;
+        const char* rootAttributes;
+        const char* d;
+        size_t subPaths;
+        double width;
+    } cases[] = {
+        {"inner square of the outer's direction", "", "M10 10 H82 V40 H10 Z M20 20 H40 V30 H20 Z", 1, 96.0},
+        {"inner square of the other direction", "", "M10 10 H82 V40 H10 Z M20 20 V30 H40 V20 Z", 2, 96.0},
+        {"overlapping squares", "", "M10 10 H60 V40 H10 Z M40 20 H82 V30 H40 Z", 1, 96.0},
+        {"curved outline with a triangle inside", "", "M10 30 C20 0 72 0 82 30 L82 40 L10 40 Z M30 32 L60 32 L60 38 Z",
+         1, 96.0},
+        {"through a viewBox", "width='200' height='100' viewBox='0 0 100 50'",
+         "M10 10 H82 V40 H10 Z M20 20 H40 V30 H20 Z", 1, 192.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObject> result = ImportOne(std::string("<path d='") + c.d + "'/>", c.rootAttributes);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->OwnPathList().Count(), c.subPaths);
+        EXPECT_NEAR(BoxWidth(*result), c.width, 0.05);
+    }
+}
+
 TEST_F(SvgImporter, PositionsAndTransforms)
 {
     std::unique_ptr<CZR_NuboObject> kept = ImportOne(
