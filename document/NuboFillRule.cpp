@@ -586,6 +586,8 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     if (DecideFromControlPolygons(subPaths, toWork, controlPolygons, order, replaced)) {
         if (std::find(replaced.begin(), replaced.end(), 1) != replaced.end())
             removeReplaced();
+        if (fromWork && list.SubPaths().empty())
+            list.RecomputeAllBounds();
         return true;
     }
     if (polygonBuffers.size() < subPaths.size())
@@ -671,6 +673,8 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
         if (copy && list.AddSubPath(copy.get()))
             copy.release();
     }
+    if (fromWork && (!made.SubPaths().empty() || list.SubPaths().empty()))
+        list.RecomputeAllBounds();
     return true;
 }
 

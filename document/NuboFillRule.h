@@ -18,6 +18,7 @@ bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* change
 // transform of the list would), so that the tolerance and the engine's grid mean the same whatever
 // the units of the list: the outlines made there come back through fromWork, and the sub-paths
 // kept are not touched at all. False, with list unchanged, also when a sub-path or a made
-// outline does not land on finite points.
+// outline does not land on finite points. When the sub-paths' boxes were exact before, the
+// list's boxes are exact afterwards, as RecomputeAllBounds would make them.
 bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D& toWork,
                           const CZR_Matrix2D& fromWork, bool* changed = nullptr);

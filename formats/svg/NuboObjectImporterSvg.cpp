@@ -1293,12 +1293,11 @@ void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t 
         return;
     const CZR_Matrix2D back(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
     // The sub-paths that stay are left as they are; only outlines made anew come back through
-    // the inverse.
+    // the inverse. Their boxes were made exact before, so the list's come back exact.
     bool changed = false;
     if (!back.IsFinite() || list.SubPaths().empty() ||
         !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, toDocument, back, &changed) || !changed)
         return;
-    list.RecomputeAllBounds();
     shape.SetBoundsFromPathList(list);
 }
 

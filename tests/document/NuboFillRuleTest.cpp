@@ -123,6 +123,18 @@ std::vector<double> NodeValues(const CZR_NuboPathList& list)
     return values;
 }
 
+// The list's boxes and every sub-path's.
+std::vector<double> Boxes(const CZR_NuboPathList& list)
+{
+    std::vector<double> values;
+    for (const PathBox& box : {list.ControlBox(), list.OutlineBox()})
+        values.insert(values.end(), {box.minX, box.minY, box.maxX, box.maxY});
+    for (const CZR_NuboSubPath* subPath : list.SubPaths())
+        for (const PathBox& box : {subPath->controlBox, subPath->outlineBox})
+            values.insert(values.end(), {box.minX, box.minY, box.maxX, box.maxY});
+    return values;
+}
+
 } // namespace
 
 TEST(NuboFillRule, EvenOddOutlinesFillTheNonZeroRegion)
@@ -377,10 +389,20 @@ TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
             CZR_NuboPathList full;
             AddPolygon(full, farL);
             c.build(full);
+            quick.RecomputeAllBounds();
+            full.RecomputeAllBounds();
             bool quickChanged = false, fullChanged = false;
             ASSERT_TRUE(convert(quick, quickChanged));
             ASSERT_TRUE(convert(full, fullChanged));
             EXPECT_EQ(quickChanged, fullChanged);
+            if (throughMatrix) {
+                // Exact boxes before give exact boxes after, without recomputing them.
+                for (CZR_NuboPathList* list : {&quick, &full}) {
+                    const std::vector<double> boxes = Boxes(*list);
+                    list->RecomputeAllBounds();
+                    EXPECT_EQ(boxes, Boxes(*list));
+                }
+            }
             CZR_NuboPathList expected;
             AddPolygon(expected, farL);
             std::vector<double> values = NodeValues(expected);

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,48 @@ TEST(SvgValues, NumbersReadInTheCLocaleForm)
     double value = 0.0;
     ASSERT_TRUE(ReadSvgNumber("1e999", pos, value));
     EXPECT_TRUE(std::isinf(value));
+}
+
+TEST(SvgValues, NumbersAreTheCorrectlyRoundedDoubles)
+{
+    // Every decimal, however it is read, is the double that from_chars gives for the same text,
+    // bit for bit: around the edges of 2^53 digits and 22 decimals, and many generated ones.
+    auto expectExact = [](const std::string& text) {
+        size_t pos = 0;
+        double value = 0.0;
+        ASSERT_TRUE(ReadSvgNumber(text, pos, value)) << text;
+        EXPECT_EQ(pos, text.size()) << text;
+        const bool negative = text[0] == '-';
+        double expected = 0.0;
+        std::from_chars(text.data() + negative, text.data() + text.size(), expected);
+        if (negative)
+            expected = -expected;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    };
+    for (const char* text : {"0", "-0", "-0.0", "0.1", "0.3", "5.", ".5", "00012.50", "9007199254740992",
+                             "9007199254740993", "9007199254740993.0", "900719925474099.3", "1234567890123456789",
+                             "12345678901234567890", "0.1234567890123456789", "1.0000000000000000000000",
+                             "0.0000000000000000000001", "0.00000000000000000000001", "123.456e-2", "4e22",
+                             "179769313486231570000000000000000000000000000000000000000000000000000.5"})
+        expectExact(text);
+    uint64_t state = 88172645463325252ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int intDigits = int(next() % 12), decimals = int(next() % 14);
+        std::string text = next() % 2 ? "-" : "";
+        for (int d = 0; d < intDigits; ++d)
+            text += char('0' + next() % 10);
+        if (decimals || !intDigits)
+            text += '.';
+        for (int d = 0; d < std::max(decimals, intDigits ? 0 : 1); ++d)
+            text += char('0' + next() % 10);
+        expectExact(text);
+    }
 }
 
 TEST(SvgValues, NumbersIgnoreADecimalCommaLocale)
