@@ -572,16 +572,14 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     thread_local std::vector<Polygon> polygonBuffers;
     thread_local std::vector<ControlPolygon> controlPolygons;
     thread_local std::vector<int> order;
-    std::vector<char> replaced;
+    thread_local std::vector<char> replaced;
     auto removeReplaced = [&]() {
         if (changedOut)
             *changedOut = true;
-        std::vector<CZR_NuboSubPath*> removed;
-        for (int p = 0; p < count; ++p)
+        // From the last, so that the places of those before stay as they were.
+        for (int p = count - 1; p >= 0; --p)
             if (replaced[p])
-                removed.push_back(subPaths[p]);
-        for (CZR_NuboSubPath* subPath : removed)
-            list.RemoveSubPath(subPath);
+                list.RemoveSubPathAt(p);
     };
     if (DecideFromControlPolygons(subPaths, toWork, controlPolygons, order, replaced)) {
         if (std::find(replaced.begin(), replaced.end(), 1) != replaced.end())

@@ -85,29 +85,9 @@ size_t SkipExponent(std::string_view text, size_t pos, char lower, char upper)
     return digits > p ? digits : pos;
 }
 
-// A plain decimal of few digits (no exponent), such as nearly every number of a drawing: its digits
-// make an integer below 2^53 and it has at most 22 decimals, so the integer and the power of ten
-// are exact doubles and one division rounds the quotient correctly, as from_chars would. False
-// for anything else, which from_chars reads.
-bool ReadShortDecimal(std::string_view text, size_t start, size_t intEnd, size_t fracEnd, double& value)
-{
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr uint64_t kExactLimit = uint64_t{1} << 53;
-    const size_t fracStart = fracEnd > intEnd ? intEnd + 1 : intEnd;
-    const size_t decimals = fracEnd - fracStart;
-    if (decimals > 22 || (intEnd - start) + decimals > 19)
-        return false;
-    uint64_t digits = 0;
-    for (size_t i = start; i < intEnd; ++i)
-        digits = digits * 10 + uint64_t(text[i] - '0');
-    for (size_t i = fracStart; i < fracEnd; ++i)
-        digits = digits * 10 + uint64_t(text[i] - '0');
-    if (digits > kExactLimit)
-        return false;
-    value = double(digits) / kPowers[decimals];
-    return true;
-}
+// Powers of ten that are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The CSS/SVG 1.1 colour keywords, sorted for bisection.
 struct NamedColor {
@@ -558,15 +538,31 @@ bool ReadSvgNumber(std::string_view text, size_t& pos, double& out)
         // "0x" without digits is the number 0 followed by the letter x.
     }
     if (!hex) {
-        const size_t intEnd = SkipWhile(text, p, IsDigit);
+        // The digits are gathered as an integer on the way: a plain decimal (no exponent) of at
+        // most 19 digits whose integer stays below 2^53, with at most 22 decimals, is that
+        // integer over an exact power of ten, and one division rounds it correctly, as
+        // from_chars would. Anything else goes to from_chars.
+        uint64_t digits = 0;
+        size_t count = 0;
+        auto gather = [&](size_t from) {
+            size_t q = from;
+            for (; q < text.size() && IsDigit(text[q]); ++q)
+                if (++count <= 19)
+                    digits = digits * 10 + uint64_t(text[q] - '0');
+            return q;
+        };
+        const size_t intEnd = gather(p);
         size_t fracEnd = intEnd;
         if (intEnd < text.size() && text[intEnd] == '.')
-            fracEnd = SkipWhile(text, intEnd + 1, IsDigit);
+            fracEnd = gather(intEnd + 1);
         const bool fraction = fracEnd > intEnd + 1;
         if (intEnd == p && !fraction)
             return false;
         end = SkipExponent(text, fracEnd, 'e', 'E');
-        if (end != fracEnd || !ReadShortDecimal(text, p, intEnd, fracEnd, value)) {
+        const size_t decimals = fraction ? fracEnd - intEnd - 1 : 0;
+        if (end == fracEnd && count <= 19 && digits <= (uint64_t{1} << 53) && decimals <= 22) {
+            value = double(digits) / kExactPowersOfTen[decimals];
+        } else {
             const auto result = std::from_chars(base + p, base + end, value, std::chars_format::general);
             if (result.ec == std::errc::result_out_of_range)
                 value = std::fabs(ReadOutOfRange(text.substr(p, end - p)));
