@@ -495,18 +495,6 @@ int CZR_SvgPathData::NumberCount(uint8_t op)
     }
 }
 
-bool IsSvgSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-size_t SkipSvgSpaces(std::string_view text, size_t pos)
-{
-    while (pos < text.size() && IsSvgSpace(text[pos]))
-        ++pos;
-    return pos;
-}
-
 bool ReadSvgNumber(std::string_view text, size_t& pos, double& out)
 {
     size_t p = SkipSvgSpaces(text, pos);

@@ -10,9 +10,17 @@
 
 namespace zrsvgparser {
 
-// The six ASCII white-space characters.
-bool IsSvgSpace(char c);
-size_t SkipSvgSpaces(std::string_view text, size_t pos);
+// The six ASCII white-space characters. Inline: the readers ask it of nearly every character.
+inline bool IsSvgSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline size_t SkipSvgSpaces(std::string_view text, size_t pos)
+{
+    while (pos < text.size() && IsSvgSpace(text[pos]))
+        ++pos;
+    return pos;
+}
 
 // A number at pos (leading white space skipped): sign, digits with a "." fraction and an exponent,
 // or "0x" and a hexadecimal number with a "p" exponent. On success pos moves past it. A number too
