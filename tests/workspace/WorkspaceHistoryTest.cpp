@@ -837,11 +837,12 @@ TEST_F(WorkspaceHistoryTest, UndoOfUnionGivesBackTheProjectAndLeavesTheImportedG
 // Group and the booleans record the layers they change, not the whole page: a selection of
 // layers, of a member of the imported group and a layer, or of two layers inside a layer folder
 // (the result staying in its container) is grouped or united, and Undo, Redo, Undo give back the
-// saves from before and after, byte for byte, selection included. A boolean that makes nothing is
+// saves from before and after, byte for byte, selection included. A selection over more layers
+// than a step records one by one is kept as snapshots of the page. A boolean that makes nothing is
 // no step and leaves the page as it was.
 TEST_F(WorkspaceHistoryTest, LayerStepsOfGroupAndBooleansUndoAndRedoExactly)
 {
-    enum Where { kLayers, kMemberAndLayer, kInFolder };
+    enum Where { kLayers, kMemberAndLayer, kInFolder, kManyLayers };
     struct Case {
         const char* name;
         void (CZR_NuboWorkspaceUI::*command)();
@@ -855,6 +856,7 @@ TEST_F(WorkspaceHistoryTest, LayerStepsOfGroupAndBooleansUndoAndRedoExactly)
         {"union of layers", &CZR_NuboWorkspaceUI::Union, kLayers, 430, true},
         {"union of a member and a layer", &CZR_NuboWorkspaceUI::Union, kMemberAndLayer, 430, true},
         {"union inside a layer folder", &CZR_NuboWorkspaceUI::Union, kInFolder, 430, true},
+        {"group of 40 layers", &CZR_NuboWorkspaceUI::Group, kManyLayers, 430, true},
         {"intersection of layers apart", &CZR_NuboWorkspaceUI::Intersection, kLayers, 900, false},
         {"intersection apart inside a layer folder", &CZR_NuboWorkspaceUI::Intersection, kInFolder, 900, false},
     };
@@ -884,6 +886,9 @@ TEST_F(WorkspaceHistoryTest, LayerStepsOfGroupAndBooleansUndoAndRedoExactly)
             b = AddBox(70, c.second, 60);
         }
         AddBox(600, 600, 30);
+        std::vector<CZR_NuboObject*> more;
+        for (int i = 0; c.where == kManyLayers && i < 38; ++i)
+            more.push_back(AddBox(700 + (i % 8) * 20, 20 + (i / 8) * 20, 10));
         if (c.where == kMemberAndLayer) {
             std::vector<CZR_NuboObject*> leaves;
             CollectLeaves(*group, leaves);
@@ -894,6 +899,8 @@ TEST_F(WorkspaceHistoryTest, LayerStepsOfGroupAndBooleansUndoAndRedoExactly)
         selection.DeselectAll();
         selection.Select(a, false);
         selection.Select(b, false);
+        for (CZR_NuboObject* object : more)
+            selection.Select(object, false);
         CZR_UndoManager_Nubo* history = window->GetUndoManager();
         ASSERT_TRUE(history);
         const int32_t position = history->GetPosition();
@@ -908,7 +915,8 @@ TEST_F(WorkspaceHistoryTest, LayerStepsOfGroupAndBooleansUndoAndRedoExactly)
         ASSERT_EQ(history->GetPosition(), position + 1);
         auto* step = dynamic_cast<CZR_UndoAction_Nubo*>(history->GetAction(static_cast<size_t>(position)));
         ASSERT_TRUE(step);
-        EXPECT_EQ(step->GetFlags() & CZR_UndoAction_Nubo::kPageSnapshot, 0) << "recorded as layers";
+        EXPECT_EQ((step->GetFlags() & CZR_UndoAction_Nubo::kPageSnapshot) != 0, c.where == kManyLayers)
+            << "recorded as layers or as snapshots";
         const std::string after = Saved();
         ASSERT_NE(before, after);
         for (int round = 0; round < 2; ++round) {
