@@ -777,6 +777,7 @@ public:
         std::string_view value;
     };
     static constexpr size_t kMostAttributes = 40;
+    static constexpr size_t kLongestValue = 64;
 
     explicit StepFileScanner(std::string_view text) : m_text(text) {}
 
@@ -831,7 +832,8 @@ public:
             const size_t from = m_at;
             while (m_at < m_text.size() && IsPlainValue(m_text[m_at]))
                 ++m_at;
-            if (m_at >= m_text.size() || m_text[m_at] != '"')
+            // Numbers and words are short; a long value is left to the reader and its limits.
+            if (m_at >= m_text.size() || m_text[m_at] != '"' || m_at - from > kLongestValue)
                 return false;
             attribute.value = m_text.substr(from, m_at - from);
             ++m_at;
@@ -859,14 +861,17 @@ private:
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     }
-    // What a value may hold to be taken as it stands: white space, '&' and '<' the reader would
-    // change or refuse.
+    // What a value may hold to be taken as it stands; white space, '&' and '<', which the reader
+    // changes or refuses, leave the file to it.
     static bool IsPlainValue(char c) { return IsNameChar(c) || c == '.' || c == '-' || c == '+'; }
+    // A name starts with a letter or '_', as the reader wants it to.
     std::string_view Name()
     {
         const size_t from = m_at;
-        while (m_at < m_text.size() && IsNameChar(m_text[m_at]))
-            ++m_at;
+        const bool starts = m_at < m_text.size() && IsNameChar(m_text[m_at]) && !(m_text[m_at] >= '0' && m_text[m_at] <= '9');
+        if (starts)
+            while (m_at < m_text.size() && IsNameChar(m_text[m_at]))
+                ++m_at;
         return m_text.substr(from, m_at - from);
     }
 

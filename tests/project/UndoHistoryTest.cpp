@@ -503,6 +503,7 @@ TEST(UndoHistoryTest, OnlyTheWritersOwnFormOfATransformStepIsReadFromItsText)
         {"a cell given twice", head + "<item t=\"8\" pg=\"1\" i=\"7\">\n<transform a=\"1\" a=\"2\" />\n</item>\n" + tail,
          false},
         {"values in apostrophes", head + "<item t='8' pg='1' i='7'>\n</item>\n" + tail, false},
+        {"a name the reader refuses", head + "<item t=\"8\" pg=\"1\" i=\"7\" 9a=\"1\">\n</item>\n" + tail, false},
         {"another element in an item", head + "<item t=\"8\" pg=\"1\" i=\"7\">\n<bogus />\n</item>\n" + tail, false},
         {"text between elements", head + "x" + item + tail, false},
         {"a file cut short", head + select + item, false},
