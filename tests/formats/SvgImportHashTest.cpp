@@ -236,7 +236,7 @@ TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
         hashes[name + "-kept"] = ImportHash(document, kImportKeepPosition | kImportUserUnits72);
     }
     // A tenth of the benchmark's 20 MB file keeps the test quick; the file's own hash is
-    // 0x2e2149518be78309 for 200,000 paths. (The hashes of the benchmark and of document 2 were
+    // 0x6a8fa36c3c69fb6f for 200,000 paths. (The hashes of the benchmark and of document 2 were
     // taken anew when nonzero fills stopped shrinking the contours they keep.)
     hashes["benchmark-20000"] = ImportHash(SvgBenchmarkArtwork(20000), 0);
     for (int icon : {0, 1, 2, 1000, 1999})
