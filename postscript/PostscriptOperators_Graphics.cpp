@@ -27,7 +27,6 @@ NUBO_PS_NOTHING(SetColorScreen)
 NUBO_PS_NOTHING(CurrentColorScreen)
 NUBO_PS_NOTHING(FlattenPath)
 NUBO_PS_NOTHING(ReversePath)
-NUBO_PS_NOTHING(StrokePath)
 NUBO_PS_NOTHING(PathForAll)
 NUBO_PS_NOTHING(Halftone_SpotFunction)
 NUBO_PS_POP_ONE(SetHalftone)
@@ -579,7 +578,34 @@ NUBO_PS_EXECUTE(SetDash)
     PsObjectRef offset, pattern;
     if (!PsPopOperand(vm, offset, PsIsNumberOperand))
         return false;
-    return PsPopOperand(vm, pattern, PsIsArrayOperand);
+    if (!PsPopOperand(vm, pattern, PsIsArrayOperand))
+        return false;
+    // Kept for strokepath: a pattern of finite lengths, none negative and not all 0, that is not
+    // too long; anything else strokes solid.
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.dashes.clear();
+    gs.dashOffset = 0.0;
+    const auto& array = static_cast<const CZR_PostscriptVM_Object_Array&>(*pattern);
+    if (array.Length() < 1 || static_cast<size_t>(array.Length()) > kPsMaxDashes)
+        return true;
+    double total = 0.0;
+    std::vector<double> dashes;
+    for (int32_t i = 0; i < array.Length(); ++i) {
+        const CZR_PostscriptVM_Object* element = array.ElementAt(i);
+        if (!element || !element->IsNumber())
+            return true;
+        const double length = element->GetReal();
+        if (!std::isfinite(length) || length < 0.0)
+            return true;
+        dashes.push_back(length);
+        total += length;
+    }
+    const double start = offset->GetReal();
+    if (!(total > 0.0) || !std::isfinite(total) || !std::isfinite(start))
+        return true;
+    gs.dashes = std::move(dashes);
+    gs.dashOffset = start;
+    return true;
 }
 
 NUBO_PS_EXECUTE(CurrentDash)
@@ -1017,15 +1043,9 @@ NUBO_PS_EXECUTE(ClipPath)
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     gs.path.Clear();
     if (!gs.clipped) {
-        // The whole page: the file's bounding box, else a Letter page, in default user space.
-        double box[4] = {0, 0, 612, 792};
-        if (const CZR_PostscriptVM_DocumentHeader* header = vm.m_header.get()) {
-            if (header->hiResUrx > header->hiResLlx && header->hiResUry > header->hiResLly) {
-                box[0] = header->hiResLlx, box[1] = header->hiResLly, box[2] = header->hiResUrx, box[3] = header->hiResUry;
-            } else if (header->urx > header->llx && header->ury > header->lly) {
-                box[0] = header->llx, box[1] = header->lly, box[2] = header->urx, box[3] = header->ury;
-            }
-        }
+        // The whole page, in default user space.
+        double box[4];
+        (void)vm.PageBox(box);
         if (!PathRoom(vm, 5))
             return false;
         gs.path.MoveTo(box[0], box[1]);

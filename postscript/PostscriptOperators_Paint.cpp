@@ -1,6 +1,6 @@
 // Painting beyond plain paths: shfill, shading and tiling patterns (makepattern, setpattern), the
-// rectangle operators rectfill, rectstroke and rectclip, and the pictures of image, colorimage and
-// imagemask as the client receives them.
+// rectangle operators rectfill, rectstroke and rectclip, strokepath, and the pictures of image,
+// colorimage and imagemask as the client receives them.
 #include "postscript/PostscriptVM_GState.h"
 #include "postscript/PostscriptVM_Operator.h"
 
@@ -317,18 +317,6 @@ void AddRectangle(CZR_PostscriptVM_GState& gs, CZR_PostscriptVM_Path& path, doub
         current->closed = true;
 }
 
-// The page's box in default user space: the file's bounding box, else a Letter page.
-void PageBox(CZR_PostscriptVM& vm, double* box)
-{
-    box[0] = 0, box[1] = 0, box[2] = 612, box[3] = 792;
-    if (const CZR_PostscriptVM_DocumentHeader* header = vm.m_header.get()) {
-        if (header->hiResUrx > header->hiResLlx && header->hiResUry > header->hiResLly) {
-            box[0] = header->hiResLlx, box[1] = header->hiResLly, box[2] = header->hiResUrx, box[3] = header->hiResUry;
-        } else if (header->urx > header->llx && header->ury > header->lly) {
-            box[0] = header->llx, box[1] = header->lly, box[2] = header->urx, box[3] = header->ury;
-        }
-    }
-}
 
 void Deliver(CZR_PostscriptVM& vm, const CZR_PostscriptVM_Path& area, const CZR_PostscriptVM_Shading& shading)
 {
@@ -668,7 +656,7 @@ NUBO_PS_EXECUTE(ShFill)
         AddRectangle(gs, area, bbox[0], bbox[1], bbox[2] - bbox[0], bbox[3] - bbox[1]);
     } else {
         double page[4];
-        PageBox(vm, page);
+        (void)vm.PageBox(page);
         CZR_PostscriptVM_GState pageSpace;
         AddRectangle(pageSpace, area, page[0], page[1], page[2] - page[0], page[3] - page[1]);
     }
@@ -731,6 +719,59 @@ NUBO_PS_EXECUTE(SetPattern)
         gs.SetColorSpaceFamily("Pattern");
     }
     gs.pattern = std::move(pattern);
+    return true;
+}
+
+// The path becomes the outline of its stroke, as the client draws it with the line parameters of
+// the graphics state. Without a client that outlines strokes, or when the stroke cannot be
+// outlined, the path stays as it is.
+NUBO_PS_EXECUTE(StrokePath)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    if (!vm.m_strokeOutline || gs.path.m_subPaths.empty())
+        return true;
+    if (!vm.CountWork(gs.path.PointCount()))
+        return false;
+    CZR_PostscriptVM_StrokeStyle style;
+    style.width = gs.lineWidth;
+    style.cap = gs.lineCap;
+    style.join = gs.lineJoin;
+    style.miterLimit = gs.miterLimit;
+    style.dashes = gs.dashes;
+    style.dashOffset = gs.dashOffset;
+    std::copy(gs.ctm, gs.ctm + 6, style.ctm);
+    CZR_PostscriptVM_Path outline;
+    if (!vm.m_strokeOutline(gs.path, style, outline, vm.m_client))
+        return true;
+    // The outline takes the path's place in the limit on the points held.
+    const size_t held = vm.GStates().SavedPoints() + outline.PointCount();
+    if (held > vm.Limits().pathPoints || !vm.CountWork(outline.PointCount()))
+        return vm.Fail(PsStatusLimitCheck);
+    const int32_t compound = gs.path.m_compound;
+    gs.path.Clear();
+    for (const CZR_PostscriptVM_SubPath& subPath : outline.m_subPaths) {
+        if (subPath.points.empty())
+            continue;
+        gs.path.MoveTo(subPath.points.front().x, subPath.points.front().y);
+        for (size_t i = 1; i < subPath.points.size(); ++i)
+            (void)gs.path.Append(subPath.points[i].x, subPath.points[i].y, subPath.points[i].control);
+        if (CZR_PostscriptVM_SubPath* current = gs.path.CurrentSubPath())
+            current->closed = subPath.closed;
+    }
+    gs.path.m_compound = compound;
+    // The current point is the outline's last point, in user space.
+    if (!gs.path.m_subPaths.empty()) {
+        const CZR_PostscriptVM_SubPath& last = gs.path.m_subPaths.back();
+        gs.startX = last.points.front().x;
+        gs.startY = last.points.front().y;
+        const double* m = gs.ctm;
+        const double det = m[0] * m[3] - m[1] * m[2];
+        if (std::isfinite(det) && det != 0.0) {
+            const double dx = last.points.back().x - m[4], dy = last.points.back().y - m[5];
+            gs.currentX = (m[3] * dx - m[2] * dy) / det;
+            gs.currentY = (m[0] * dy - m[1] * dx) / det;
+        }
+    }
     return true;
 }
 

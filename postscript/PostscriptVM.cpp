@@ -3,6 +3,7 @@
 #include "postscript/PostscriptVM_GState.h"
 #include "postscript/PostscriptVM_Operator.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -47,6 +48,24 @@ void CZR_PostscriptVM::SetLimits(const CZR_PostscriptVM_Limits& limits)
     m_heap.Account()->budget = limits.memory;
     m_operandStack.SetDepthLimit(limits.operandDepth);
     m_dictStack.SetDepthLimit(limits.dictionaryDepth);
+}
+
+bool CZR_PostscriptVM::PageBox(double* box) const
+{
+    box[0] = 0, box[1] = 0, box[2] = kPsDefaultPageWidth, box[3] = kPsDefaultPageHeight;
+    const CZR_PostscriptVM_DocumentHeader* header = m_header.get();
+    if (!header)
+        return false;
+    if (header->hiResUrx > header->hiResLlx && header->hiResUry > header->hiResLly && std::isfinite(header->hiResLlx) &&
+        std::isfinite(header->hiResLly) && std::isfinite(header->hiResUrx) && std::isfinite(header->hiResUry)) {
+        box[0] = header->hiResLlx, box[1] = header->hiResLly, box[2] = header->hiResUrx, box[3] = header->hiResUry;
+        return true;
+    }
+    if (header->urx > header->llx && header->ury > header->lly) {
+        box[0] = header->llx, box[1] = header->lly, box[2] = header->urx, box[3] = header->ury;
+        return true;
+    }
+    return false;
 }
 
 void CZR_PostscriptVM::Trace(const char* format, ...)

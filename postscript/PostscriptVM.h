@@ -65,6 +65,23 @@ struct CZR_PostscriptVM_Picture {
     double toDevice[6] = {1, 0, 0, 1, 0, 0};
 };
 
+// The page of a file that gives no bounding box, in points: US Letter.
+inline constexpr double kPsDefaultPageWidth = 612.0;
+inline constexpr double kPsDefaultPageHeight = 792.0;
+
+// How the stroke of a path is drawn, for the client that outlines it (strokepath): the line
+// parameters in user space and the CTM that takes them to device space.
+struct CZR_PostscriptVM_StrokeStyle {
+    double width = 1.0;
+    int32_t cap = 0; // 0 butt, 1 round, 2 projecting square
+    int32_t join = 0; // 0 miter, 1 round, 2 bevel
+    double miterLimit = 10.0;
+    // Alternating dash and gap lengths, dash first; empty for a solid line.
+    std::vector<double> dashes;
+    double dashOffset = 0.0;
+    double ctm[6] = {1, 0, 0, 1, 0, 0};
+};
+
 // What one run may use before it is ended with PsStatusLimitCheck.
 struct CZR_PostscriptVM_Limits {
     // Executed objects, loop passes and element-wise work of operators.
@@ -99,6 +116,10 @@ public:
     using ShadingCallback = void (*)(const CZR_PostscriptVM_Path* area, const CZR_PostscriptVM_Path* clip,
                                      const CZR_PostscriptVM_Shading& shading, void* client);
     using PictureCallback = void (*)(const CZR_PostscriptVM_Picture& picture, void* client);
+    // Fills outline (device space, to be filled with the nonzero rule) with the area the stroke of
+    // path (device space) covers; false when it cannot be outlined.
+    using StrokeOutlineCallback = bool (*)(const CZR_PostscriptVM_Path& path, const CZR_PostscriptVM_StrokeStyle& style,
+                                           CZR_PostscriptVM_Path& outline, void* client);
 
     CZR_PostscriptVM();
     ~CZR_PostscriptVM();
@@ -181,6 +202,9 @@ public:
     void SetTraceSink(TraceSink sink) { m_traceSink = sink; }
     // The graphics state in effect: the top saved state, else the base state.
     CZR_PostscriptVM_GState& CurrentGState();
+    // The page in default user space (x0 y0 x1 y1): the file's bounding box, the precise one when
+    // the header gives it, else a Letter page. True when the box is the file's own.
+    bool PageBox(double* box) const;
     CZR_PostscriptVM_GStateStack& GStates() { return *m_gstates; }
 
     void* m_client = nullptr;
@@ -195,6 +219,8 @@ public:
     GlyphWidthCallback m_glyphWidth = nullptr;
     ShadingCallback m_onShading = nullptr;
     PictureCallback m_onPicture = nullptr;
+    // strokepath leaves the path as it is without one.
+    StrokeOutlineCallback m_strokeOutline = nullptr;
     int32_t m_cacheLimit = 13003;
     // Tiling pattern cells being painted, inside one another; while an uncoloured pattern's cell
     // paints, every paint takes that pattern's colour.

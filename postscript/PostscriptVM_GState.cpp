@@ -86,6 +86,8 @@ void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
     lineCap = other.lineCap;
     lineJoin = other.lineJoin;
     miterLimit = other.miterLimit;
+    dashes = other.dashes;
+    dashOffset = other.dashOffset;
     strokeAdjust = other.strokeAdjust;
     flatness = other.flatness;
     colorSpace = other.colorSpace;
@@ -112,6 +114,8 @@ void CZR_PostscriptVM_GState::Reset()
     std::fill(aiFillColor, aiFillColor + 3, 0.0);
     lineCap = lineJoin = 0;
     miterLimit = 10.0;
+    dashes.clear();
+    dashOffset = 0.0;
     strokeAdjust = false;
     flatness = 1.0;
     SetColorSpaceFamily("DeviceGray");

@@ -53,6 +53,9 @@ private:
     size_t m_pointCount = 0;
 };
 
+// The longest dash pattern kept; a longer one strokes solid.
+inline constexpr size_t kPsMaxDashes = 16;
+
 struct CZR_PostscriptVM_GState {
     CZR_PostscriptVM_GState() = default;
     // A full copy, except that the copy starts outside any compound path.
@@ -83,6 +86,9 @@ struct CZR_PostscriptVM_GState {
     int32_t lineCap = 0;
     int32_t lineJoin = 0;
     double miterLimit = 10.0;
+    // The dash pattern of setdash in user space, empty for solid lines (at most kPsMaxDashes).
+    std::vector<double> dashes;
+    double dashOffset = 0.0;
     bool strokeAdjust = false;
     double flatness = 1.0;
     // The colour space's family, which decides how the colour operators read their operands.

@@ -1,6 +1,7 @@
 #include "formats/postscript/NuboObjectImporterPs.h"
 
 #include "formats/postscript/PostscriptGlyphWidths.h"
+#include "formats/postscript/PostscriptStrokeOutline.h"
 
 #include "core/FilePath.h"
 #include "document/NuboClipGroup.h"
@@ -323,7 +324,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     m_pagesLeftOut = 0;
     bool ran = false;
     PathBox pageBox;
-    bool hasPageBox = false;
     {
         CZR_PostscriptVM vm;
         if (m_limits)
@@ -345,6 +345,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         vm.m_onPicture = [](const CZR_PostscriptVM_Picture& picture, void* client) {
             static_cast<Self*>(client)->OnPicture(picture);
         };
+        vm.m_strokeOutline = [](const CZR_PostscriptVM_Path& path, const CZR_PostscriptVM_StrokeStyle& style,
+                                CZR_PostscriptVM_Path& outline,
+                                void*) { return OutlinePostscriptStroke(path, style, outline); };
         // Text draws nothing here, but it moves the current point as far as its glyphs advance.
         PostscriptGlyphWidths widths;
         m_glyphWidths = &widths;
@@ -352,18 +355,12 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
             return static_cast<Self*>(client)->m_glyphWidths->Width(font, code);
         };
         ran = file && vm.Run(file);
-        // The file's own box, in the units of the run: what a reader that crops to it shows.
-        if (const CZR_PostscriptVM_DocumentHeader* header = vm.m_header.get()) {
-            double b[4] = {double(header->llx), double(header->lly), double(header->urx), double(header->ury)};
-            if (header->hiResUrx > header->hiResLlx && header->hiResUry > header->hiResLly)
-                b[0] = header->hiResLlx, b[1] = header->hiResLly, b[2] = header->hiResUrx, b[3] = header->hiResUry;
-            if (b[2] > b[0] && b[3] > b[1] && std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) &&
-                std::isfinite(b[3])) {
-                pageBox.minX = b[0] * m_unitScale, pageBox.minY = b[1] * m_unitScale;
-                pageBox.maxX = b[2] * m_unitScale, pageBox.maxY = b[3] * m_unitScale;
-                hasPageBox = true;
-            }
-        }
+        // The page, in the units of the run: the file's own box, what a reader that crops to it
+        // shows, else the page a file without one is drawn on; nothing outside it shows.
+        double b[4];
+        (void)vm.PageBox(b);
+        pageBox.minX = b[0] * m_unitScale, pageBox.minY = b[1] * m_unitScale;
+        pageBox.maxX = b[2] * m_unitScale, pageBox.maxY = b[3] * m_unitScale;
         m_glyphWidths = nullptr;
         m_vm = nullptr;
     }
@@ -413,7 +410,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     }
     // Artwork that reaches past the file's box by more than its rounding is cropped to it below;
     // the box then bounds the artwork on that side.
-    if (hasPageBox && ReachesPast(box, pageBox)) {
+    if (ReachesPast(box, pageBox)) {
         const PathBox within = Intersection(box, pageBox);
         if (!IsEmptyBox(within)) {
             if (box.minX < pageBox.minX - kBoxRounding)
@@ -431,13 +428,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     PlacePending(*group, box.minX, box.minY, box.maxY);
     group->UpdateBounds();
     DissolveClipsThatCutNothing(*group);
-    if (hasPageBox) {
-        // The file's box turned as the artwork was.
-        PathBox turned;
-        turned.minX = pageBox.minX - box.minX, turned.maxX = pageBox.maxX - box.minX;
-        turned.minY = box.maxY + box.minY - pageBox.maxY, turned.maxY = box.maxY + box.minY - pageBox.minY;
-        ClipToBox(*group, turned);
-    }
+    // The page turned as the artwork was.
+    PathBox turned;
+    turned.minX = pageBox.minX - box.minX, turned.maxX = pageBox.maxX - box.minX;
+    turned.minY = box.maxY + box.minY - pageBox.maxY, turned.maxY = box.maxY + box.minY - pageBox.minY;
+    ClipToBox(*group, turned);
     group->UpdateBounds();
     return group;
 }

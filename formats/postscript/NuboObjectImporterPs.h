@@ -2,7 +2,8 @@
 // Imports Encapsulated PostScript, PostScript and Illustrator files. The file is run through the
 // PostScript interpreter, and every path it paints becomes one shape of a new group (an Illustrator
 // compound path one shape of several sub-paths), with its fill or outline colour. The group is
-// placed in document units with its box at the origin, the right way up. Shadings (shfill and
+// placed in document units with its box at the origin, the right way up; what lies outside the
+// page (the file's bounding box, else a Letter page) is cut away. Shadings (shfill and
 // shading patterns) come in as shapes with a gradient fill over the area they paint, tiling
 // patterns as the shapes their cells paint over the filled area, pictures (image, colorimage,
 // imagemask) as image objects. What a clip or eoclip clips goes into a clip group whose last child

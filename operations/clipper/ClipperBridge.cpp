@@ -253,16 +253,22 @@ bool OffsetIsFeasible(const ClipperPaths& closed, const ClipperPaths& open, cons
     if (!(std::max(MaxMagnitude(closed), MaxMagnitude(open)) + reach <= kClipperCoordinateLimit))
         return false;
     const bool round = options.joinKind == 1;
-    if (!round || std::fabs(delta) < 1.0)
+    const bool roundEnds = options.lineEnds == 1 && !open.empty();
+    if ((!round && !roundEnds) || std::fabs(delta) < 1.0)
         return true;
     const double y = std::min(kArcTolerance, std::fabs(delta) * 0.25);
     double stepsPerTurn = std::numbers::pi / std::acos(1.0 - y / std::fabs(delta));
     stepsPerTurn = std::min(stepsPerTurn, std::fabs(delta) * std::numbers::pi);
     double turns = 0.0;
-    for (const ClipperPath& path : closed)
-        turns += TurnsOf(path, true);
-    for (const ClipperPath& path : open)
-        turns += 2.0 * TurnsOf(path, false);
+    if (round) {
+        for (const ClipperPath& path : closed)
+            turns += (options.closedAsLines ? 2.0 : 1.0) * TurnsOf(path, true);
+        for (const ClipperPath& path : open)
+            turns += 2.0 * TurnsOf(path, false);
+    }
+    // Round ends make a half turn at each end of a line (counted with the round corners above).
+    if (!round && roundEnds)
+        turns += static_cast<double>(open.size());
     return stepsPerTurn * turns <= kMaxOffsetPoints;
 }
 
@@ -423,8 +429,9 @@ bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, co
     const JoinType join = options.joinKind == 0 ? jtSquare : (options.joinKind == 1 ? jtRound : jtMiter);
     try {
         ClipperOffset offset(options.miterLimit, kArcTolerance);
-        offset.AddPaths(closed, join, etClosedPolygon);
-        offset.AddPaths(open, join, etOpenButt);
+        const EndType ends = options.lineEnds == 1 ? etOpenRound : (options.lineEnds == 2 ? etOpenSquare : etOpenButt);
+        offset.AddPaths(closed, join, options.closedAsLines ? etClosedLine : etClosedPolygon);
+        offset.AddPaths(open, join, ends);
         ClipperPaths result;
         if (tree) {
             PolyTree polyTree;

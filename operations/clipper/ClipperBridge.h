@@ -55,6 +55,8 @@ bool OutlineFitsEffects(const CZR_NuboPathList& list);
 // The options of every call into the bridge.
 struct ClipperPathOptions {
     int32_t joinKind = 2; // offsets: 0 square, 1 round, other mitred corners
+    int32_t lineEnds = 0; // offsets: the ends of open lines, 0 butt, 1 round, 2 square
+    uint8_t closedAsLines = 0; // offsets: closed polygons widened on both sides, as a stroke is
     uint8_t skipHoles = 0; // leave sub-paths whose role is hole out of the conversion
     uint8_t refitCurves = 1; // refit a result shape as curves (tolerance 0.1) once it is built
     double tolerance = 0.5; // carried for callers
@@ -135,8 +137,9 @@ bool ClipperBooleanPaths(int32_t code, const ClipperPaths& aClosed, const Clippe
 // when there is no edge at all).
 bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulatedOpen, const ClipperPaths& objectClosed,
                       const ClipperPaths& objectOpen);
-// Clipper's offset of the polygons (closed ends) and lines (butt ends) by delta integer units with
-// the options' join and miter limit and arc tolerance 0.25; with tree the result is read from a
-// PolyTree (outer contours before their holes). out is replaced.
+// Clipper's offset of the polygons (grown, or widened on both sides with closedAsLines) and lines
+// (the options' ends) by delta integer units with the options' join and miter limit and arc
+// tolerance 0.25; with tree the result is read from a PolyTree (outer contours before their
+// holes). out is replaced.
 bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
                         double delta, bool tree, ClipperPaths& out);

@@ -187,8 +187,12 @@ bool ReferencePicture(const std::filesystem::path& file, Kind kind, const std::f
     const std::filesystem::path pdf = work / "reference.pdf";
     std::vector<std::string> gs = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
                                    "-dFILTERTEXT", "-dCompressPages=false", "-dFirstPage=1", "-dLastPage=1"};
-    if (kind == Kind::Eps)
+    if (kind == Kind::Eps) {
         gs.push_back("-dEPSCrop");
+        // A file without a bounding box is drawn on the importer's page, not on whatever paper
+        // the machine's settings give Ghostscript.
+        gs.push_back("-sPAPERSIZE=letter");
+    }
     gs.push_back("-o");
     gs.push_back(pdf.string());
     gs.push_back(file.string());

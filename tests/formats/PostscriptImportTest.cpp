@@ -274,8 +274,8 @@ TEST(PostscriptImport, AFileOfSeveralPagesGivesItsFirstPage)
     }
 }
 
-// Artwork is cropped to the file's box where it reaches clearly past it, as a reader that crops
-// to the box shows it; an outline that touches or overshoots the box by a writer's rounding comes
+// Artwork is cropped to the file's box (or the page of a file without one) where it reaches
+// clearly past it, as a reader that crops to the box shows it; an outline that touches or overshoots the box by a writer's rounding comes
 // in as it stands, and a rectangular clip that cuts nothing leaves no clip group.
 TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
 {
@@ -296,8 +296,10 @@ TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
         {box, "0 0 100 100 rectclip 10 10 80 80 rectfill", 1, 0, 0},
         {box, "20 20 50 50 rectclip 0 0 100 100 rectfill", 1, 1, 50},
         {box, "50 50 40 0 360 arc clip newpath 40 40 20 20 rectfill", 1, 1, 80},
-        // No box: nothing to crop to.
-        {"", "-50 -50 300 300 rectfill", 1, 0, 0},
+        // No box: the Letter page a file without one is drawn on, 612 by 792 points.
+        {"", "-50 -50 300 300 rectfill", 1, 1, 612},
+        {"", "500 700 200 200 rectfill", 1, 1, 612},
+        {"", "10 10 590 780 rectfill", 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header + c.body);
@@ -381,6 +383,84 @@ TEST(PostscriptImport, ManyStrokesArePlacedEachInItsOwnShape)
     EXPECT_NEAR(first.minX, 0.0, 0.01);
     EXPECT_NEAR(first.maxY, 199.5 * unit, 0.01);
     EXPECT_NEAR(group->GetCurveBox().minY, 0.0, 0.01);
+}
+
+// strokepath puts the outline of the stroke in the path's place, with the line parameters of the
+// graphics state; filled, it comes in as the area the stroke covers.
+TEST(PostscriptImport, StrokepathOutlinesTheStroke)
+{
+    const std::string line = "100 100 moveto 200 100 lineto ";
+    const struct {
+        const char* name;
+        std::string body;
+        size_t subPaths;
+        double minX, minY, maxX, maxY; // points, in the file's orientation
+        double near = 0.05; // points
+    } cases[] = {
+        {"butt caps", "20 setlinewidth " + line, 1, 100, 90, 200, 110},
+        {"round caps", "20 setlinewidth 1 setlinecap " + line, 1, 90, 90, 210, 110},
+        {"square caps", "20 setlinewidth 2 setlinecap " + line, 1, 90, 90, 210, 110},
+        // A mitred corner reaches out to the corner of the two edges; a round one stays within
+        // half the width of the path.
+        {"miter join", "20 setlinewidth 100 100 moveto 200 100 lineto 100 140 lineto", 1, 96.286, 90, 251.926, 149.285},
+        // Past the miter limit the corner is cut off close to the path.
+        {"miter limit", "20 setlinewidth 2 setmiterlimit 100 100 moveto 200 100 lineto 100 140 lineto", 1, 96.286, 90,
+         211.4, 149.285, 0.5},
+        // A closed square strokes as a ring.
+        {"ring", "10 setlinewidth 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath", 2, 5, 5, 95, 95},
+        // The pen is round in user space: scaled across, the line is three times as thick.
+        {"turned pen", "1 3 scale 10 setlinewidth 100 30 moveto 200 30 lineto", 1, 100, 75, 200, 105},
+        {"dashes", "2 setlinewidth [10 10] 0 setdash 0 100 moveto 95 100 lineto", 5, 0, 99, 90, 101},
+        {"dash offset", "2 setlinewidth [10 10] 5 setdash 0 100 moveto 95 100 lineto", 5, 0, 99, 85, 101},
+        {"odd dashes", "2 setlinewidth [10] 0 setdash 0 100 moveto 95 100 lineto", 5, 0, 99, 90, 101},
+        // Dashes of no length are the dots of round caps.
+        {"dots", "4 setlinewidth 1 setlinecap [0 10] 0 setdash 10 100 moveto 45 100 lineto", 4, 8, 98, 42, 102},
+        {"lone moveto", "10 setlinewidth 50 50 moveto " + line, 1, 100, 95, 200, 105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObject> group = ImportEps(c.body + " strokepath fill");
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 1u);
+        CZR_NuboObject& shape = *group->GetChild(0);
+        EXPECT_EQ(FillTypeOf(shape), kFillColor);
+        EXPECT_EQ(shape.OwnPathList().SubPaths().size(), c.subPaths);
+        const PathBox box = shape.GetCurveBox();
+        constexpr double kUnits = 96.0 / 72.0;
+        EXPECT_NEAR(box.maxX - box.minX, (c.maxX - c.minX) * kUnits, c.near * kUnits);
+        EXPECT_NEAR(box.maxY - box.minY, (c.maxY - c.minY) * kUnits, c.near * kUnits);
+    }
+}
+
+// strokepath keeps what it cannot outline: an empty path, a matrix that flattens user space,
+// patterns and widths of hostile sizes all end cleanly.
+TEST(PostscriptImport, StrokepathOfDamagedInputEndsCleanly)
+{
+    EXPECT_FALSE(ImportEps("newpath strokepath fill"));
+    EXPECT_FALSE(ImportEps("0 0 scale 10 10 moveto 20 20 lineto strokepath fill"));
+    EXPECT_FALSE(ImportEps("1 0 2 0 6 array astore setmatrix 10 10 moveto 20 20 lineto strokepath fill"));
+    // Too many dashes to outline: the path stays the line it was.
+    std::unique_ptr<CZR_NuboObject> fine = ImportEps("[0.0001] 0 setdash 0 0 moveto 500 500 lineto strokepath stroke");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->GetChildCount(), 1u);
+    const char* bodies[] = {
+        "1e300 setlinewidth 0 0 moveto 10 10 lineto strokepath fill",
+        "1e30 setlinewidth 1 setlinejoin 1 setlinecap 0 0 moveto 10 10 lineto 20 0 lineto strokepath fill",
+        "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18] 0 setdash 0 0 moveto 100 0 lineto strokepath fill",
+        "[0 0] 0 setdash 1 setlinecap 0 0 moveto 100 0 lineto strokepath fill",
+        "[-1 2] 0 setdash 0 0 moveto 100 0 lineto strokepath fill",
+        "[1 2] 1e300 setdash 0 0 moveto 100 0 lineto strokepath fill",
+        "-5 setlinewidth 0 0 moveto 100 0 lineto strokepath fill",
+        "0 setlinewidth 0 0 moveto 100 0 lineto strokepath strokepath strokepath fill",
+        "1e-300 1e-300 scale 0 0 moveto 100 0 lineto strokepath fill",
+        "0 0 moveto 1e300 0 lineto strokepath fill",
+        "1 setlinecap 0 0 moveto closepath 5 5 moveto 5 5 lineto strokepath fill",
+        "0 0 moveto 100 0 lineto 1 1 { strokepath } loop fill",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        (void)ImportEps(body);
+    }
 }
 
 TEST(PostscriptImport, HostileFilesEndCleanly)
