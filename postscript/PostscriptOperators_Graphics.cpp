@@ -1195,6 +1195,11 @@ NUBO_PS_EXECUTE(AiClosePath)
 
 NUBO_PS_EXECUTE(CurrentPoint)
 {
+    // Under a matrix that flattens user space no user point stands for the point on the page: an
+    // error, as a printer gives, which files catch to leave out what they would draw there.
+    Matrix inverse;
+    if (!Invert(vm.CurrentGState().ctm, inverse))
+        return PsRangeCheck(vm);
     PsPushReal(vm, vm.CurrentGState().currentX);
     PsPushReal(vm, vm.CurrentGState().currentY);
     return true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -18,6 +19,9 @@ constexpr double kWorkPerPoint = 4.0;
 constexpr double kThinnestLine = 0.1;
 // A dash pattern that would cut the path into more pieces than this is not outlined.
 constexpr size_t kMaxDashPieces = 200000;
+// Up to this many segments the outline comes in pieces, as a PostScript printer makes it: one for
+// each segment, join and cap; a longer path comes in as one outline of the whole stroke.
+constexpr size_t kMaxPieceSegments = 2000;
 
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -137,6 +141,116 @@ bool Dash(const ClipperPaths& lines, const std::vector<double>& pattern, double 
     return pieces.size() <= kMaxDashPieces;
 }
 
+
+struct Vec {
+    double x = 0, y = 0;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
+
+Vec At(const ClipperLib::IntPoint& p)
+{
+    return {static_cast<double>(p.X), static_cast<double>(p.Y)};
+}
+
+// The piece as a polygon, turned counter-clockwise, so that overlapping pieces add up under the
+// nonzero rule instead of cancelling out.
+void AddPiece(std::vector<Vec> corners, ClipperPaths& area)
+{
+    double twice = 0.0;
+    for (size_t i = 0, n = corners.size(); i < n; ++i)
+        twice += corners[i].x * corners[(i + 1) % n].y - corners[(i + 1) % n].x * corners[i].y;
+    if (!(std::fabs(twice) > 0.0))
+        return;
+    if (twice < 0.0)
+        std::reverse(corners.begin(), corners.end());
+    ClipperPath polygon;
+    for (const Vec& c : corners)
+        polygon.push_back(Rounded(c.x, c.y));
+    area.push_back(std::move(polygon));
+}
+
+void AddDisc(Vec centre, double radius, ClipperPaths& area)
+{
+    // Chords within a hundredth of a work unit (Clipper units are a hundredth) of the circle.
+    const double tolerance = 0.01 * kClipperScale;
+    const double step = radius > tolerance ? 2.0 * std::acos(1.0 - tolerance / radius) : 1.0;
+    const int count = std::clamp(static_cast<int>(std::ceil(2.0 * std::numbers::pi / step)), 8, 256);
+    std::vector<Vec> corners;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / count;
+        corners.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    AddPiece(std::move(corners), area);
+}
+
+// The stroke of each line as a printer's strokepath gives it: a rectangle for each segment, a
+// polygon for each join (the wedge between the two segments' outer corners, out to the miter's
+// tip or cut off as a bevel, or a disc for a round join) and one for each cap. Together they
+// cover the stroke; drawn as outlines they show the segments one by one. Lines must have no
+// repeated neighbouring points.
+void StrokePieces(const ClipperPaths& lines, bool closed, int32_t join, int32_t cap, double miterLimit,
+                  double half, ClipperPaths& area)
+{
+    for (const ClipperPath& line : lines) {
+        const size_t n = line.size();
+        const size_t segments = closed ? n : n - 1;
+        auto direction = [&](size_t i) {
+            const Vec d = At(line[(i + 1) % n]) - At(line[i]);
+            const double length = std::hypot(d.x, d.y);
+            return length > 0.0 ? d * (1.0 / length) : Vec{};
+        };
+        for (size_t i = 0; i < segments; ++i) {
+            const Vec p = At(line[i]), q = At(line[(i + 1) % n]), u = direction(i);
+            const Vec left = Vec{-u.y, u.x} * half;
+            AddPiece({p + left, q + left, q - left, p - left}, area);
+        }
+        const size_t joins = closed ? n : n - 2;
+        for (size_t k = 0; k < joins; ++k) {
+            const size_t at = closed ? k : k + 1;
+            const Vec v = At(line[at]);
+            const Vec u1 = direction((at + n - 1) % n), u2 = direction(at);
+            const double cross = u1.x * u2.y - u1.y * u2.x, dot = u1.x * u2.x + u1.y * u2.y;
+            if (join == 1) {
+                AddDisc(v, half, area);
+                continue;
+            }
+            if (std::fabs(cross) < 1e-9 && dot > 0.0)
+                continue; // straight on: the two rectangles meet edge to edge
+            // The outer side of the turn is on the right of a left turn.
+            const double side = cross > 0.0 ? -1.0 : 1.0;
+            const Vec a = v + Vec{-u1.y, u1.x} * (half * side), b = v + Vec{-u2.y, u2.x} * (half * side);
+            // The miter's length over the line width is 1 / cos(turn / 2).
+            const double cosHalf = std::sqrt(std::max(0.0, (1.0 + dot) / 2.0));
+            if (join == 0 && cosHalf > 0.0 && 1.0 / cosHalf <= miterLimit) {
+                Vec bisector = (a - v) + (b - v);
+                const double length = std::hypot(bisector.x, bisector.y);
+                if (length > 0.0) {
+                    const Vec tip = v + bisector * (half / cosHalf / length);
+                    AddPiece({a, tip, b, v}, area);
+                    continue;
+                }
+            }
+            AddPiece({a, b, v}, area);
+        }
+        if (closed || cap == 0)
+            continue;
+        const Vec start = At(line.front()), end = At(line.back());
+        if (cap == 1) {
+            AddDisc(end, half, area);
+            AddDisc(start, half, area);
+            continue;
+        }
+        const Vec out = direction(n - 2), in = direction(0);
+        const Vec endLeft = Vec{-out.y, out.x} * half, startLeft = Vec{-in.y, in.x} * half;
+        AddPiece({end + endLeft, end + endLeft + out * half, end - endLeft + out * half, end - endLeft}, area);
+        AddPiece({start - startLeft, start - startLeft - in * half, start + startLeft - in * half, start + startLeft},
+                 area);
+    }
+}
+
 } // namespace
 
 bool OutlinePostscriptStroke(const CZR_PostscriptVM_Path& path, const CZR_PostscriptVM_StrokeStyle& style,
@@ -223,9 +337,29 @@ bool OutlinePostscriptStroke(const CZR_PostscriptVM_Path& path, const CZR_Postsc
     if (closed.empty() && open.empty())
         return true;
     const double halfWidth = std::max(style.width * scale, kThinnestLine * kWorkPerPoint) * 0.5 * kClipperScale;
+    // Short paths come in as pieces; a ring that has shrunk to a point keeps the offset's outline.
+    size_t segments = 0;
+    for (ClipperPath& line : open) {
+        line.erase(std::unique(line.begin(), line.end()), line.end());
+        segments += line.size() - 1;
+    }
+    ClipperPaths rings, points;
+    for (ClipperPath& ring : closed) {
+        ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+        while (ring.size() >= 2 && ring.back() == ring.front())
+            ring.pop_back();
+        segments += ring.size();
+        (ring.size() >= 2 ? rings : points).push_back(ring);
+    }
     ClipperPaths area;
-    if (!ClipperOffsetPaths(closed, open, options, halfWidth, false, area))
+    if (segments <= kMaxPieceSegments) {
+        StrokePieces(rings, true, style.join, options.lineEnds, options.miterLimit, halfWidth, area);
+        StrokePieces(open, false, style.join, options.lineEnds, options.miterLimit, halfWidth, area);
+        if (!points.empty() && !ClipperOffsetPaths(points, {}, options, halfWidth, false, area))
+            return false;
+    } else if (!ClipperOffsetPaths(closed, open, options, halfWidth, false, area)) {
         return false;
+    }
     for (const ClipperPath& polygon : area) {
         if (polygon.size() < 3)
             continue;

@@ -179,6 +179,76 @@ void ZeroLineWidths(std::string& pdf)
     }
 }
 
+bool IsPdfSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool IsPdfDelimiter(char c)
+{
+    return IsPdfSpace(c) || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+           c == '}' || c == '/' || c == '%';
+}
+
+// The text objects (BT to ET) of the content streams written without a filter blanked in place, as
+// the line widths are. Ghostscript's own text filter drops text before the glyphs advance the
+// current point, so that artwork placed after text (a box round a word) would land elsewhere.
+void BlankTextObjects(std::string& pdf)
+{
+    size_t at = 0;
+    while ((at = pdf.find("stream", at)) != std::string::npos) {
+        const size_t keyword = at;
+        at += 6;
+        if (keyword >= 3 && pdf.compare(keyword - 3, 3, "end") == 0)
+            continue;
+        const size_t dictionary = pdf.rfind("obj", keyword);
+        if (dictionary == std::string::npos || pdf.substr(dictionary, keyword - dictionary).find("/Filter") != std::string::npos)
+            continue;
+        const size_t end = pdf.find("endstream", at);
+        if (end == std::string::npos)
+            return;
+        size_t textStart = std::string::npos;
+        for (size_t i = at; i < end;) {
+            const char c = pdf[i];
+            if (c == '(') { // a string, with nested brackets and escapes
+                int depth = 0;
+                for (; i < end; ++i) {
+                    if (pdf[i] == '\\')
+                        ++i;
+                    else if (pdf[i] == '(')
+                        ++depth;
+                    else if (pdf[i] == ')' && --depth == 0)
+                        break;
+                }
+                ++i;
+            } else if (c == '%') {
+                while (i < end && pdf[i] != '\n' && pdf[i] != '\r')
+                    ++i;
+            } else if (IsPdfDelimiter(c)) {
+                ++i;
+            } else {
+                size_t tokenEnd = i;
+                while (tokenEnd < end && !IsPdfDelimiter(pdf[tokenEnd]))
+                    ++tokenEnd;
+                const std::string token = pdf.substr(i, tokenEnd - i);
+                if (token == "ID") { // an inline picture's data runs to EI
+                    const size_t data = pdf.find("EI", tokenEnd);
+                    tokenEnd = data == std::string::npos || data > end ? end : data + 2;
+                } else if (token == "BT") {
+                    textStart = i;
+                } else if (token == "ET" && textStart != std::string::npos) {
+                    for (size_t k = textStart; k < tokenEnd; ++k)
+                        if (pdf[k] != '\n' && pdf[k] != '\r')
+                            pdf[k] = ' ';
+                    textStart = std::string::npos;
+                }
+                i = tokenEnd;
+            }
+        }
+        at = end + 9;
+    }
+}
+
 // The reference picture at 96 dots per inch (one pixel a document unit), from Ghostscript's PDF
 // of the file with its text filtered out, drawn by pdftocairo.
 bool ReferencePicture(const std::filesystem::path& file, Kind kind, const std::filesystem::path& work,
@@ -186,12 +256,18 @@ bool ReferencePicture(const std::filesystem::path& file, Kind kind, const std::f
 {
     const std::filesystem::path pdf = work / "reference.pdf";
     std::vector<std::string> gs = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                                   "-dFILTERTEXT", "-dCompressPages=false", "-dFirstPage=1", "-dLastPage=1"};
+                                   "-dCompressPages=false", "-dFirstPage=1", "-dLastPage=1"};
+    // PostScript text moves the current point as it is shown: it is written and blanked afterwards.
+    if (kind == Kind::Pdf)
+        gs.push_back("-dFILTERTEXT");
     if (kind == Kind::Eps) {
         gs.push_back("-dEPSCrop");
         // A file without a bounding box is drawn on the importer's page, not on whatever paper
         // the machine's settings give Ghostscript.
         gs.push_back("-sPAPERSIZE=letter");
+        // Ghostscript draws a page the way it is set up; only its PDF writer turns pages whose text
+        // runs sideways, and the text is filtered out of the reference anyway.
+        gs.push_back("-dAutoRotatePages=/None");
     }
     gs.push_back("-o");
     gs.push_back(pdf.string());
@@ -199,6 +275,8 @@ bool ReferencePicture(const std::filesystem::path& file, Kind kind, const std::f
     if (RunCapturing(gs, work / "gs.out", work / "gs.err") != 0)
         return false;
     std::string bytes = ReadFileText(pdf);
+    if (kind == Kind::Eps)
+        BlankTextObjects(bytes);
     ZeroLineWidths(bytes);
     WriteFileText(pdf, bytes);
     const std::filesystem::path stem = work / "reference";

@@ -403,9 +403,9 @@ TEST(PostscriptImport, StrokepathOutlinesTheStroke)
         // A mitred corner reaches out to the corner of the two edges; a round one stays within
         // half the width of the path.
         {"miter join", "20 setlinewidth 100 100 moveto 200 100 lineto 100 140 lineto", 1, 96.286, 90, 251.926, 149.285},
-        // Past the miter limit the corner is cut off close to the path.
+        // Past the miter limit the corner is bevelled: cut off between the two outer corners.
         {"miter limit", "20 setlinewidth 2 setmiterlimit 100 100 moveto 200 100 lineto 100 140 lineto", 1, 96.286, 90,
-         211.4, 149.285, 0.5},
+         203.714, 149.285},
         // A closed square strokes as a ring.
         {"ring", "10 setlinewidth 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath", 2, 5, 5, 95, 95},
         // The pen is round in user space: scaled across, the line is three times as thick.
@@ -429,6 +429,35 @@ TEST(PostscriptImport, StrokepathOutlinesTheStroke)
         constexpr double kUnits = 96.0 / 72.0;
         EXPECT_NEAR(box.maxX - box.minX, (c.maxX - c.minX) * kUnits, c.near * kUnits);
         EXPECT_NEAR(box.maxY - box.minY, (c.maxY - c.minY) * kUnits, c.near * kUnits);
+    }
+}
+
+// Stroked rather than filled, the outline of strokepath shows its pieces as a printer makes them:
+// one for each segment, each join and each cap.
+TEST(PostscriptImport, StrokepathComesInPieces)
+{
+    const struct {
+        const char* name;
+        std::string body;
+        size_t subPaths;
+    } cases[] = {
+        {"one segment", "0 0 moveto 100 0 lineto", 1},
+        {"mitred corner", "0 0 moveto 100 0 lineto 100 100 lineto", 3},
+        {"bevel past the miter limit", "1.2 setmiterlimit 0 0 moveto 100 0 lineto 100 100 lineto", 3},
+        {"round join", "1 setlinejoin 0 0 moveto 100 0 lineto 100 100 lineto", 3},
+        {"straight on", "0 0 moveto 50 0 lineto 100 0 lineto", 2},
+        {"closed triangle", "0 0 moveto 100 0 lineto 100 100 lineto closepath", 6},
+        {"round caps", "1 setlinecap 0 0 moveto 100 0 lineto", 3},
+        {"square caps", "2 setlinecap 0 0 moveto 100 0 lineto", 3},
+        {"dashes", "[30 20] 0 setdash 0 0 moveto 100 0 lineto", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObject> group =
+            ImportEps("100 100 translate 10 setlinewidth " + c.body + " strokepath 0 setlinewidth stroke");
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 1u);
+        EXPECT_EQ(group->GetChild(0)->OwnPathList().SubPaths().size(), c.subPaths);
     }
 }
 

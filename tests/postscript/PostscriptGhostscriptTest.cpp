@@ -369,6 +369,9 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix newpath 0 0 moveto 10 0 rlineto 90 rotate 5 0 rlineto currentpoint pathbbox grestore",
     "gsave matrix setmatrix newpath 10 20 moveto [2 0 0 2 5 5] concat currentpoint matrix setmatrix currentpoint "
     "grestore",
+    // Under a matrix that flattens user space the point on the page has no user coordinates.
+    "gsave matrix setmatrix newpath 10 20 moveto [1 1 1 1 0 0] concat { currentpoint } stopped grestore",
+    "gsave matrix setmatrix newpath 10 20 moveto [0 0 0 0 5 5] concat { currentpoint } stopped grestore",
     // A moveto after a moveto replaces it.
     "gsave matrix setmatrix newpath 10 10 moveto 20 20 moveto 30 25 lineto pathbbox grestore",
     // clippath gives the clip's path back, in the user space in effect, and restores with the state.
