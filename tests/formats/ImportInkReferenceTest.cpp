@@ -44,8 +44,12 @@ constexpr double kMatch = 0.95;
 // A pixel darker than this (of 255) holds ink: any paint, light colours included, against the
 // white paper; the faint fringe of an anti-aliased edge does not.
 constexpr double kInkLevel = 224.0;
-// Both pictures are lined up by their ink boxes; a rounding of either box is taken up by trying
-// shifts of up to this many pixels.
+// Ink of one picture is matched by any mark darker than this in the other: a line thinner than a
+// pixel is ink on one side of the threshold or the other depending on where the pixel grid cuts
+// it, and two renderers cut it at different places.
+constexpr double kMarkLevel = 240.0;
+// Both pictures are lined up by the boxes of their marks; a rounding of either box is taken up
+// by trying shifts of up to this many pixels.
 constexpr int kShift = 2;
 
 enum class Kind { Pdf, Eps };
@@ -54,7 +58,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> ink; // one byte per pixel, 1 = inked
+    std::vector<uint8_t> marked; // 1 = darker than kMarkLevel
     int left = 0, top = 0, right = -1, bottom = -1; // ink box, inclusive; empty when right < left
+    int markLeft = 0, markTop = 0; // the marks' box, which lines the pictures up
     bool Empty() const { return right < left; }
 };
 
@@ -68,8 +74,9 @@ Picture InkOf(cairo_surface_t* surface)
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     picture.ink.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-    picture.left = picture.width;
-    picture.top = picture.height;
+    picture.marked.assign(picture.ink.size(), 0);
+    picture.left = picture.markLeft = picture.width;
+    picture.top = picture.markTop = picture.height;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const unsigned char* p = data + y * stride + x * 4;
@@ -81,7 +88,13 @@ Picture InkOf(cairo_surface_t* surface)
                 g += 255.0 - a;
                 r += 255.0 - a;
             }
-            if (0.114 * b + 0.587 * g + 0.299 * r >= kInkLevel)
+            const double level = 0.114 * b + 0.587 * g + 0.299 * r;
+            if (level >= kMarkLevel)
+                continue;
+            picture.marked[static_cast<size_t>(y) * picture.width + x] = 1;
+            picture.markLeft = std::min(picture.markLeft, x);
+            picture.markTop = std::min(picture.markTop, y);
+            if (level >= kInkLevel)
                 continue;
             picture.ink[static_cast<size_t>(y) * picture.width + x] = 1;
             picture.left = std::min(picture.left, x);
@@ -92,13 +105,13 @@ Picture InkOf(cairo_surface_t* surface)
     return picture;
 }
 
-// The ink grown by one pixel in every direction.
+// The marks grown by one pixel in every direction.
 std::vector<uint8_t> Grown(const Picture& picture)
 {
-    std::vector<uint8_t> grown(picture.ink.size(), 0);
-    for (int y = picture.top; y <= picture.bottom; ++y)
-        for (int x = picture.left; x <= picture.right; ++x) {
-            if (!picture.ink[static_cast<size_t>(y) * picture.width + x])
+    std::vector<uint8_t> grown(picture.marked.size(), 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (!picture.marked[static_cast<size_t>(y) * picture.width + x])
                 continue;
             for (int gy = std::max(0, y - 1); gy <= std::min(picture.height - 1, y + 1); ++gy)
                 for (int gx = std::max(0, x - 1); gx <= std::min(picture.width - 1, x + 1); ++gx)
@@ -107,7 +120,7 @@ std::vector<uint8_t> Grown(const Picture& picture)
     return grown;
 }
 
-// How many inked pixels of one picture have ink of the other within one pixel, the other moved
+// How many inked pixels of one picture have a mark of the other within one pixel, the other moved
 // by (dx, dy): its pixel (x + dx, y + dy) lies over our (x, y).
 long Matched(const Picture& one, const Picture& other, const std::vector<uint8_t>& otherGrown, int dx, int dy)
 {
@@ -127,8 +140,8 @@ long Matched(const Picture& one, const Picture& other, const std::vector<uint8_t
     return matched;
 }
 
-// The IoU of the two pictures' ink, lined up by their ink boxes (best over small shifts). An
-// inked pixel counts as shared when the other picture has ink within one pixel of it, so that a
+// The IoU of the two pictures' ink, lined up by the boxes of their marks (best over small shifts). An
+// inked pixel counts as shared when the other picture has a mark within one pixel of it, so that a
 // hairline that the two renderers put on neighbouring pixels of the grid is the same line; for
 // pictures that agree exactly this is the plain IoU.
 double InkIoU(const Picture& ours, const Picture& theirs)
@@ -147,8 +160,8 @@ double InkIoU(const Picture& ours, const Picture& theirs)
     double best = 0.0;
     for (int sy = -kShift; sy <= kShift; ++sy)
         for (int sx = -kShift; sx <= kShift; ++sx) {
-            const int dx = theirs.left - ours.left + sx;
-            const int dy = theirs.top - ours.top + sy;
+            const int dx = theirs.markLeft - ours.markLeft + sx;
+            const int dy = theirs.markTop - ours.markTop + sy;
             const long shared = Matched(ours, theirs, theirGrown, dx, dy) + Matched(theirs, ours, ourGrown, -dx, -dy);
             // The shared share of both counts is Dice's coefficient; IoU = D / (2 - D).
             const double dice = double(shared) / double(ourCount + theirCount);
