@@ -5,6 +5,7 @@
 
 #include "core/FilePath.h"
 #include "document/NuboClipGroup.h"
+#include "document/NuboDeferredBounds.h"
 #include "document/NuboFillRule.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -326,6 +327,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     PathBox pageBox;
     {
         CZR_PostscriptVM vm;
+        // Each paint changes a shape's box; the boxes of the groups above it are united once, at
+        // the end of the run, instead of over all their children after every paint.
+        NuboDeferredAncestorBounds deferBounds;
         if (m_limits)
             vm.SetLimits(*m_limits);
         vm.m_client = this;
