@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kLengthSteps = 50;
@@ -93,17 +97,71 @@ PointD CZR_CubicBezier::BernsteinPointAt(double t) const
             start.y + b1 * (control1.y - start.y) + b2 * (control2.y - start.y) + b3 * (end.y - start.y)};
 }
 
+namespace {
+
+// The parameters of the length walk's chord ends (stepped in double, taken in single precision)
+// with their complements: the same for every curve, so the compiler works them out once instead
+// of every measurement stepping a running parameter (and a length measured while the program
+// starts up finds them ready).
+struct LengthWalkParameters {
+    double t[kLengthSteps]{};
+    double u[kLengthSteps]{};
+
+    constexpr LengthWalkParameters()
+    {
+        double step = kLengthStep;
+        for (int i = 0; i < kLengthSteps; ++i) {
+            t[i] = static_cast<double>(static_cast<float>(step));
+            u[i] = 1.0 - t[i];
+            step = std::min(step + kLengthStep, 1.0);
+        }
+    }
+};
+
+constexpr LengthWalkParameters kLengthWalk;
+
+} // namespace
+
 double CZR_CubicBezier::Length()
 {
-    double sum = 0.0;
-    double t = kLengthStep;
-    PointD previous = start;
+    // De Casteljau's construction as PointAt does it, written out with the parameter's complement
+    // at hand: the points of the walk do not depend on one another, nor do the chords, so both
+    // are worked out side by side (the roots four at a time); only the sum runs in order.
+    constexpr int kPadded = (kLengthSteps + 3) / 4 * 4;
+    const double x0 = start.x, y0 = start.y, x1 = control1.x, y1 = control1.y;
+    const double x2 = control2.x, y2 = control2.y, x3 = end.x, y3 = end.y;
+    double xs[kLengthSteps + 1];
+    double ys[kLengthSteps + 1];
+    xs[0] = x0;
+    ys[0] = y0;
     for (int i = 0; i < kLengthSteps; ++i) {
-        const PointD point = PointAt(static_cast<double>(static_cast<float>(t)));
-        sum += SingleChord(previous, point);
-        previous = point;
-        t = std::min(t + kLengthStep, 1.0);
+        const double t = kLengthWalk.t[i];
+        const double u = kLengthWalk.u[i];
+        const double ax = u * x0 + t * x1, ay = u * y0 + t * y1;
+        const double bx = u * x1 + t * x2, by = u * y1 + t * y2;
+        const double cx = u * x2 + t * x3, cy = u * y2 + t * y3;
+        const double dx = u * ax + t * bx, dy = u * ay + t * by;
+        const double ex = u * bx + t * cx, ey = u * by + t * cy;
+        xs[i + 1] = u * dx + t * ex;
+        ys[i + 1] = u * dy + t * ey;
     }
+    // Each chord as SingleChord measures it: squared in double, rounded to single, root in single.
+    alignas(16) float chords[kPadded] = {};
+    for (int i = 0; i < kLengthSteps; ++i) {
+        const double dx = xs[i + 1] - xs[i];
+        const double dy = ys[i + 1] - ys[i];
+        chords[i] = static_cast<float>(dx * dx + dy * dy);
+    }
+#if defined(__SSE__)
+    for (int i = 0; i < kPadded; i += 4)
+        _mm_store_ps(chords + i, _mm_sqrt_ps(_mm_load_ps(chords + i)));
+#else
+    for (int i = 0; i < kLengthSteps; ++i)
+        chords[i] = std::sqrt(chords[i]);
+#endif
+    double sum = 0.0;
+    for (int i = 0; i < kLengthSteps; ++i)
+        sum += static_cast<double>(chords[i]);
     length = sum;
     return sum;
 }
@@ -194,13 +252,16 @@ void CZR_CubicBezier::SplitInThree(CZR_CubicBezier& first, CZR_CubicBezier& midd
     SetPoints(last, tail.start, tail.control1, tail.control2, tail.end);
 }
 
-int QuadraticRootsInUnitInterval(std::vector<double>& roots, double c, double a, double b)
+namespace {
+
+// The roots of a·t² + b·t + c = 0 in [0, 1], each handed to add in turn; returns how many.
+template <typename Add> int UnitIntervalRoots(double c, double a, double b, Add add)
 {
     const double discriminant = b * b - 4.0 * a * c;
     int added = 0;
     auto test = [&](double root) {
         if (root >= 0.0 && root <= 1.0) {
-            roots.push_back(root);
+            add(root);
             ++added;
         }
     };
@@ -220,11 +281,19 @@ int QuadraticRootsInUnitInterval(std::vector<double>& roots, double c, double a,
     return added;
 }
 
+} // namespace
+
+int QuadraticRootsInUnitInterval(std::vector<double>& roots, double c, double a, double b)
+{
+    return UnitIntervalRoots(c, a, b, [&](double root) { roots.push_back(root); });
+}
+
 void CZR_CubicBezier::GetBoundingBox(double box[4]) const
 {
-    // Candidates are the end points and the curve at every root of the derivative, per axis.
-    std::vector<double> roots;
-    roots.reserve(4);
+    // Candidates are the end points and the curve at every root of the derivative, per axis (two
+    // at most each: the cutter builders box every curve, so they are kept on the stack).
+    double roots[4];
+    int rootCount = 0;
     const double p0[2] = {start.x, start.y};
     const double p1[2] = {control1.x, control1.y};
     const double p2[2] = {control2.x, control2.y};
@@ -233,10 +302,10 @@ void CZR_CubicBezier::GetBoundingBox(double box[4]) const
         const double a = 3.0 * p3[axis] - 9.0 * p2[axis] + 9.0 * p1[axis] - 3.0 * p0[axis];
         const double bc = 6.0 * p2[axis] - 12.0 * p1[axis] + 6.0 * p0[axis];
         const double c = 3.0 * p1[axis] - 3.0 * p0[axis];
-        const size_t before = roots.size();
-        QuadraticRootsInUnitInterval(roots, c, a, bc);
-        if (roots.size() == before + 2 && roots[before] == roots[before + 1])
-            roots.pop_back();
+        const int before = rootCount;
+        UnitIntervalRoots(c, a, bc, [&](double root) { roots[rootCount++] = root; });
+        if (rootCount == before + 2 && roots[before] == roots[before + 1])
+            --rootCount;
     }
     // Start from P0 rather than from fixed sentinels, so curves far from the origin stay right.
     double minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
@@ -247,8 +316,8 @@ void CZR_CubicBezier::GetBoundingBox(double box[4]) const
         maxY = std::max(maxY, p.y);
     };
     widen(end);
-    for (double t : roots)
-        widen(PointAt(t));
+    for (int i = 0; i < rootCount; ++i)
+        widen(PointAt(roots[i]));
     box[0] = minX;
     box[1] = minY;
     box[2] = maxX;

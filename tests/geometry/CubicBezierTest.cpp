@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace unity_CubicBezierTest {
@@ -38,6 +40,43 @@ TEST(CubicBezierTest, SampledLengthsMatchTheChordWalk)
         EXPECT_NEAR(c.curve.Length(), c.length, 1e-9);
         EXPECT_NEAR(c.curve.length, c.length, 1e-9);
     }
+}
+
+// The cutter builders count their flattened points from this length, so it must be the walk as
+// defined, to the last bit: chord ends at the running parameter taken in single precision, points
+// by de Casteljau, each chord's root in single precision, summed in order.
+TEST(CubicBezierTest, SampledLengthIsTheChordWalkToTheBit)
+{
+    auto walk = [](const CZR_CubicBezier& curve) {
+        double sum = 0.0;
+        double t = 0.02;
+        PointD previous = curve.start;
+        for (int i = 0; i < 50; ++i) {
+            const PointD point = curve.PointAt(static_cast<double>(static_cast<float>(t)));
+            const double dx = point.x - previous.x;
+            const double dy = point.y - previous.y;
+            sum += static_cast<double>(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+            previous = point;
+            t = std::min(t + 0.02, 1.0);
+        }
+        return sum;
+    };
+    // Curves of every size a design holds, from a fixed sequence of numbers.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&](double scale) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * scale;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, (i % 9) - 3);
+        CZR_CubicBezier curve({next(scale), next(scale)}, {next(scale), next(scale)}, {next(scale), next(scale)},
+                              {next(scale), next(scale)});
+        const double expected = walk(curve);
+        ASSERT_EQ(curve.Length(), expected) << i;
+        ASSERT_EQ(curve.length, expected) << i;
+    }
+    CZR_CubicBezier point({5, 5}, {5, 5}, {5, 5}, {5, 5});
+    EXPECT_EQ(point.Length(), 0.0);
 }
 
 TEST(CubicBezierTest, ParameterAtLength)
