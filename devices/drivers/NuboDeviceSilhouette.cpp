@@ -219,7 +219,9 @@ void CZR_NuboDeviceSilhouette::PenUpTo(int32_t x, int32_t y)
     int32_t first = 0, second = 0;
     MapPoint(x, y, first, second);
     segmentCount = 0;
-    AppendCommand("L0");
+    // Once a move: appended as it stands, not through the formatter.
+    commandBuffer += "L0";
+    commandBuffer += kEtx;
     AppendPair(commandBuffer, 'M', first, second);
     commandBuffer += kEtx;
 }

@@ -6,6 +6,9 @@
 
 #include "devices/drivers/NuboDeviceGraphtec.h"
 
+#include <algorithm>
+#include <cstdint>
+
 class CZR_NuboSilhouetteCommandCutCurve;
 
 class CZR_NuboDeviceSilhouette : public CZR_NuboDeviceCraftCutter {
@@ -69,6 +72,26 @@ protected:
     bool TakeMarkFrame(CZR_NuboRegMarksBase& marks);
     // A builder point as written: (first, second).
     void MapPoint(double x, double y, int32_t& first, int32_t& second) const;
+    // The same for a point in whole steps, as every pen move gives it (a job writes millions):
+    // all the terms are whole, so the sums are taken as integers, exactly what the rounding of
+    // the double form leaves, and held to the device's range as it does.
+    void MapPoint(int32_t x, int32_t y, int32_t& first, int32_t& second) const
+    {
+        int64_t mx = x;
+        int64_t my = y;
+        if (marksShown) {
+            my -= markOffsetFirst;
+            mx -= markOffsetSecond;
+        } else {
+            my += extraOffsetY;
+            mx += extraOffsetX;
+        }
+        auto held = [](int64_t value) {
+            return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+        };
+        first = held(my + copyOffsetY + originY);
+        second = held(mx + copyOffsetX + originX);
+    }
     // The "SD" work area ("\29,29" or the Portrait's "\30,30") and its size.
     void AppendSmallWorkArea(const char* corner);
     // The common start of the SD and CAMEO.

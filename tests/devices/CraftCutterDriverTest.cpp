@@ -552,6 +552,48 @@ TEST_F(CraftDriver, HostileCoordinatesEndInBoundedOutput)
         EXPECT_TRUE(IsGpglCommand(command)) << '"' << command << '"';
 }
 
+// The pen moves map their whole steps with integers; they must land where the double form puts
+// them, out to the ends of the device's range.
+TEST(SilhouettePointMapping, WholeStepsMapAsTheDoubleFormDoes)
+{
+    struct Mapper : CZR_NuboDeviceSilhouette {
+        using CZR_NuboDeviceSilhouette::MapPoint;
+    };
+    struct Offsets {
+        bool marks;
+        int markFirst, markSecond, extraX, extraY, copyX, copyY, originX, originY;
+    };
+    const Offsets settings[] = {
+        {false, 0, 0, 0, 0, 0, 0, 0, 0},
+        {true, 1270, -635, 0, 0, 5080, 0, -3, 17},
+        {false, 0, 0, -40, 25, -5080, 10160, 300, -200},
+        {true, INT32_MIN, INT32_MAX, 0, 0, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN},
+        {false, 0, 0, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN},
+    };
+    const int32_t values[] = {0, 1, -1, 127, -4064, 40000, INT32_MAX, INT32_MIN, INT32_MAX - 5, INT32_MIN + 5};
+    Mapper mapper;
+    for (const Offsets& o : settings) {
+        mapper.marksShown = o.marks;
+        mapper.markOffsetFirst = o.markFirst;
+        mapper.markOffsetSecond = o.markSecond;
+        mapper.extraOffsetX = o.extraX;
+        mapper.extraOffsetY = o.extraY;
+        mapper.copyOffsetX = o.copyX;
+        mapper.copyOffsetY = o.copyY;
+        mapper.originX = o.originX;
+        mapper.originY = o.originY;
+        for (const int32_t x : values) {
+            for (const int32_t y : values) {
+                int32_t first = 0, second = 0, expectedFirst = 0, expectedSecond = 0;
+                mapper.MapPoint(x, y, first, second);
+                mapper.MapPoint(static_cast<double>(x), static_cast<double>(y), expectedFirst, expectedSecond);
+                EXPECT_EQ(first, expectedFirst) << x << ", " << y;
+                EXPECT_EQ(second, expectedSecond) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(CraftDriverMakers, EachBrandMakesItsOwnDriver)
 {
     InstallDriverMakers();
