@@ -333,11 +333,17 @@ void SnapRound(std::vector<Segment>& segments)
 
 bool Shape::HasGridConflicts() const
 {
-    // Grid positions are whole multiples of 1/32: scaling is exact.
-    auto grid = [&](int p) {
-        return GridPoint{static_cast<int64_t>(points[p].x * 32.0), static_cast<int64_t>(points[p].y * 32.0)};
-    };
+    // Grid positions are whole multiples of 1/32: scaling is exact. Each point's position is
+    // worked out once, in order, into a compact array that the edges then read: an edge's ends
+    // lie anywhere in the point array, and whole point records would be fetched for two numbers.
     const int pointCount = PointCount();
+    struct Cell {
+        int32_t x, y;
+    };
+    WorkVector<Cell> cellOf(pointCount);
+    for (int p = 0; p < pointCount; p++)
+        cellOf[p] = {static_cast<int32_t>(points[p].x * 32.0), static_cast<int32_t>(points[p].y * 32.0)};
+    auto grid = [&](int p) { return GridPoint{cellOf[p].x, cellOf[p].y}; };
     // A sweep's points come in sweep order already, where points at one position are neighbours.
     bool ordered = true;
     GridPoint previous{INT64_MIN, INT64_MIN};
