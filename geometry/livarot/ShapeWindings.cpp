@@ -208,7 +208,6 @@ void Shape::MergeEdges(bool afterSweep)
 void Shape::ComputeWindings()
 {
     const int edgeCount = EdgeCount();
-    const int pointCount = PointCount();
     if (!hasSweepDestData || !HasWeights() || !hasPointData)
         return;
     for (int e = 0; e < edgeCount; e++)
@@ -327,8 +326,24 @@ void Shape::ComputeWindings()
             data.previousInWalk = current;
             sweepDestData[current].nextInWalk = next;
             forward = c == edges[next].start;
+            // More edges meet at c than the two the walk passes when their links there name
+            // anything but each other: read from the two records at hand, not from c's own.
+            const ShapeEdge& from = edges[current];
+            const ShapeEdge& to = edges[next];
+            bool branching;
+            if (from.start == from.end || to.start == to.end) {
+                branching = points[c].TotalDegree() > 2;
+            } else {
+                auto only = [](int32_t link, int other) { return link < 0 || link == other; };
+                const bool fromAtStart = from.start == c;
+                const bool toAtStart = to.start == c;
+                branching = !(only(fromAtStart ? from.prevAtStart : from.prevAtEnd, next) &&
+                              only(fromAtStart ? from.nextAtStart : from.nextAtEnd, next) &&
+                              only(toAtStart ? to.prevAtStart : to.prevAtEnd, current) &&
+                              only(toAtStart ? to.nextAtStart : to.nextAtEnd, current));
+            }
             current = next;
-            if (points[c].TotalDegree() > 2)
+            if (branching)
                 branches.emplace_back(next, c);
         }
     }

@@ -124,6 +124,84 @@ TEST(LivarotShape, BuildingAndEditingTheGraph)
     EXPECT_TRUE(shape.IsBalanced());
 }
 
+// Whatever edits a graph goes through, each point's ring lists exactly its incident edges, ends
+// included: so two edges at a point whose links there name nothing but each other are the only
+// two edges of that point, which the winding walk relies on instead of reading the point.
+TEST(LivarotShape, RingsHoldExactlyTheIncidentEdgesUnderRandomEdits)
+{
+    std::mt19937 random(7);
+    for (int run = 0; run < 40; run++) {
+        Shape shape;
+        const int pointCount = 3 + run % 5;
+        for (int i = 0; i < pointCount; i++)
+            shape.AppendPoint(static_cast<double>(random() % 4), static_cast<double>(random() % 4));
+        auto any = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        for (int step = 0; step < 120; step++) {
+            const int edgeCount = shape.EdgeCount();
+            const int op = edgeCount < 2 ? 0 : any(8);
+            const int e = edgeCount > 0 ? any(edgeCount) : -1;
+            const int p = any(pointCount);
+            switch (op) {
+            case 0:
+            case 1:
+                shape.AppendEdge(p, any(pointCount));
+                break;
+            case 2:
+                shape.RemoveEdge(e);
+                break;
+            case 3:
+                shape.ReverseEdge(e);
+                break;
+            case 4:
+                shape.ExchangeEdges(e, any(edgeCount));
+                break;
+            case 5:
+                shape.ExchangePoints(p, any(pointCount));
+                break;
+            case 6:
+                if (p != shape.edges[e].end) {
+                    shape.DetachEdgeStart(e);
+                    shape.AttachEdgeStart(p, e);
+                }
+                break;
+            default:
+                if (any(2) == 0)
+                    shape.OrderEdgesAroundPoints();
+                else
+                    shape.MergeDuplicateEdges();
+                break;
+            }
+            for (int q = 0; q < pointCount; q++) {
+                const ShapePoint& point = shape.points[q];
+                std::vector<int> ring;
+                int previous = -1;
+                for (int k = point.firstEdge; k >= 0 && static_cast<int>(ring.size()) <= shape.EdgeCount();) {
+                    const ShapeEdge& edge = shape.edges[k];
+                    ASSERT_TRUE(edge.start == q || edge.end == q) << "run " << run << " step " << step;
+                    ASSERT_EQ(edge.start == q ? edge.prevAtStart : edge.prevAtEnd, previous);
+                    ring.push_back(k);
+                    previous = k;
+                    k = edge.start == q ? edge.nextAtStart : edge.nextAtEnd;
+                }
+                ASSERT_EQ(static_cast<int>(ring.size()), point.TotalDegree()) << "run " << run << " step " << step;
+                ASSERT_EQ(point.lastEdge, ring.empty() ? -1 : ring.back());
+                auto linksName = [&](int k, int other) {
+                    const ShapeEdge& edge = shape.edges[k];
+                    for (int link : {edge.start == q ? edge.prevAtStart : edge.prevAtEnd,
+                                     edge.start == q ? edge.nextAtStart : edge.nextAtEnd})
+                        if (link >= 0 && link != other)
+                            return false;
+                    return true;
+                };
+                for (size_t i = 0; i < ring.size(); i++)
+                    for (size_t j = i + 1; j < ring.size(); j++)
+                        EXPECT_EQ(linksName(ring[i], ring[j]) && linksName(ring[j], ring[i]),
+                                  point.TotalDegree() == 2);
+            }
+        }
+    }
+}
+
 // The sweep's point order: rows, then columns on the grid, points that round alike keeping their
 // order (seen in their raw coordinates), every edge still on its points; on both sides of zero,
 // at the coordinate limit, and with off-grid rounded values that need the comparison sort.
