@@ -801,10 +801,8 @@ void ComputeEdgeGeometry(const ShapeEdge& edge, const WorkVector<ShapePointData>
         const double length = std::sqrt(data.squaredLength);
         data.inverseSquaredLength = 1.0 / data.squaredLength;
         data.inverseLength = 1.0 / length;
-        data.sine = std::fabs(data.roundedDy * data.inverseLength);
     } else {
         data.inverseSquaredLength = data.inverseLength = 0.0;
-        data.sine = 0.0;
     }
 }
 

@@ -84,14 +84,16 @@ struct ShapePointData {
     double roundedY = 0.0;
 };
 
-struct ShapeEdgeData {
+// One cache line per edge (the work arrays are allocated on line boundaries): the sweep reads the
+// records of edges all over the array, and a record across two lines would cost two fetches. The
+// sine of the edge's angle, which only the crossing computation needs, is worked out there.
+struct alignas(64) ShapeEdgeData {
     SweepWinding weight = 1;
     double roundedDx = 0.0;
     double roundedDy = 0.0;
     double squaredLength = 0.0;
     double inverseSquaredLength = 0.0;
     double inverseLength = 0.0;
-    double sine = 0.0; // of the edge's angle, taken with a non-negative sine
     // The rounded start point, kept beside the direction: the sweep's tests then read one record
     // of an edge instead of following its start to the point data.
     double originX = 0.0;

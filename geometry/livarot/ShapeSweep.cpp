@@ -649,8 +649,9 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     }
     leftParameter = sl1 / (sl1 - sl2);
     rightParameter = sr1 / (sr1 - sr2);
-    // Computed along the flatter edge, where the crossing is better conditioned.
-    if (ld.sine > rd.sine) {
+    // Computed along the flatter edge (the smaller sine of its angle), where the crossing is
+    // better conditioned.
+    if (std::fabs(ld.roundedDy * ld.inverseLength) > std::fabs(rd.roundedDy * rd.inverseLength)) {
         x = (Re.x * sr1 - Rs.x * sr2) / (sr1 - sr2);
         y = (Re.y * sr1 - Rs.y * sr2) / (sr1 - sr2);
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -13,8 +14,10 @@ constexpr size_t kMostBlocks = 48;
 // A kept block serves a request of at least this fraction of its size, so a large block is not
 // tied up by a small array.
 constexpr size_t kLargestWaste = 4;
-// Kept blocks carry their size in front, aligned for any record.
-constexpr size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
+// Every block starts on a cache line, so records of a line's size each take one line. Kept blocks
+// carry their size in front, in a header of a whole line.
+constexpr std::align_val_t kLine{64};
+constexpr size_t kHeader = 64;
 
 struct KeptBlocks {
     struct Block {
@@ -35,7 +38,7 @@ thread_local bool keptGone = false;
 KeptBlocks::~KeptBlocks()
 {
     for (const Block& block : blocks)
-        ::operator delete(block.start);
+        ::operator delete(block.start, kLine);
     blocks.clear();
     bytes = 0;
     keptGone = true;
@@ -48,7 +51,7 @@ void* Payload(void* start)
 
 void* NewBlock(size_t bytes)
 {
-    void* start = ::operator new(bytes + kHeader);
+    void* start = ::operator new(bytes + kHeader, kLine);
     *static_cast<size_t*>(start) = bytes;
     return start;
 }
@@ -63,7 +66,7 @@ void* Start(void* payload)
 void* TakeWorkBlock(size_t bytes)
 {
     if (bytes < kSmallestKept)
-        return ::operator new(bytes);
+        return ::operator new(bytes, kLine);
     if (keptGone)
         return Payload(NewBlock(bytes));
     size_t best = kept.blocks.size();
@@ -87,20 +90,20 @@ void ReturnWorkBlock(void* block, size_t bytes)
     if (block == nullptr)
         return;
     if (bytes < kSmallestKept) {
-        ::operator delete(block);
+        ::operator delete(block, kLine);
         return;
     }
     void* start = Start(block);
     const size_t size = *static_cast<size_t*>(start);
     if (size > kMostKept || keptGone) {
-        ::operator delete(start);
+        ::operator delete(start, kLine);
         return;
     }
     kept.blocks.push_back({start, size});
     kept.bytes += size;
     while (kept.bytes > kMostKept || kept.blocks.size() > kMostBlocks) {
         kept.bytes -= kept.blocks.front().size;
-        ::operator delete(kept.blocks.front().start);
+        ::operator delete(kept.blocks.front().start, kLine);
         kept.blocks.erase(kept.blocks.begin());
     }
 }
