@@ -15,17 +15,24 @@
 
 namespace {
 
+// A lead, eleven characters at most for each number and the comma between them.
+constexpr size_t kPairText = 24;
+
+// Writes the pair at out (room for kPairText characters); returns the end of what it wrote.
+char* WritePair(char* out, char lead, int32_t first, int32_t second)
+{
+    *out++ = lead;
+    out = std::to_chars(out, out + 11, first).ptr;
+    *out++ = ',';
+    return std::to_chars(out, out + 11, second).ptr;
+}
+
 // Every pen move of a job lands here, a million times for a large design: the pair is written
 // straight onto the buffer instead of through a formatted temporary string.
 void AppendPair(std::string& buffer, char lead, int32_t first, int32_t second)
 {
-    // A lead, eleven characters at most for each number and the comma between them.
-    char text[24];
-    text[0] = lead;
-    char* end = std::to_chars(text + 1, text + 12, first).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, text + sizeof text, second).ptr;
-    buffer.append(text, static_cast<size_t>(end - text));
+    char text[kPairText];
+    buffer.append(text, static_cast<size_t>(WritePair(text, lead, first, second) - text));
 }
 
 int Steps(double inches)
@@ -237,11 +244,27 @@ void CZR_NuboDeviceSilhouette::PenDownTo(int32_t x, int32_t y)
 
 void CZR_NuboDeviceSilhouette::SendCurve(const CZR_NuboSilhouetteCommandCutCurve& curve)
 {
-    for (const auto& point : curve.points)
-        PenDownTo(TruncateToDevice(point->x), TruncateToDevice(point->y));
     // A curve too short for points of its own still ends where it ends.
-    if (curve.points.empty())
+    if (curve.points.empty()) {
         PenDownTo(TruncateToDevice(curve.x3), TruncateToDevice(curve.y3));
+        return;
+    }
+    // Each point is the pen-down move PenDownTo writes; the curve's points are gathered here and
+    // go onto the buffer together rather than one by one.
+    char text[32 * kPairText];
+    char* end = text;
+    for (const auto& point : curve.points) {
+        int32_t first = 0, second = 0;
+        MapPoint(TruncateToDevice(point->x), TruncateToDevice(point->y), first, second);
+        end = WritePair(end, segmentCount < 1 || !downRunOpen ? 'D' : ',', first, second);
+        downRunOpen = true;
+        ++segmentCount;
+        if (end > text + sizeof text - kPairText) {
+            commandBuffer.append(text, static_cast<size_t>(end - text));
+            end = text;
+        }
+    }
+    commandBuffer.append(text, static_cast<size_t>(end - text));
 }
 
 bool CZR_NuboDeviceSilhouette::SendPaths(CZR_NuboProgress* jobProgress)

@@ -63,7 +63,8 @@ protected:
     virtual bool LogsFindFailure() const { return false; }
     // Sets up what a job needs before BuildJob; false ends the job (status set).
     virtual bool PrepareCut();
-    // What a curve and a tool change write.
+    // What a curve and a tool change write. A curve's points are written as PenDownTo writes them
+    // (not through it): a class with pen-down moves of its own sends its curves itself.
     virtual void SendCurve(const CZR_NuboSilhouetteCommandCutCurve& curve);
     virtual void SendToolIndex(int32_t /*tool*/) {}
     // The progress range once the job is built.

@@ -533,6 +533,34 @@ TEST_F(CraftDriver, ACurveTooShortForPointsEndsAtItsEndPoint)
     EXPECT_NE(transport->bytes.find(Commands({"M0,0", "D0,3"})), std::string::npos) << transport->bytes;
 }
 
+// A curve's points continue the pen-down run of the line before it, one ",y,x" each, however
+// many there are (far more than one batch of a long curve), and the line after carries on.
+TEST_F(CraftDriver, ALongCurveContinuesThePenDownRun)
+{
+    CZR_NuboDeviceSilhouette driver;
+    RecordingTransport* transport = Record(driver);
+    auto builder = std::make_unique<CZR_NuboSilhouetteCommandBuilder>();
+    builder->Begin();
+    builder->Move(0, 0);
+    builder->CutLine(0, 0, 10, 0);
+    builder->CutCurve(10, 0, 1500.7, 3000.2, 3000.9, -2900.4, 4500.5, 10.25);
+    builder->CutLine(4500.5, 10.25, 4600, 20);
+    builder->EndPath(false);
+    std::string run = "D0,10";
+    size_t points = 0;
+    for (const auto& command : builder->Commands())
+        if (command->GetKind() == CZR_NuboSilhouetteCommand::kCutCurve)
+            for (const auto& point : static_cast<const CZR_NuboSilhouetteCommandCutCurve&>(*command).points) {
+                run += "," + std::to_string(static_cast<int>(point->y)) + "," + std::to_string(static_cast<int>(point->x));
+                points++;
+            }
+    run += ",20,4600";
+    ASSERT_GT(points, 100u);
+    driver.builder = std::move(builder);
+    ASSERT_TRUE(driver.SendPaths(&progress));
+    EXPECT_NE(transport->bytes.find(Commands({"M0,0"}) + run + "\x03"), std::string::npos) << transport->bytes;
+}
+
 TEST_F(CraftDriver, HostileCoordinatesEndInBoundedOutput)
 {
     CZR_NuboDeviceSilhouetteCameo3 driver;
