@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -274,6 +275,12 @@ TEST(LivarotShape, WorkMemoryIsReused)
         WorkVector<int> small(16);
     }
     EXPECT_EQ(KeptWorkBytes(), kept);
+    // Edge records are a cache line each and start on one, in small arrays and in kept blocks.
+    static_assert(sizeof(ShapeEdgeData) == 64);
+    for (size_t count : {size_t{1}, size_t{3}, size_t{5000}, size_t{5000}}) {
+        WorkVector<ShapeEdgeData> records(count);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(records.data()) % 64, 0u) << count;
+    }
 }
 
 TEST(LivarotShape, ReverseTwiceRestoresTheEdge)
