@@ -22,6 +22,9 @@ constexpr size_t kMaxDashPieces = 200000;
 // Up to this many segments the outline comes in pieces, as a PostScript printer makes it: one for
 // each segment, join and cap; a longer path comes in as one outline of the whole stroke.
 constexpr size_t kMaxPieceSegments = 2000;
+// How far a piece may reach from its line, in Clipper units: its corners stay well inside the
+// range of Clipper's integers.
+constexpr double kLargestReach = kClipperCoordinateLimit / 8.0;
 
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -224,7 +227,7 @@ void StrokePieces(const ClipperPaths& lines, bool closed, int32_t join, int32_t 
             const Vec a = v + Vec{-u1.y, u1.x} * (half * side), b = v + Vec{-u2.y, u2.x} * (half * side);
             // The miter's length over the line width is 1 / cos(turn / 2).
             const double cosHalf = std::sqrt(std::max(0.0, (1.0 + dot) / 2.0));
-            if (join == 0 && cosHalf > 0.0 && 1.0 / cosHalf <= miterLimit) {
+            if (join == 0 && cosHalf > 0.0 && 1.0 / cosHalf <= miterLimit && half / cosHalf < kLargestReach) {
                 Vec bisector = (a - v) + (b - v);
                 const double length = std::hypot(bisector.x, bisector.y);
                 if (length > 0.0) {
@@ -352,7 +355,7 @@ bool OutlinePostscriptStroke(const CZR_PostscriptVM_Path& path, const CZR_Postsc
         (ring.size() >= 2 ? rings : points).push_back(ring);
     }
     ClipperPaths area;
-    if (segments <= kMaxPieceSegments) {
+    if (segments <= kMaxPieceSegments && halfWidth < kLargestReach) {
         StrokePieces(rings, true, style.join, options.lineEnds, options.miterLimit, halfWidth, area);
         StrokePieces(open, false, style.join, options.lineEnds, options.miterLimit, halfWidth, area);
         if (!points.empty() && !ClipperOffsetPaths(points, {}, options, halfWidth, false, area))

@@ -475,6 +475,8 @@ TEST(PostscriptImport, StrokepathOfDamagedInputEndsCleanly)
     const char* bodies[] = {
         "1e300 setlinewidth 0 0 moveto 10 10 lineto strokepath fill",
         "1e30 setlinewidth 1 setlinejoin 1 setlinecap 0 0 moveto 10 10 lineto 20 0 lineto strokepath fill",
+        "1e15 setlinewidth 2 setlinecap 0 0 moveto 10 10 lineto 20 0 lineto strokepath stroke",
+        "1e30 setmiterlimit 1e12 setlinewidth 0 0 moveto 100 0 lineto 0 1e-9 lineto strokepath stroke",
         "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18] 0 setdash 0 0 moveto 100 0 lineto strokepath fill",
         "[0 0] 0 setdash 1 setlinecap 0 0 moveto 100 0 lineto strokepath fill",
         "[-1 2] 0 setdash 0 0 moveto 100 0 lineto strokepath fill",
