@@ -37,6 +37,17 @@ bool CZR_NuboObjectDash::SetFromObject(CZR_NuboObject* source)
     if (source->GetCutDrawType(cutDraw) == kResultOne)
         m_cutDrawType = cutDraw;
     source->CopyStyleTo(*this);
+    // The dashes are drawn with the ends, corners and opacity of the line they come from.
+    int32_t cap = 0, join = 0;
+    double miter = 0.0, alpha = 1.0;
+    if (source->GetLineCap(cap) == kResultOne)
+        SetLineCap(cap);
+    if (source->GetLineJoin(join) == kResultOne)
+        SetLineJoin(join);
+    if (source->GetMiterLimit(miter) == kResultOne)
+        (void)SetMiterLimit(miter);
+    if (source->GetStrokeAlpha(alpha) == kResultOne)
+        (void)SetStrokeAlpha(alpha);
     int32_t tool = 0;
     if (source->GetTool(tool) == kResultOne)
         m_tool = tool;

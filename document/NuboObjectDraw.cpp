@@ -259,7 +259,8 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
                 cairo_set_line_width(cr, strokeWidth);
                 SetColor(cr, (flags & kDrawSecondColorOutline) ? secondColor : outlineColor, strokeAlpha);
             }
-            if (HasDashPattern()) {
+            // A dash object's outline is its dashes already; it keeps the style only to show it.
+            if (HasDashPattern() && m_kind != kObjectKindDash) {
                 const int count = std::clamp(m_lineStyle->count, 0, kLineStyleLengths);
                 if (count > 0)
                     cairo_set_dash(cr, m_lineStyle->lengths, count, 0.0);

@@ -147,6 +147,90 @@ CZR_NuboLineStyle* ShareLineStyle(const double* lengths, size_t count, bool cust
     return added;
 }
 
+// No dash or gap of a pattern is shorter than this (document units).
+constexpr double kShortestDash = 1.0;
+// Where a pattern has to go on from one dash into the next without a gap, they are parted by a
+// gap this short (document units): no drawing shows it, and the pattern keeps its period.
+constexpr double kDashJoin = 1e-3;
+
+// The pattern (dash and gap pairs, each at least kShortestDash) changed so that, begun at the
+// outline's start, it draws what the pattern begun offset before the start draws: the model's
+// dashes have no phase of their own. Turned to the dash or gap the offset falls in, the first
+// piece of that dash or gap stands last and the rest first. A dash cut in two this way is put
+// together again across a gap of kDashJoin; the start of a gap is the end of the dash before it,
+// of which a piece of kDashJoin stands first. An offset within a gap's length of a dash start
+// (closer than to the gap's start), a piece shorter than kShortestDash, or a pattern with no room
+// for the two added lengths, go to the nearest start of a dash or gap that can be shown.
+void StartDashesAt(std::vector<double>& lengths, double offset)
+{
+    const size_t count = lengths.size();
+    double period = 0.0;
+    for (double length : lengths)
+        period += length;
+    if (count < 2 || count % 2 != 0 || !(period > 0.0) || !std::isfinite(period))
+        return;
+    double phase = std::fmod(offset, period);
+    if (phase < 0.0)
+        phase += period;
+    // The dash or gap the phase falls in, and how far into it.
+    size_t at = 0;
+    double into = phase;
+    while (at + 1 < count && into >= lengths[at]) {
+        into -= lengths[at];
+        ++at;
+    }
+    into = std::clamp(into, 0.0, lengths[at]);
+    double rest = lengths[at] - into;
+    const bool roomForJoin = count + 2 <= static_cast<size_t>(kLineStyleLengths);
+    auto turnedTo = [&](size_t index) {
+        std::vector<double> turned(count);
+        for (size_t i = 0; i < count; ++i)
+            turned[i] = lengths[(index + i) % count];
+        return turned;
+    };
+    // In a gap, the nearer of its ends; a piece too short to stand alone goes to its neighbour.
+    if (at % 2 == 1 && into > 0.0 && rest > 0.0) {
+        if (into < rest)
+            into = 0.0;
+        else
+            rest = 0.0;
+    }
+    if (at % 2 == 0 && into > 0.0 && rest > 0.0 && (into < kShortestDash + kDashJoin || rest < kShortestDash))
+        (into < rest ? into : rest) = 0.0;
+    if (rest == 0.0) {
+        at = (at + 1) % count;
+        into = 0.0;
+        rest = lengths[at];
+    }
+    if (into == 0.0 && at % 2 == 0) {
+        lengths = turnedTo(at);
+        return;
+    }
+    const bool dashBeforeFits = lengths[(at + count - 1) % count] >= kShortestDash + 3.0 * kDashJoin;
+    if (!roomForJoin || (at % 2 == 1 && !dashBeforeFits)) {
+        // The nearest dash start instead.
+        const size_t next = (at + 2 - at % 2) % count;
+        const size_t previous = at - at % 2;
+        const double toNext = at % 2 == 0 ? rest + lengths[at + 1] : rest;
+        const double toPrevious = at % 2 == 0 ? into : into + lengths[previous];
+        lengths = turnedTo(toNext < toPrevious ? next : previous);
+        return;
+    }
+    std::vector<double> turned = turnedTo(at);
+    if (at % 2 == 0) {
+        // Within a dash: its rest first, its first piece last.
+        turned.front() = rest;
+        turned.push_back(into - kDashJoin);
+        turned.push_back(kDashJoin);
+    } else {
+        // At a gap's start: the dash before it ends with the pattern's first piece.
+        turned.insert(turned.begin(), kDashJoin);
+        turned.back() -= 2.0 * kDashJoin;
+        turned.push_back(kDashJoin);
+    }
+    lengths = std::move(turned);
+}
+
 // The two numbers after ".PERF" (".a.b", each up to 31 digits), in points: dash and gap in
 // document units, 4 and 4 when either is missing or 0.
 void ReadPerforation(std::string_view rest, double lengths[2])
@@ -1022,23 +1106,13 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
             finite = finite && std::isfinite(length) && length >= 0.0;
             total += length;
         }
-        // The model's dashes start at the outline's start: an offset that begins the pattern at
-        // the start of one of its dashes is the pattern turned to that dash. Any other offset
-        // has no equal there and is left out.
-        const double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
-        if (finite && total > 0.0 && std::isfinite(offset) && lengths.size() % 2 == 0) {
-            const double phase = offset - std::floor(offset / total) * total;
-            double reached = 0.0;
-            for (size_t i = 0; i < lengths.size() && phase > 1e-9 * total; i += 2) {
-                if (std::fabs(reached - phase) <= 1e-9 * total) {
-                    std::rotate(lengths.begin(), lengths.begin() + std::ptrdiff_t(i), lengths.end());
-                    break;
-                }
-                reached += lengths[i] + lengths[i + 1];
-            }
+        if (finite && total > 0.0 && lengths.size() % 2 == 0) {
+            for (double& length : lengths)
+                length = std::max(length, kShortestDash);
+            const double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
+            if (std::isfinite(offset))
+                StartDashesAt(lengths, offset);
         }
-        for (double& length : lengths)
-            length = std::max(length, 1.0);
         if (finite && total > 0.0)
             shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
     }

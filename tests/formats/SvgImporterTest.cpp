@@ -3,6 +3,7 @@
 #include "core/FilePath.h"
 #include "core/Gradient.h"
 #include "document/LineStyle.h"
+#include "document/NuboObjectDash.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectShape.h"
@@ -395,13 +396,22 @@ TEST_F(SvgImporter, StrokesComeInAsWideAsTheyAreDrawn)
         "<path d='M0 0 H50' stroke='black' stroke-dasharray='2 3' transform='scale(2)'/>", "", kImportUserUnits96);
     ASSERT_NE(dashed, nullptr);
     EXPECT_EQ(DashLengths(*dashed), (std::vector<double>{4, 6}));
-    // An offset to the start of a dash turns the pattern to it; one inside a dash or gap has no
-    // equal in the model's dashes, which start at the outline's start.
+    // An offset turns the pattern to where it lands. Within a dash, the dash's rest comes first
+    // and its first piece last, joined to the rest across a gap too short to see; at a gap's
+    // start, the dash before it ends with a piece of that length first. An offset within a gap
+    // goes to the nearer of the gap's ends.
     const struct {
         const char* offset;
         std::vector<double> lengths;
     } offsets[] = {
-        {"5", {8, 3, 2, 3}}, {"-11", {8, 3, 2, 3}}, {"16", {2, 3, 8, 3}}, {"4", {2, 3, 8, 3}}, {"2", {2, 3, 8, 3}},
+        {"5", {8, 3, 2, 3}},
+        {"-11", {8, 3, 2, 3}},
+        {"16", {2, 3, 8, 3}},
+        {"9", {4, 3, 2, 3, 3.999, 0.001}},
+        {"2", {0.001, 3, 8, 3, 1.998, 0.001}},
+        {"4", {8, 3, 2, 3}},
+        {"3", {0.001, 3, 8, 3, 1.998, 0.001}},
+        {"5.5", {8, 3, 2, 3}}, // half a length into a dash is too short a piece to stand alone
     };
     for (const auto& o : offsets) {
         std::unique_ptr<CZR_NuboObject> shifted =
@@ -409,7 +419,65 @@ TEST_F(SvgImporter, StrokesComeInAsWideAsTheyAreDrawn)
                           o.offset + "'/>",
                       "", kImportUserUnits96);
         ASSERT_NE(shifted, nullptr);
-        EXPECT_EQ(DashLengths(*shifted), o.lengths) << o.offset;
+        const std::vector<double> lengths = DashLengths(*shifted);
+        ASSERT_EQ(lengths.size(), o.lengths.size()) << o.offset;
+        for (size_t i = 0; i < lengths.size(); ++i)
+            EXPECT_NEAR(lengths[i], o.lengths[i], 1e-9) << o.offset << " at " << i;
+    }
+}
+
+// What the cut makes of an offset dash pattern: the pieces along a straight line are the dashes
+// SVG draws there, a dash parted by the pattern's join counted whole.
+TEST_F(SvgImporter, AnOffsetDashPatternCutsTheDashesTheFileDraws)
+{
+    const struct {
+        const char* pattern;
+        std::vector<double> lengths;
+        double offset;
+    } cases[] = {
+        {"10 5", {10, 5}, 0},       {"10 5", {10, 5}, 4},      {"10 5", {10, 5}, -7},     {"10 5", {10, 5}, 10},
+        {"10 10", {10, 10}, 5},     {"2 3 8 3", {2, 3, 8, 3}, 9}, {"2 3 8 3", {2, 3, 8, 3}, 2},
+        {"6 2 1 2", {6, 2, 1, 2}, 37.5},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(c.pattern) + " offset " + std::to_string(c.offset);
+        std::unique_ptr<CZR_NuboObject> line = ImportOne(
+            "<path d='M0 0 H100' stroke='black' stroke-dasharray='" + std::string(c.pattern) +
+                "' stroke-dashoffset='" + std::to_string(c.offset) + "'/>",
+            "", kImportUserUnits96);
+        ASSERT_NE(line, nullptr) << text;
+        CZR_NuboObjectDash dash;
+        ASSERT_TRUE(dash.SetFromObject(line.get())) << text;
+        // The pieces as spans of x, touching ones put together; a piece of no visible length is
+        // the end of a dash that began before the line.
+        std::vector<std::pair<double, double>> cut;
+        for (const CZR_NuboSubPath* piece : dash.GetPathList(0)->SubPaths()) {
+            double from = piece->FirstNode()->x, to = from;
+            for (const auto& node : piece->Nodes()) {
+                from = std::min(from, node->x);
+                to = std::max(to, node->x);
+            }
+            if (!cut.empty() && from - cut.back().second < 0.01)
+                cut.back().second = to;
+            else if (to - from >= 0.01)
+                cut.emplace_back(from, to);
+        }
+        // The dashes SVG draws: the pattern begun offset before the line's start.
+        double period = 0.0;
+        for (double length : c.lengths)
+            period += length;
+        std::vector<std::pair<double, double>> drawn;
+        double at = -(std::fmod(c.offset, period) + (c.offset < 0 ? period : 0.0));
+        for (size_t i = 0; at < 100.0; at += c.lengths[i], i = (i + 1) % c.lengths.size()) {
+            if (i % 2 == 1 || at + c.lengths[i] <= 0.0)
+                continue;
+            drawn.emplace_back(std::max(at, 0.0), std::min(at + c.lengths[i], 100.0));
+        }
+        ASSERT_EQ(cut.size(), drawn.size()) << text;
+        for (size_t i = 0; i < cut.size(); ++i) {
+            EXPECT_NEAR(cut[i].first, drawn[i].first, 0.01) << text << " dash " << i;
+            EXPECT_NEAR(cut[i].second, drawn[i].second, 0.01) << text << " dash " << i;
+        }
     }
 }
 

@@ -472,6 +472,18 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<path d='M5 30 H60' stroke-width='4' stroke-dasharray='2 3 8 3' stroke-dashoffset='5'/>"
                           "<path d='M5 40 H60' stroke-width='4' stroke-dasharray='2 3 8 3' "
                           "stroke-dashoffset='-11'/></g></svg>"});
+    // Offsets that land within a dash, at a gap's start and within a gap (which goes to the
+    // nearer end of the gap, here its end half a unit on), round caps over the join of a dash cut
+    // in two, and a pattern whose dashes are longer than its first.
+    out.push_back({"dash-offsets-within-dashes-and-gaps",
+                   head + "width='260' height='120' viewBox='0 0 130 60'><g fill='none' stroke='black'>"
+                          "<path d='M5 8 H120' stroke-width='4' stroke-dasharray='10 5' stroke-dashoffset='4'/>"
+                          "<path d='M5 18 H120' stroke-width='4' stroke-dasharray='10 10' stroke-dashoffset='10'/>"
+                          "<path d='M5 28 H120' stroke-width='4' stroke-dasharray='2 3 8 3' stroke-dashoffset='9'/>"
+                          "<path d='M5 38 H120' stroke-width='4' stroke-dasharray='6 2 1 2' stroke-dashoffset='37.5' "
+                          "stroke-linecap='round'/>"
+                          "<path d='M5 48 H120' stroke-width='4' stroke-dasharray='8 4' stroke-dashoffset='11.5'/>"
+                          "<path d='M5 55 H120' stroke-width='3' stroke-dasharray='2 3 8 3'/></g></svg>"});
     out.push_back({"nonzero-star", head + "width='200' height='190'><path d='M100 10 L153 175 L12 73 L188 73 L47 175 Z'/>"
                                           "</svg>"});
     out.push_back({"nonzero-overlapping-sub-paths",
