@@ -17,6 +17,7 @@
 #include "formats/svg/SvgDocument.h"
 #include "formats/svg/SvgParser.h"
 #include "imaging/Image.h"
+#include "operations/clipper/ClipperBridge.h"
 #include "platform/system/RegularFile.h"
 
 #include <algorithm>
@@ -33,8 +34,11 @@ namespace {
 
 constexpr double kUnitsPerInch = 96.0;
 // A mask lets through what lies under its content by the content's luminance times its opacity;
-// content that lets less than half through shows as a faint shade, not as a shape to cut.
-constexpr double kMaskShowsFrom = 0.5;
+// content that lets less than a fifth through shows as a faint shade, not as a shape to cut (a
+// fifth of dark artwork on white paper is already plainly seen).
+constexpr double kMaskShowsFrom = 0.2;
+// The size (document units) a mask content's outline is brought to while its band is made.
+constexpr double kMaskBandSize = 1000.0;
 constexpr double kPi = 3.14159265358979323846;
 // How far outlines refitted after a nonzero fill may stray (document units).
 constexpr double kNonZeroTolerance = 0.05;
@@ -802,6 +806,7 @@ void CZR_NuboObjectImporterSvg::EndElement()
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
     CloseFilledSubPaths(shape);
     const bool drawn = IsDrawn(list) && !HiddenByMask(shape);
+    std::unique_ptr<CZR_NuboObjectShape> band = IsDrawn(list) ? MaskStrokeBand(shape, frame.lineWidth) : nullptr;
     if (drawn && frame.lineWidth > 0.0) {
         const double width = frame.lineWidth * LineScale(&list);
         if (std::isfinite(width) && width > 0.0)
@@ -869,6 +874,12 @@ void CZR_NuboObjectImporterSvg::EndElement()
             current->group->AddChild(std::move(frame.wrapper));
         else
             ForgetRegMarksWithin(frame.wrapper.get());
+    }
+    // The outline is painted over the fill, so its band shows beside (or instead of) the shape.
+    if (band && usable && current) {
+        if (pushed && !IsIdentity(matrix))
+            band->ApplyMatrix(matrix, kMatrixCommit);
+        current->group->AddChild(std::move(band));
     }
 }
 
@@ -1305,15 +1316,35 @@ void CZR_NuboObjectImporterSvg::CloseFilledSubPaths(CZR_NuboObjectShape& shape)
         list.RecomputeAllBounds();
 }
 
+bool CZR_NuboObjectImporterSvg::InMaskContent() const
+{
+    for (const GroupFrame& frame : m_groups[Mode()])
+        if (frame.maskContent)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Whether mask content painted in this colour lets enough through to show (a cut line has no
+// shades).
+bool ShowsInMask(COLORREF color, double alpha)
+{
+    if (!std::isfinite(alpha))
+        alpha = 1.0;
+    const double luminance =
+        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
+    return luminance * std::clamp(alpha, 0.0, 1.0) >= kMaskShowsFrom * 255.0;
+}
+
+} // namespace
+
 bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) const
 {
-    bool inMask = false;
-    for (const GroupFrame& frame : m_groups[Mode()])
-        inMask = inMask || frame.maskContent;
-    if (!inMask)
+    if (!InMaskContent())
         return false;
     // A mask shows its content as far as it is light: unfilled, dark or faint content hides,
-    // anything lighter shows (a cut line has no shades).
+    // anything lighter shows.
     int32_t fill = kFillNone;
     if (shape.GetFillType(fill) != kResultOne || fill == kFillNone)
         return true;
@@ -1323,11 +1354,62 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) c
     if (shape.GetFillColor(color) != kResultOne)
         return false;
     double alpha = 1.0;
-    if (shape.GetFillAlpha(alpha) != kResultOne || !std::isfinite(alpha))
-        alpha = 1.0;
-    const double luminance =
-        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
-    return luminance * std::clamp(alpha, 0.0, 1.0) < kMaskShowsFrom * 255.0;
+    (void)shape.GetFillAlpha(alpha);
+    return !ShowsInMask(color, alpha);
+}
+
+std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(CZR_NuboObjectShape& shape,
+                                                                                  double lineWidth) const
+{
+    // A clip path's outlines take no part in it, in a mask's content too.
+    if (!InMaskContent() || InClipPathContent() || !(lineWidth > 0.0) || !std::isfinite(lineWidth))
+        return nullptr;
+    int32_t stroke = kStrokeNone;
+    if (shape.GetStrokeType(stroke) != kResultOne || stroke == kStrokeNone)
+        return nullptr;
+    COLORREF color = 0;
+    double alpha = 1.0;
+    (void)shape.GetStrokeColor(color);
+    (void)shape.GetStrokeAlpha(alpha);
+    // A gradient or pattern outline comes in white: it shows as a gradient or pattern fill does.
+    if (!ShowsInMask(color, alpha))
+        return nullptr;
+    // The band is made in the element's user space, as SVG strokes it, but at a size where the
+    // offset's fixed precision is fine whatever the units (content in bounding-box units is a
+    // unit square across).
+    CZR_NuboPathList& source = shape.OwnPathList();
+    source.RecomputeAllBounds();
+    const PathBox& box = source.OutlineBox();
+    const double extent = std::max({box.maxX - box.minX, box.maxY - box.minY, lineWidth});
+    const double scale = kMaskBandSize / extent;
+    if (!std::isfinite(scale) || !(scale > 0.0) || !std::isfinite(scale * lineWidth))
+        return nullptr;
+    CZR_NuboObjectShape sized;
+    sized.OwnPathList().AppendCopies(&source, 0);
+    sized.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
+    int32_t join = 0;
+    double miter = 4.0;
+    (void)shape.GetLineJoin(join);
+    (void)shape.GetMiterLimit(miter);
+    ClipperPathOptions options;
+    // The model's joins are miter, round, bevel.
+    options.joinKind = join == 1 ? 1 : join == 2 ? 0 : 2;
+    options.refitCurves = 1;
+    options.tolerance = 0.1;
+    options.offsetDistance = lineWidth * scale * 0.5;
+    options.miterLimit = std::isfinite(miter) && miter >= 1.0 ? miter * 0.99 : 4.0;
+    options.offsetMode = 2;
+    options.pathListFlags = kOutlineShadow;
+    std::unique_ptr<CZR_NuboObjectShape> band = OffsetObject(&sized, options);
+    if (!band || band->OwnPathList().SubPaths().empty())
+        return nullptr;
+    band->ApplyMatrix(CZR_Matrix2D(1.0 / scale, 0.0, 0.0, 1.0 / scale, 0.0, 0.0), kMatrixCommit);
+    band->SetFillType(kFillColor);
+    band->SetFillColor(color);
+    band->SetFillAlpha(alpha);
+    band->SetStrokeType(kStrokeNone);
+    band->SetName(shape.GetName());
+    return band;
 }
 
 bool CZR_NuboObjectImporterSvg::InClipPathContent() const

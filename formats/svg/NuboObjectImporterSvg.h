@@ -229,6 +229,10 @@ private:
     void BeginOutlineContent(const char* id, int32_t kind);
     // Whether the element being closed belongs to a mask's content and shows nothing there.
     bool HiddenByMask(const CZR_NuboObjectShape& shape) const;
+    bool InMaskContent() const;
+    // A mask's content shows its outline as well as its fill: the band the outline of the element
+    // being closed covers, in its user space, when that outline shows in the mask; else null.
+    std::unique_ptr<CZR_NuboObjectShape> MaskStrokeBand(CZR_NuboObjectShape& shape, double lineWidth) const;
     // Whether the element being closed belongs to a clip path's content.
     bool InClipContent() const;
     bool InClipPathContent() const;

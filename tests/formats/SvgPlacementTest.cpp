@@ -536,6 +536,17 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect x='100' y='10' width='50' height='50' fill='white' fill-opacity='0.1'/>"
                           "<rect x='160' y='10' width='50' height='90' fill='#c0c0c0'/></mask></defs>"
                           "<rect width='220' height='120' mask='url(#m)'/></svg>"});
+    // A mask's content shows its outlines too (where a clip path takes only the fill area): a
+    // light outline over a dark fill shows as its band, open lines and sharp corners included,
+    // in user space and in bounding-box units.
+    out.push_back({"mask-content-outlines",
+                   head + "width='320' height='120'><defs><mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' "
+                          "width='320' height='120'><circle cx='50' cy='50' r='30' fill='black' stroke='white' "
+                          "stroke-width='12'/><path d='M100 20 L140 90 L180 20' fill='none' stroke='#eee' "
+                          "stroke-width='8'/></mask><mask id='box' maskContentUnits='objectBoundingBox'>"
+                          "<rect x='0.2' y='0.2' width='0.6' height='0.6' fill='none' stroke='#ccc' "
+                          "stroke-width='0.1'/></mask></defs><rect width='200' height='120' mask='url(#m)'/>"
+                          "<rect x='210' y='10' width='100' height='100' mask='url(#box)'/></svg>"});
     out.push_back({"clip-rules", head + "width='220' height='120'><defs><clipPath id='odd' clip-rule='evenodd'>"
                                         "<path d='M10 10 H90 V90 H10 Z M30 30 H70 V70 H30 Z'/></clipPath>"
                                         "<clipPath id='any'><path d='M120 10 H200 V90 H120 Z M140 30 H180 V70 H140 Z'/>"
@@ -901,6 +912,55 @@ TEST(SvgPlacement, AMarkerShowsOnlyWhatLiesInItsViewport)
             EXPECT_NEAR(box.maxX - box.minX, 3.0, 1e-6);
             EXPECT_NEAR(box.maxY - box.minY, 3.0, 1e-6);
         }
+    }
+}
+
+// What a mask lets through is the part of its content that is light enough to be seen: the fill
+// and, painted over it, the band of the outline, each by its colour's luminance times its
+// opacity (a fifth is enough). Points: the middle of a circle, a point inside it under its
+// outline's band, one outside it under the band, one beyond the band.
+TEST(SvgPlacement, AMaskShowsTheFillsAndOutlinesOfItsContentThatAreLightEnough)
+{
+    const struct {
+        const char* paint;
+        std::vector<bool> shown;
+    } cases[] = {
+        {"fill='white'", {true, true, false, false}},
+        {"fill='black' stroke='white'", {false, true, true, false}},
+        {"fill='none' stroke='red'", {false, true, true, false}},
+        {"fill='none' stroke='blue'", {false, false, false, false}},
+        {"fill='white' fill-opacity='0.3'", {true, true, false, false}},
+        {"fill='white' fill-opacity='0.1'", {false, false, false, false}},
+        {"fill='white' stroke='white' stroke-opacity='0.1'", {true, true, false, false}},
+        {"fill='none' stroke='url(#g)'", {false, true, true, false}},
+    };
+    const std::pair<double, double> points[] = {{50, 50}, {50, 23}, {50, 17}, {50, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paint);
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText(std::string("<linearGradient id='g'><stop offset='0' stop-color='white'/></linearGradient>"
+                                        "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>"
+                                        "<circle cx='50' cy='50' r='30' stroke-width='10' ") +
+                            c.paint + "/></mask><rect width='100' height='100' mask='url(#m)'/>"),
+            kImportKeepPosition | kImportUserUnits96);
+        ASSERT_NE(result, nullptr);
+        std::vector<CZR_NuboObject*> shownBy;
+        std::function<void(CZR_NuboObject&)> walk = [&](CZR_NuboObject& object) {
+            if (IsClipPathGroup(object)) {
+                if (CZR_NuboObject* mask = ClipPathOf(object))
+                    shownBy = Leaves(mask);
+                return;
+            }
+            for (const auto& child : object.GetChildren())
+                walk(*child);
+        };
+        walk(*result);
+        std::vector<bool> shown;
+        for (const auto& [x, y] : points)
+            shown.push_back(std::any_of(shownBy.begin(), shownBy.end(), [&](const CZR_NuboObject* leaf) {
+                return leaf != nullptr && InsideEvenOdd(*leaf, x, y);
+            }));
+        EXPECT_EQ(shown, c.shown);
     }
 }
 
