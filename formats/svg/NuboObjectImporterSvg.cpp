@@ -24,6 +24,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 using namespace zrsvgparser;
@@ -37,8 +38,19 @@ constexpr double kUnitsPerInch = 96.0;
 // content that lets less than a fifth through shows as a faint shade, not as a shape to cut (a
 // fifth of dark artwork on white paper is already plainly seen).
 constexpr double kMaskShowsFrom = 0.2;
-// The size (document units) a mask content's outline is brought to while its band is made.
-constexpr double kMaskBandSize = 1000.0;
+// The size (document units) mask content is brought to while outlines' bands are made and areas
+// taken out of it: large enough for the fixed precision of the offset, small enough that curves
+// do not flatten into more points than a cut needs.
+constexpr double kMaskBandSize = 100.0;
+// How many areas dark mask content may take out of the content under it, how many outline nodes
+// those takings may read in all and how many pairs of shapes may be looked at for them, so that a
+// mask of very many or very large overlapping shapes cannot hold the import up.
+constexpr size_t kMaxMaskErasures = 2000;
+constexpr size_t kMaxMaskErasureNodes = 1000000;
+constexpr size_t kMaxMaskErasurePairs = 10000000;
+// How many outlines of mask content come in as bands in one import, for the same reason; later
+// ones are left out.
+constexpr size_t kMaxMaskBands = 2000;
 constexpr double kPi = 3.14159265358979323846;
 // How far outlines refitted after a nonzero fill may stray (document units).
 constexpr double kNonZeroTolerance = 0.05;
@@ -301,6 +313,8 @@ void CZR_NuboObjectImporterSvg::Reset()
     m_closedPatternGroup.reset();
     m_patternsDrawing.clear();
     m_patternObjects = 0;
+    m_maskErasers.clear();
+    m_maskBands = 0;
     for (CZR_SvgLength& length : m_viewport)
         length = CZR_SvgLength{};
 }
@@ -345,6 +359,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
     }
     m_root.reset();
     m_regMarks = nullptr;
+    m_maskErasers.clear();
     return result;
 }
 
@@ -545,10 +560,17 @@ CZR_NuboObjectImporterSvg::ElementFrame* CZR_NuboObjectImporterSvg::CurrentEleme
     return elements.empty() ? nullptr : &elements.back();
 }
 
-void CZR_NuboObjectImporterSvg::ForgetRegMarksWithin(const CZR_NuboObject* subtree)
+void CZR_NuboObjectImporterSvg::ForgetObjectsWithin(const CZR_NuboObject* subtree)
 {
     if (m_regMarks && IsWithin(m_regMarks, subtree))
         m_regMarks = nullptr;
+    if (m_maskErasers.empty())
+        return;
+    // Most calls are for one shape: only the whole of a larger subtree is looked through.
+    if (subtree && subtree->GetChildCount() == 0)
+        std::erase(m_maskErasers, subtree);
+    else
+        std::erase_if(m_maskErasers, [&](const CZR_NuboObject* eraser) { return IsWithin(eraser, subtree); });
 }
 
 bool CZR_NuboObjectImporterSvg::PopMatrix(size_t depth, const PathBox& box, CZR_Matrix2D& matrix, bool& pushed)
@@ -624,7 +646,7 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     const bool usable = PopMatrix(frame.matrixDepth, group->GetAnchorBox(), matrix, pushed) && !frame.broken;
     if (!usable) {
         // Drawn nowhere: its numbers are not finite.
-        ForgetRegMarksWithin(group);
+        ForgetObjectsWithin(group);
         if (group == m_root.get())
             m_root->RemoveAllChildren(true);
         return;
@@ -694,12 +716,17 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
         return; // the root layer folder stays for Build
     if (frame.clipContent) {
         // An empty clip path is kept: it clips everything away.
-        if (m_clips.empty() || m_clips.back().ignored)
+        if (m_clips.empty() || m_clips.back().ignored) {
+            if (frame.maskContent)
+                EraseMaskContent(*frame.owned);
             return;
+        }
         const GroupFrame* element = CurrentGroup();
         if (m_clips.back().transformLater && element && m_matrices.size() > element->matrixDepth &&
             m_matrices.back().usable && !IsIdentity(m_matrices.back().matrix))
             frame.owned->ApplyMatrix(m_matrices.back().matrix, kMatrixCommit);
+        if (frame.maskContent)
+            EraseMaskContent(*frame.owned);
         m_clips.back().path = std::move(frame.owned);
         return;
     }
@@ -805,8 +832,11 @@ void CZR_NuboObjectImporterSvg::EndElement()
     if (list.CurrentSubPath())
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
     CloseFilledSubPaths(shape);
-    const bool drawn = IsDrawn(list) && !HiddenByMask(shape);
-    std::unique_ptr<CZR_NuboObjectShape> band = IsDrawn(list) ? MaskStrokeBand(shape, frame.lineWidth) : nullptr;
+    bool erases = false;
+    const bool drawn = IsDrawn(list) && (!HiddenByMask(shape, erases) || erases);
+    bool bandErases = false;
+    std::unique_ptr<CZR_NuboObjectShape> band =
+        IsDrawn(list) ? MaskStrokeBand(shape, frame.lineWidth, bandErases) : nullptr;
     if (drawn && frame.lineWidth > 0.0) {
         const double width = frame.lineWidth * LineScale(&list);
         if (std::isfinite(width) && width > 0.0)
@@ -859,12 +889,14 @@ void CZR_NuboObjectImporterSvg::EndElement()
             m_clips.back().elementBox = shape.GetCurveBox();
             m_clips.back().hasElementBox = true;
         }
+        if (erases)
+            m_maskErasers.push_back(frame.shape.get());
         if (frame.wrapper)
             frame.wrapper->InsertChild(std::move(frame.shape), 0);
         else
             current->group->AddChild(std::move(frame.shape));
     } else {
-        ForgetRegMarksWithin(frame.shape.get());
+        ForgetObjectsWithin(frame.shape.get());
         frame.shape.reset();
         if (frame.patternContent && frame.wrapper)
             frame.wrapper->AddChild(std::move(frame.patternContent));
@@ -873,12 +905,14 @@ void CZR_NuboObjectImporterSvg::EndElement()
         if (current)
             current->group->AddChild(std::move(frame.wrapper));
         else
-            ForgetRegMarksWithin(frame.wrapper.get());
+            ForgetObjectsWithin(frame.wrapper.get());
     }
     // The outline is painted over the fill, so its band shows beside (or instead of) the shape.
     if (band && usable && current) {
         if (pushed && !IsIdentity(matrix))
             band->ApplyMatrix(matrix, kMatrixCommit);
+        if (bandErases)
+            m_maskErasers.push_back(band.get());
         current->group->AddChild(std::move(band));
     }
 }
@@ -1164,7 +1198,7 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
     std::unique_ptr<CZR_NuboObject> content = std::move(m_closedPatternGroup);
     // Marks drawn as a pattern's content are artwork of that fill, not the page's marks.
     if (content)
-        ForgetRegMarksWithin(content.get());
+        ForgetObjectsWithin(content.get());
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
@@ -1326,21 +1360,40 @@ bool CZR_NuboObjectImporterSvg::InMaskContent() const
 
 namespace {
 
+// What mask content painted in this colour lets through where it lies over white (0 to 255)
+// and where it lies over nothing.
+struct MaskCover {
+    double overWhite;
+    double alone;
+};
+
+MaskCover MaskCoverOf(COLORREF color, double alpha)
+{
+    alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    const double luminance =
+        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
+    return {luminance * alpha + 255.0 * (1.0 - alpha), luminance * alpha};
+}
+
 // Whether mask content painted in this colour lets enough through to show (a cut line has no
 // shades).
 bool ShowsInMask(COLORREF color, double alpha)
 {
-    if (!std::isfinite(alpha))
-        alpha = 1.0;
-    const double luminance =
-        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
-    return luminance * std::clamp(alpha, 0.0, 1.0) >= kMaskShowsFrom * 255.0;
+    return MaskCoverOf(color, alpha).alone >= kMaskShowsFrom * 255.0;
+}
+
+// Whether mask content painted in this colour hides what lies under it: even white under it
+// would not show any more.
+bool ErasesInMask(COLORREF color, double alpha)
+{
+    return MaskCoverOf(color, alpha).overWhite < kMaskShowsFrom * 255.0;
 }
 
 } // namespace
 
-bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) const
+bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape, bool& erases) const
 {
+    erases = false;
     if (!InMaskContent())
         return false;
     // A mask shows its content as far as it is light: unfilled, dark or faint content hides,
@@ -1355,14 +1408,128 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) c
         return false;
     double alpha = 1.0;
     (void)shape.GetFillAlpha(alpha);
-    return !ShowsInMask(color, alpha);
+    if (ShowsInMask(color, alpha))
+        return false;
+    erases = !InClipPathContent() && ErasesInMask(color, alpha);
+    return true;
+}
+
+void CZR_NuboObjectImporterSvg::EraseMaskContent(CZR_NuboObject& content)
+{
+    // The shapes in the order they are painted, those a clip group clips among them (its clip
+    // path takes no part).
+    std::vector<CZR_NuboObject*> painted;
+    std::function<void(CZR_NuboObject&)> collect = [&](CZR_NuboObject& object) {
+        if (object.GetKind() == kObjectKindShape) {
+            painted.push_back(&object);
+            return;
+        }
+        const CZR_NuboObject* clipPath = IsClipPathGroup(object) ? ClipPathOf(object) : nullptr;
+        for (const auto& child : object.GetChildren())
+            if (child.get() != clipPath)
+                collect(*child);
+    };
+    collect(content);
+    std::vector<const CZR_NuboObject*> known = m_maskErasers;
+    std::sort(known.begin(), known.end());
+    std::vector<bool> erasing(painted.size());
+    std::vector<CZR_NuboObject*> erasers;
+    for (size_t i = 0; i < painted.size(); ++i) {
+        erasing[i] = std::binary_search(known.begin(), known.end(), painted[i]);
+        if (erasing[i])
+            erasers.push_back(painted[i]);
+    }
+    if (!erasers.empty()) {
+        // At a size where the boolean's fixed precision is fine, as for outlines' bands.
+        content.UpdateBoundsFromChildren();
+        const PathBox box = content.GetCurveBox();
+        const double scale = kMaskBandSize / std::max(box.maxX - box.minX, box.maxY - box.minY);
+        const bool sized = std::isfinite(scale) && scale > 0.0;
+        size_t budget = kMaxMaskErasures;
+        size_t nodeBudget = kMaxMaskErasureNodes;
+        size_t pairBudget = kMaxMaskErasurePairs;
+        auto nodesOf = [](const CZR_NuboObject& object) {
+            size_t nodes = 0;
+            for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths())
+                nodes += subPath->Nodes().size();
+            return nodes;
+        };
+        for (size_t i = 0; i < painted.size() && sized && budget > 0; ++i) {
+            if (!erasing[i])
+                continue;
+            const PathBox& cut = painted[i]->GetCurveBox();
+            for (size_t j = 0; j < i && budget > 0 && pairBudget > 0; ++j, --pairBudget) {
+                CZR_NuboObject* under = painted[j];
+                const PathBox& area = under->GetCurveBox();
+                if (erasing[j] || area.maxX < cut.minX || cut.maxX < area.minX || area.maxY < cut.minY ||
+                    cut.maxY < area.minY)
+                    continue;
+                const size_t nodes = nodesOf(*under) + nodesOf(*painted[i]);
+                if (nodes > nodeBudget) {
+                    budget = 0;
+                    break;
+                }
+                nodeBudget -= nodes;
+                --budget;
+                CZR_NuboObjectShape a, b;
+                // Copies start from the outlines as they stand, whatever matrix their shapes hold.
+                a.OwnPathList().AppendCopies(&under->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+                b.OwnPathList().AppendCopies(&painted[i]->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+                a.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
+                b.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
+                ClipperPathOptions options;
+                options.refitCurves = 0;
+                options.pathListFlags = kOutlineShadow;
+                std::unique_ptr<CZR_NuboObjectShape> rest = BooleanOpObjects(&a, &b, kClipAMinusB, options);
+                if (!rest)
+                    continue;
+                rest->ApplyMatrix(CZR_Matrix2D(1.0 / scale, 0.0, 0.0, 1.0 / scale, 0.0, 0.0), kMatrixCommit);
+                CZR_NuboPathList& list = under->OwnPathList();
+                list.Clear();
+                list.AppendCopies(&rest->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+                under->SetMatrix(CZR_Matrix2D(), kMatrixCommit); // the outline stands as it is
+                list.RecomputeAllBounds();
+                under->SetBoundsFromPathList(list);
+                if (list.SubPaths().empty())
+                    erasers.push_back(under); // hidden whole: it goes with the erasers
+            }
+        }
+    }
+    // What hides shows nothing itself.
+    std::sort(erasers.begin(), erasers.end());
+    erasers.erase(std::unique(erasers.begin(), erasers.end()), erasers.end());
+    // Deleted parent by parent, in one pass over each parent's children.
+    std::vector<std::pair<CZR_NuboObject*, CZR_NuboObject*>> byParent;
+    for (CZR_NuboObject* eraser : erasers) {
+        if (m_regMarks == eraser)
+            m_regMarks = nullptr;
+        if (CZR_NuboObject* parent = eraser->GetParent())
+            byParent.emplace_back(parent, eraser);
+    }
+    std::erase_if(m_maskErasers, [&](const CZR_NuboObject* object) {
+        return std::binary_search(erasers.begin(), erasers.end(), object);
+    });
+    std::sort(byParent.begin(), byParent.end());
+    for (size_t from = 0; from < byParent.size();) {
+        size_t to = from;
+        NuboObjectList doomed;
+        while (to < byParent.size() && byParent[to].first == byParent[from].first)
+            doomed.push_back(byParent[to++].second);
+        byParent[from].first->DeleteChildren(doomed);
+        from = to;
+    }
+    content.UpdateBoundsFromChildren();
+    if (!InMaskContent())
+        m_maskErasers.clear();
 }
 
 std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(CZR_NuboObjectShape& shape,
-                                                                                  double lineWidth) const
+                                                                                  double lineWidth, bool& erases)
 {
+    erases = false;
     // A clip path's outlines take no part in it, in a mask's content too.
-    if (!InMaskContent() || InClipPathContent() || !(lineWidth > 0.0) || !std::isfinite(lineWidth))
+    if (!InMaskContent() || InClipPathContent() || !(lineWidth > 0.0) || !std::isfinite(lineWidth) ||
+        m_maskBands >= kMaxMaskBands)
         return nullptr;
     int32_t stroke = kStrokeNone;
     if (shape.GetStrokeType(stroke) != kResultOne || stroke == kStrokeNone)
@@ -1372,7 +1539,8 @@ std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(C
     (void)shape.GetStrokeColor(color);
     (void)shape.GetStrokeAlpha(alpha);
     // A gradient or pattern outline comes in white: it shows as a gradient or pattern fill does.
-    if (!ShowsInMask(color, alpha))
+    erases = !ShowsInMask(color, alpha);
+    if (erases && !ErasesInMask(color, alpha))
         return nullptr;
     // The band is made in the element's user space, as SVG strokes it, but at a size where the
     // offset's fixed precision is fine whatever the units (content in bounding-box units is a
@@ -1385,7 +1553,7 @@ std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(C
     if (!std::isfinite(scale) || !(scale > 0.0) || !std::isfinite(scale * lineWidth))
         return nullptr;
     CZR_NuboObjectShape sized;
-    sized.OwnPathList().AppendCopies(&source, 0);
+    sized.OwnPathList().AppendCopies(&source, CZR_NuboPathList::kBaseFromCurrent);
     sized.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
     int32_t join = 0;
     double miter = 4.0;
@@ -1394,12 +1562,14 @@ std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(C
     ClipperPathOptions options;
     // The model's joins are miter, round, bevel.
     options.joinKind = join == 1 ? 1 : join == 2 ? 0 : 2;
-    options.refitCurves = 1;
+    // Bands stay polygons: refitting each one of a mask of many would hold the import up.
+    options.refitCurves = 0;
     options.tolerance = 0.1;
     options.offsetDistance = lineWidth * scale * 0.5;
     options.miterLimit = std::isfinite(miter) && miter >= 1.0 ? miter * 0.99 : 4.0;
     options.offsetMode = 2;
     options.pathListFlags = kOutlineShadow;
+    ++m_maskBands;
     std::unique_ptr<CZR_NuboObjectShape> band = OffsetObject(&sized, options);
     if (!band || band->OwnPathList().SubPaths().empty())
         return nullptr;

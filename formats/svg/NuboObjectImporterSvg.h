@@ -228,11 +228,17 @@ private:
     // The content of a clip path or a mask (kind) that clips the group opened last.
     void BeginOutlineContent(const char* id, int32_t kind);
     // Whether the element being closed belongs to a mask's content and shows nothing there.
-    bool HiddenByMask(const CZR_NuboObjectShape& shape) const;
+    // erases: the shape hides what lies under it in the mask.
+    bool HiddenByMask(const CZR_NuboObjectShape& shape, bool& erases) const;
     bool InMaskContent() const;
     // A mask's content shows its outline as well as its fill: the band the outline of the element
-    // being closed covers, in its user space, when that outline shows in the mask; else null.
-    std::unique_ptr<CZR_NuboObjectShape> MaskStrokeBand(CZR_NuboObjectShape& shape, double lineWidth) const;
+    // being closed covers, in its user space, when that outline shows in the mask or hides what
+    // lies under it (erases set); else null.
+    std::unique_ptr<CZR_NuboObjectShape> MaskStrokeBand(CZR_NuboObjectShape& shape, double lineWidth,
+                                                        bool& erases);
+    // Mask content painted dark over lighter content hides it: each eraser's area is taken out of
+    // the content before it, and the erasers go.
+    void EraseMaskContent(CZR_NuboObject& content);
     // Whether the element being closed belongs to a clip path's content.
     bool InClipContent() const;
     bool InClipPathContent() const;
@@ -243,7 +249,7 @@ private:
     void ApplyRole(const char* id, CZR_NuboObjectShape& shape);
     // A length in user units along an axis (kOrientationOther: the viewport's diagonal for %).
     double LengthOnAxis(const zrsvgparser::CZR_SvgLength& length, int32_t orientation) const;
-    void ForgetRegMarksWithin(const CZR_NuboObject* subtree);
+    void ForgetObjectsWithin(const CZR_NuboObject* subtree);
     std::unique_ptr<CZR_NuboObject> ImportFromParser(bool fromFile, FILE* file, const char* buffer, size_t length,
                                                      uint32_t flags);
 
@@ -269,6 +275,10 @@ private:
     std::unique_ptr<CZR_NuboObject> m_closedPatternGroup;
     std::vector<const zrsvgparser::CZR_SvgElement*> m_patternsDrawing;
     size_t m_patternObjects = 0;
+    // Shapes of open mask contents that hide what lies under them.
+    std::vector<const CZR_NuboObject*> m_maskErasers;
+    // Bands made for mask content's outlines in this import.
+    size_t m_maskBands = 0;
     int32_t m_readStatus = 0;
     size_t m_textsLeftOut = 0;
     // The folder of the file being imported (native path), empty for memory.

@@ -547,6 +547,14 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect x='0.2' y='0.2' width='0.6' height='0.6' fill='none' stroke='#ccc' "
                           "stroke-width='0.1'/></mask></defs><rect width='200' height='120' mask='url(#m)'/>"
                           "<rect x='210' y='10' width='100' height='100' mask='url(#box)'/></svg>"});
+    // Dark content over light content hides it (a hole punched in a light mask); light content
+    // painted later shows again, and a dark outline hides its band.
+    out.push_back({"mask-dark-content-hides-what-it-covers",
+                   head + "width='220' height='120'><defs><mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' "
+                          "width='220' height='120'><rect x='10' y='10' width='200' height='100' fill='white'/>"
+                          "<circle cx='60' cy='60' r='35' fill='black'/><circle cx='60' cy='60' r='12' "
+                          "fill='white'/><rect x='130' y='30' width='60' height='60' fill='#eee' stroke='black' "
+                          "stroke-width='10'/></mask></defs><rect width='220' height='120' mask='url(#m)'/></svg>"});
     out.push_back({"clip-rules", head + "width='220' height='120'><defs><clipPath id='odd' clip-rule='evenodd'>"
                                         "<path d='M10 10 H90 V90 H10 Z M30 30 H70 V70 H30 Z'/></clipPath>"
                                         "<clipPath id='any'><path d='M120 10 H200 V90 H120 Z M140 30 H180 V70 H140 Z'/>"
@@ -917,31 +925,40 @@ TEST(SvgPlacement, AMarkerShowsOnlyWhatLiesInItsViewport)
 
 // What a mask lets through is the part of its content that is light enough to be seen: the fill
 // and, painted over it, the band of the outline, each by its colour's luminance times its
-// opacity (a fifth is enough). Points: the middle of a circle, a point inside it under its
-// outline's band, one outside it under the band, one beyond the band.
+// opacity (a fifth is enough); content painted dark enough over it hides what lies under it.
+// Points: the middle of a circle, a point inside it under its outline's band, one outside it under
+// the band, one beyond the band.
 TEST(SvgPlacement, AMaskShowsTheFillsAndOutlinesOfItsContentThatAreLightEnough)
 {
+    const std::string circle = "<circle cx='50' cy='50' r='30' stroke-width='10' ";
+    const std::string middle = "<rect x='40' y='40' width='20' height='20' ";
     const struct {
-        const char* paint;
+        std::string content;
         std::vector<bool> shown;
     } cases[] = {
-        {"fill='white'", {true, true, false, false}},
-        {"fill='black' stroke='white'", {false, true, true, false}},
-        {"fill='none' stroke='red'", {false, true, true, false}},
-        {"fill='none' stroke='blue'", {false, false, false, false}},
-        {"fill='white' fill-opacity='0.3'", {true, true, false, false}},
-        {"fill='white' fill-opacity='0.1'", {false, false, false, false}},
-        {"fill='white' stroke='white' stroke-opacity='0.1'", {true, true, false, false}},
-        {"fill='none' stroke='url(#g)'", {false, true, true, false}},
+        {circle + "fill='white'/>", {true, true, false, false}},
+        {circle + "fill='black' stroke='white'/>", {false, true, true, false}},
+        {circle + "fill='none' stroke='red'/>", {false, true, true, false}},
+        {circle + "fill='none' stroke='blue'/>", {false, false, false, false}},
+        {circle + "fill='white' fill-opacity='0.3'/>", {true, true, false, false}},
+        {circle + "fill='white' fill-opacity='0.1'/>", {false, false, false, false}},
+        {circle + "fill='white' stroke='white' stroke-opacity='0.1'/>", {true, true, false, false}},
+        {circle + "fill='none' stroke='url(#g)'/>", {false, true, true, false}},
+        {circle + "fill='white' stroke='black'/>", {true, false, false, false}},
+        {circle + "fill='white'/>" + middle + "fill='black'/>", {false, true, false, false}},
+        {circle + "fill='white'/>" + middle + "fill='black' fill-opacity='0.5'/>", {true, true, false, false}},
+        {middle + "fill='black'/>" + circle + "fill='white'/>", {true, true, false, false}},
+        {circle + "fill='white'/><g transform='translate(50 50)'><circle r='10'/></g>", {false, true, false, false}},
+        {circle + "fill='white'/>" + middle + "fill='black' clip-path='url(#c)'/>", {false, true, false, false}},
     };
     const std::pair<double, double> points[] = {{50, 50}, {50, 23}, {50, 17}, {50, 5}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.paint);
+        SCOPED_TRACE(c.content);
         std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
-            SvgDocumentText(std::string("<linearGradient id='g'><stop offset='0' stop-color='white'/></linearGradient>"
-                                        "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>"
-                                        "<circle cx='50' cy='50' r='30' stroke-width='10' ") +
-                            c.paint + "/></mask><rect width='100' height='100' mask='url(#m)'/>"),
+            SvgDocumentText("<linearGradient id='g'><stop offset='0' stop-color='white'/></linearGradient>"
+                            "<clipPath id='c'><rect x='30' y='30' width='40' height='40'/></clipPath>"
+                            "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>" +
+                            c.content + "</mask><rect width='100' height='100' mask='url(#m)'/>"),
             kImportKeepPosition | kImportUserUnits96);
         ASSERT_NE(result, nullptr);
         std::vector<CZR_NuboObject*> shownBy;
