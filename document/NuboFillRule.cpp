@@ -18,8 +18,13 @@
 namespace {
 
 // Even points the refit of one curved region may read, and the most one fitted piece may span:
-// together they bound its work whatever the outline's size.
+// together they bound its work whatever the outline's size. Within that, a region reads at most
+// kEvenPointsPerPoint even points for each point of its flattened outline (and never fewer than
+// kFewestEvenPoints in all), so that a small drawing with one stray long curve is refitted at the
+// detail it has instead of at the bound.
 constexpr double kFillRuleEvenPoints = 1 << 16;
+constexpr double kEvenPointsPerPoint = 32;
+constexpr double kFewestEvenPoints = 16384;
 constexpr int kFillRuleFittedSpan = 2048;
 // Points of flattening the work path keeps between fills.
 constexpr size_t kKeptWorkPoints = 1 << 16;
@@ -547,7 +552,12 @@ bool RegionOutlines(std::span<const Polygon> polygons, const std::vector<int>& m
                 last = start;
             }
         }
-        const double step = std::max(tolerance, length / kFillRuleEvenPoints);
+        size_t flattened = 0;
+        for (int m : members)
+            flattened += polygons[m].points.size();
+        const double budget =
+            std::clamp(kEvenPointsPerPoint * static_cast<double>(flattened), kFewestEvenPoints, kFillRuleEvenPoints);
+        const double step = std::max(tolerance, length / budget);
         outline.FlattenEvenly(step);
         outline.Simplify(tolerance, kFillRuleFittedSpan);
     }
