@@ -16,6 +16,8 @@
 class CZR_NuboDocument;
 class CZR_NuboObject;
 class CZR_NuboSelection;
+class CZR_NuboZorp;
+class CZR_XmlWriter;
 
 // Write flags of the context.
 constexpr uint32_t kZorpWriteUndoSnapshot = 1; // with kZorpWriteImagesByReference: a page snapshot
@@ -32,6 +34,18 @@ constexpr uint32_t kZorpReadReplaceEmptyPage = 32; // with kZorpReadImport: a lo
 // A page saved by this process and read back by it (undo snapshots, auto-save sets): it comes back
 // as it was written, group matrices where they were, glyph names and requested font names kept.
 constexpr uint32_t kZorpReadExact = 64;
+
+// Writes each top-level object of a page in WriteObject's place: the auto-save keeps the text of
+// the objects that did not change since its last save and writes only the others.
+class ZorpTopObjectWriter {
+public:
+    virtual void WriteTopObject(CZR_NuboObject& object, CZR_XmlWriter& writer, CZR_NuboZorp& zorp) = 0;
+    // After the page's last top-level object.
+    virtual void EndTopObjects(CZR_XmlWriter& writer) = 0;
+
+protected:
+    ~ZorpTopObjectWriter() = default;
+};
 
 // A version-5 image named by key, and the objects that show it.
 struct ZorpImageEntry {
@@ -132,4 +146,6 @@ public:
     std::vector<std::unique_ptr<CZR_NuboObject>>* keptObjects = nullptr;
     // Set when a kept object could not stand in exactly for its element.
     bool keptInexact = false;
+    // When set, a page's top-level objects are written through it (not owned).
+    ZorpTopObjectWriter* topObjects = nullptr;
 };

@@ -774,8 +774,14 @@ bool CZR_NuboZorp::WritePageElement(CZR_NuboPage& page, CZR_XmlWriter& writer)
     if (m_version >= 3) {
         writer.WriteNarrow("<objects>\n");
         if (CZR_NuboObjectRoot* root = page.GetRoot())
-            for (const auto& child : root->GetChildren())
-                WriteObject(*child, writer);
+            for (const auto& child : root->GetChildren()) {
+                if (m_context.topObjects)
+                    m_context.topObjects->WriteTopObject(*child, writer, *this);
+                else
+                    WriteObject(*child, writer);
+            }
+        if (m_context.topObjects)
+            m_context.topObjects->EndTopObjects(writer);
         writer.WriteNarrow("</objects>\n");
     }
     writer.WriteNarrow("</page>\n");

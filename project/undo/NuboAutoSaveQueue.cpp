@@ -44,6 +44,30 @@ bool AutoSaveFileQueue::WriteFile(const std::string& path, const std::string& te
 
 bool AutoSaveFileQueue::Submit(std::string path, std::string text)
 {
+    return SubmitJob(Job{std::move(path), std::move(text), nullptr});
+}
+
+bool AutoSaveFileQueue::Submit(std::string path, std::shared_ptr<const std::string> text)
+{
+    if (!text)
+        return false;
+    return SubmitJob(Job{std::move(path), std::string(), std::move(text)});
+}
+
+std::string AutoSaveFileQueue::Reclaim(std::shared_ptr<const std::string> text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The thread gives up its share under the lock, so a lone share seen here is a buffer it no
+    // longer reads. The text was made as a plain string before it was shared.
+    std::string buffer;
+    if (text && text.use_count() == 1)
+        buffer.swap(const_cast<std::string&>(*text));
+    text.reset();
+    return buffer;
+}
+
+bool AutoSaveFileQueue::SubmitJob(Job job)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_thread.joinable() && !m_stopping) {
@@ -61,20 +85,20 @@ bool AutoSaveFileQueue::Submit(std::string path, std::string text)
         }
         if (m_thread.joinable()) {
             for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
-                if (it->path == path) {
+                if (it->path == job.path) {
                     m_jobs.erase(it);
                     break;
                 }
             }
-            m_jobs.push_back(Job{std::move(path), std::move(text)});
+            m_jobs.push_back(std::move(job));
             m_wake.notify_one();
             return true;
         }
     }
     // No thread: the file is written here and now.
-    const bool ok = WriteFile(path, text);
+    const bool ok = WriteFile(job.path, job.shared ? *job.shared : job.text);
     if (!ok)
-        std::fprintf(stderr, "nubovant: the auto-save could not be written: %s\n", path.c_str());
+        std::fprintf(stderr, "nubovant: the auto-save could not be written: %s\n", job.path.c_str());
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failed = m_failed || !ok;
     return ok;
@@ -91,10 +115,11 @@ void AutoSaveFileQueue::Run()
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
-        const bool ok = WriteFile(job.path, job.text);
+        const bool ok = WriteFile(job.path, job.shared ? *job.shared : job.text);
         if (!ok)
             std::fprintf(stderr, "nubovant: the auto-save could not be written: %s\n", job.path.c_str());
         lock.lock();
+        job.shared.reset(); // under the lock: see Reclaim
         m_busy = false;
         m_failed = m_failed || !ok;
         if (job.text.capacity() <= kMostSpareBytes && job.text.capacity() > m_spare.capacity())
@@ -116,8 +141,9 @@ bool AutoSaveFileQueue::Wait()
 std::string AutoSaveFileQueue::TakeSpareText()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Handed over with its old bytes: the new text is written over them, and a buffer whose length
+    // already covers its room is not filled with zeros first.
     std::string spare;
     spare.swap(m_spare);
-    spare.clear();
     return spare;
 }

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,17 +24,25 @@ public:
     // waiting is dropped: only the newest reaches the disk. When no thread can be started the file
     // is written before the call returns, and false means it could not be.
     bool Submit(std::string path, std::string text);
+    // The same for a text that stays shared with its maker, who reads it meanwhile.
+    bool Submit(std::string path, std::shared_ptr<const std::string> text);
+    // The buffer of a shared text handed over earlier, once nothing but the caller's share holds
+    // it (its file written); empty otherwise. The share is given up either way.
+    std::string Reclaim(std::shared_ptr<const std::string> text);
     // Returns once every file handed over is on its way to the disk no more (written or failed);
     // false when any of them failed since the last call.
     bool Wait();
-    // A buffer of an earlier text, for the next one to be made in without growing from nothing.
+    // A buffer of an earlier text, for the next one to be made in without growing from nothing; it
+    // still holds that text, to be written over.
     std::string TakeSpareText();
 
 private:
     struct Job {
         std::string path;
         std::string text;
+        std::shared_ptr<const std::string> shared; // written instead of text when set
     };
+    bool SubmitJob(Job job);
     void Run();
     // False when the file could not be written.
     static bool WriteFile(const std::string& path, const std::string& text);

@@ -15,6 +15,7 @@
 #include "platform/system/ProcessLock.h"
 #include "project/NuboZorpV4.h"
 #include "project/undo/NuboAutoSaveQueue.h"
+#include "project/undo/NuboAutoSavePageText.h"
 #include "project/undo/NuboUndoItemSupport.h"
 #include "project/undo/NuboUndoItems.h"
 
@@ -42,6 +43,16 @@ int32_t g_pushCounter = 0;
 int32_t g_itemFileCounter = 1;
 // The numbered folders of this process's managers.
 int32_t g_managerFolderCounter = 0;
+
+// The managers that exist, so that a step can tell its document's auto-save what it changed.
+std::vector<CZR_UndoManager_Nubo*>& LiveManagers()
+{
+    static std::vector<CZR_UndoManager_Nubo*> managers;
+    return managers;
+}
+
+// More named objects than this in one step are not listed: the step counts as unnamed.
+constexpr size_t kMostTouchedIds = 1u << 17;
 
 constexpr uint32_t kSnapshotWriteFlags = kZorpWriteUndoSnapshot | kZorpWriteImagesByReference;
 constexpr int kMostNameTries = 10000;
@@ -116,6 +127,13 @@ public:
     }
 
     bool HasFailed() const override { return m_failed; }
+    // How much text has been made, and what was made from a position on.
+    size_t Position() const { return Used(); }
+    std::string_view MadeSince(size_t from) const
+    {
+        const size_t used = Used();
+        return from <= used && !m_failed ? std::string_view(m_text.data() + from, used - from) : std::string_view();
+    }
 
     // Adds the trailer and gives the whole text away; empty once output was lost.
     std::string TakeText()
@@ -346,6 +364,10 @@ CZR_UndoAction_Nubo::CZR_UndoAction_Nubo(CZR_NuboDocument* document, const WideS
 
 CZR_UndoAction_Nubo::~CZR_UndoAction_Nubo()
 {
+    // A step that goes without joining the history (cancelled, or nothing to keep) may still
+    // have changed what it recorded.
+    if (!m_keptInHistory)
+        ReportChanges();
     m_checkpoint.reset();
     if (m_itemFileOwned && nubo::system::IsPlainFile(Native(m_itemFile)))
         m_itemFile.DeleteFile();
@@ -375,7 +397,64 @@ bool CZR_UndoAction_Nubo::ReserveName(const char16_t* prefix, uint32_t number, F
     return false;
 }
 
+void CZR_UndoAction_Nubo::TouchId(int32_t id)
+{
+    if (m_touchesUnnamed)
+        return;
+    if (m_touchedIds.size() >= kMostTouchedIds) {
+        TouchUnnamed();
+        return;
+    }
+    if (m_touchedIds.empty() || m_touchedIds.back() != id)
+        m_touchedIds.push_back(id);
+}
+
+void CZR_UndoAction_Nubo::Touch(const CZR_NuboObject& object)
+{
+    const size_t from = m_touchedIds.size();
+    TouchId(object.GetObjectId());
+    // The page's root holds every object and is no piece of the auto-save's text.
+    for (const CZR_NuboObject* holder = object.GetParent(); holder && holder->GetParent();
+         holder = holder->GetParent())
+        TouchId(holder->GetObjectId());
+    // Told at once as well: a save before the step ends must not keep the object's old text.
+    if (m_document && m_touchedIds.size() > from)
+        for (CZR_UndoManager_Nubo* manager : LiveManagers())
+            if (manager->GetDocument() == m_document)
+                manager->GetAutoSave().NoteChangedObjects(m_touchedIds.data() + from, m_touchedIds.size() - from);
+}
+
+void CZR_UndoAction_Nubo::TouchUnnamed()
+{
+    m_touchesUnnamed = true;
+    m_touchedIds.clear();
+    m_touchedIds.shrink_to_fit();
+    ReportChanges();
+}
+
+void CZR_UndoAction_Nubo::ReportChanges() const
+{
+    if (!m_document || (!m_touchesUnnamed && m_touchedIds.empty()))
+        return;
+    for (CZR_UndoManager_Nubo* manager : LiveManagers()) {
+        if (manager->GetDocument() != m_document)
+            continue;
+        if (m_touchesUnnamed)
+            manager->GetAutoSave().NoteUnnamedChange();
+        else
+            manager->GetAutoSave().NoteChangedObjects(m_touchedIds.data(), m_touchedIds.size());
+    }
+}
+
 void CZR_UndoAction_Nubo::AddItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item)
+{
+    // An item made elsewhere names no object the step could tell the auto-save about.
+    if (item)
+        TouchUnnamed();
+    AddRecordedItem(std::move(item));
+}
+
+void CZR_UndoAction_Nubo::AddRecordedItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item)
 {
     if (!item)
         return;
@@ -389,8 +468,11 @@ bool CZR_UndoAction_Nubo::Begin(uint32_t flags)
 {
     m_flags = flags;
     bool ok = true;
-    if (flags & kPageSnapshot)
+    if (flags & kPageSnapshot) {
+        // A snapshot step may change anything on its page.
+        TouchUnnamed();
         ok = WriteSnapshot(m_undoFile, u"_undo");
+    }
     if (m_document) {
         for (const auto& page : m_document->GetPages())
             page->GetSelection().SaveSelectionIds(CZR_NuboSelection::kBefore);
@@ -415,8 +497,10 @@ int32_t CZR_UndoAction_Nubo::End(uint32_t flags)
 {
     m_flags = flags;
     m_pageAfter = CurrentPageNumber();
-    if (flags & kPageSnapshot)
+    if (flags & kPageSnapshot) {
+        TouchUnnamed();
         return WriteSnapshot(m_redoFile, u"_redo") ? 1 : 0;
+    }
     return m_failed ? 0 : 1;
 }
 
@@ -599,6 +683,7 @@ bool CZR_UndoAction_Nubo::Undo()
         ok = ReloadSnapshot(m_undoFile, m_redoFile);
     }
     ShowPageOfState(m_pageBefore);
+    ReportChanges();
     return ok;
 }
 
@@ -612,6 +697,7 @@ bool CZR_UndoAction_Nubo::Redo()
         ok = ReloadSnapshot(m_redoFile, m_undoFile);
     }
     ShowPageOfState(m_pageAfter);
+    ReportChanges();
     return ok;
 }
 
@@ -1156,7 +1242,8 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
 
 bool CZR_UndoAction_Nubo::RecordAddPage(CZR_NuboPage& page, int32_t pageNumber, long position)
 {
-    AddItem(MakeAddPageItem(page, pageNumber, position));
+    TouchUnnamed();
+    AddRecordedItem(MakeAddPageItem(page, pageNumber, position));
     return true;
 }
 
@@ -1164,13 +1251,17 @@ bool CZR_UndoAction_Nubo::RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, 
 {
     if (!page)
         return false;
-    AddItem(MakeDeletePageItem(std::move(page), pageNumber, position));
+    TouchUnnamed();
+    AddRecordedItem(MakeDeletePageItem(std::move(page), pageNumber, position));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place)
 {
-    AddItem(MakeAddLayerItem(object, place));
+    Touch(object);
+    if (place.hasParent)
+        TouchId(place.parentId);
+    AddRecordedItem(MakeAddLayerItem(object, place));
     return true;
 }
 
@@ -1178,7 +1269,10 @@ bool CZR_UndoAction_Nubo::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& obj
 {
     if (!object)
         return false;
-    AddItem(MakeDeleteLayerItem(std::move(object), place));
+    Touch(*object);
+    if (place.hasParent)
+        TouchId(place.parentId);
+    AddRecordedItem(MakeDeleteLayerItem(std::move(object), place));
     return true;
 }
 
@@ -1199,49 +1293,58 @@ bool CZR_UndoAction_Nubo::RecordLayerBefore(CZR_NuboObject& object, const NuboLa
         m_failed = true;
         return false;
     }
-    AddItem(std::move(item));
+    Touch(object);
+    if (place.hasParent)
+        TouchId(place.parentId);
+    AddRecordedItem(std::move(item));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditTransform(CZR_NuboObject& object)
 {
-    AddItem(MakeEditObjectTransformItem(object));
+    Touch(object);
+    AddRecordedItem(MakeEditObjectTransformItem(object));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordKeepAspectRatio(CZR_NuboObject& object, bool before)
 {
-    AddItem(MakeKeepAspectItem(object, before));
+    Touch(object);
+    AddRecordedItem(MakeKeepAspectItem(object, before));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditAppearance(CZR_NuboObject& object, int32_t argument)
 {
+    Touch(object);
     std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeEditObjectAppearanceItem(object, argument);
     if (!item)
         return false;
-    AddItem(std::move(item));
+    AddRecordedItem(std::move(item));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data)
 {
-    AddItem(MakeEditObjectAppearanceSimpleItem(object, static_cast<int32_t>(data)));
+    Touch(object);
+    AddRecordedItem(MakeEditObjectAppearanceSimpleItem(object, static_cast<int32_t>(data)));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditLayerAttributes(CZR_NuboObject& object, int32_t editCode)
 {
-    AddItem(MakeEditObjectLayerAttributesItem(object, editCode));
+    Touch(object);
+    AddRecordedItem(MakeEditObjectLayerAttributesItem(object, editCode));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordAddGlyph(CZR_NuboObject& glyph)
 {
+    Touch(glyph);
     std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeAddGlyphItem(glyph);
     if (!item)
         return false;
-    AddItem(std::move(item));
+    AddRecordedItem(std::move(item));
     return true;
 }
 
@@ -1249,34 +1352,40 @@ bool CZR_UndoAction_Nubo::RecordDeleteGlyph(std::unique_ptr<CZR_NuboObject>& gly
 {
     if (!glyph)
         return false;
-    AddItem(MakeDeleteGlyphItem(std::move(glyph), text, index));
+    Touch(*glyph);
+    Touch(text);
+    AddRecordedItem(MakeDeleteGlyphItem(std::move(glyph), text, index));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditText(CZR_NuboObject& text)
 {
+    Touch(text);
     std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeEditTextItem(text);
     if (!item)
         return false;
-    AddItem(std::move(item));
+    AddRecordedItem(std::move(item));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditTextArch(CZR_NuboObject& text)
 {
-    AddItem(MakeEditTextArchPropertiesItem(text));
+    Touch(text);
+    AddRecordedItem(MakeEditTextArchPropertiesItem(text));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordDrawBezierPath(CZR_NuboObject& path)
 {
-    AddItem(MakeDrawBezierPathItem(path));
+    Touch(path);
+    AddRecordedItem(MakeDrawBezierPathItem(path));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordDrawBezierPathEdit(CZR_NuboObject& path)
 {
-    AddItem(MakeDrawBezierPathEditItem(path));
+    Touch(path);
+    AddRecordedItem(MakeDrawBezierPathEditItem(path));
     return true;
 }
 
@@ -1308,6 +1417,8 @@ bool CZR_NuboAutoSave::WaitForFiles()
 
 bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
 {
+    // Pages came or went.
+    ForgetPageText();
     m_pageFiles.clear();
     // The index is small: the buffer kept from an earlier page is left for the page's text.
     ScratchXmlWriter writer(AutoSaveFileOptions(), std::string());
@@ -1331,21 +1442,39 @@ bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
     return ok;
 }
 
-bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
+namespace {
+
+// Under NUBO_TESTING=1 a page text made from kept pieces is made whole as well and compared, so
+// that every test that makes a step checks it (-1: not decided yet).
+int g_pageTextCheck = -1;
+
+bool PageTextCheckOn()
+{
+    if (g_pageTextCheck < 0) {
+        const char* testing = std::getenv("NUBO_TESTING");
+        g_pageTextCheck = testing && *testing && std::strcmp(testing, "0") != 0 ? 1 : 0;
+    }
+    return g_pageTextCheck > 0;
+}
+
+[[noreturn]] void PageTextDiffers(const std::string& made, const std::string& whole)
+{
+    size_t at = 0;
+    while (at < made.size() && at < whole.size() && made[at] == whole[at])
+        ++at;
+    const size_t from = at > 200 ? at - 200 : 0;
+    std::fprintf(stderr,
+                 "nubovant: the auto-save's page text made from kept pieces differs from the page written "
+                 "whole at byte %zu (%zu and %zu bytes)\n--- made:\n%s\n--- whole:\n%s\n",
+                 at, made.size(), whole.size(), made.substr(from, 600).c_str(), whole.substr(from, 600).c_str());
+    std::abort();
+}
+
+// The page file's text; empty when the page could not be written. With pieces, the page's
+// top-level objects go through them.
+std::string MakePageText(CZR_NuboPage& page, std::string&& start, AutoSavePageText* pieces, bool reuse, bool keep)
 {
     CZR_NuboDocument* document = page.GetDocument();
-    // The text is made here, while the page is as the step left it; only the file's writing is
-    // left to the queue's thread. Its buffer starts as large as the last page's text needed, so a
-    // big page's text is not copied again and again as it grows.
-    std::string start = m_queue ? m_queue->TakeSpareText() : std::string();
-    const size_t expected = m_lastPageText + m_lastPageText / 8;
-    if (start.capacity() < expected) {
-        try {
-            start.reserve(expected);
-        } catch (const std::exception&) {
-            // grows as it goes instead
-        }
-    }
     ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(start));
     long index = -1;
     if (document)
@@ -1356,12 +1485,110 @@ bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
     writer.WriteInt(static_cast<int32_t>(index)).WriteNarrow("\">\n");
     CZR_NuboZorpV4 zorp;
     BindZorp(zorp, document);
-    bool ok = zorp.WritePage(page, writer);
+    if (pieces) {
+        pieces->Begin(
+            page, reuse, keep, [&writer] { return writer.Position(); },
+            [&writer](size_t from) { return writer.MadeSince(from); });
+        zorp.GetContext().topObjects = pieces;
+    }
+    // Kept text still waiting to be copied would be missing from the file.
+    const bool ok = zorp.WritePage(page, writer) && !(pieces && pieces->HasPendingRun());
+    zorp.GetContext().topObjects = nullptr;
     writer.WriteNarrow("</nubo_auto_page>\n");
     std::string text = writer.TakeText();
+    if (!ok)
+        text.clear();
+    return text;
+}
+
+} // namespace
+
+void CZR_NuboAutoSave::SetPageTextCheck(bool on)
+{
+    g_pageTextCheck = on ? 1 : 0;
+}
+
+void CZR_NuboAutoSave::NoteChangedObjects(const int32_t* ids, size_t count)
+{
+    if (m_pageText)
+        m_pageText->NoteChanged(ids, count);
+}
+
+void CZR_NuboAutoSave::NoteUnnamedChange()
+{
+    if (m_pageText)
+        m_pageText->NoteUnnamedChange();
+}
+
+void CZR_NuboAutoSave::ForgetPageText()
+{
+    if (m_pageText)
+        m_pageText->Forget();
+    m_spareText = std::string();
+}
+
+size_t CZR_NuboAutoSave::GetKeptObjectCount() const
+{
+    return m_pageText ? m_pageText->ReusedCount() : 0;
+}
+
+bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
+{
+    return WritePageFile(page, path, false);
+}
+
+bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path, bool reuse)
+{
+    std::shared_ptr<const std::string> text = MakePageFileText(page, reuse);
+    if (!text)
+        return false;
+    return m_queue->Submit(Native(path), std::move(text));
+}
+
+std::shared_ptr<const std::string> CZR_NuboAutoSave::MakePageFileText(CZR_NuboPage& page, bool reuse)
+{
+    CZR_NuboDocument* document = page.GetDocument();
+    if (!m_queue)
+        m_queue = std::make_unique<AutoSaveFileQueue>();
+    // The text is made here, while the page is as the step left it; only the file's writing is
+    // left to the queue's thread. Its buffer starts as large as the last page's text needed, so a
+    // big page's text is not copied again and again as it grows.
+    std::string start = m_queue->TakeSpareText();
+    if (m_spareText.capacity() > start.capacity())
+        start.swap(m_spareText);
+    const size_t expected = m_lastPageText + m_lastPageText / 8;
+    if (start.capacity() < expected) {
+        try {
+            start.reserve(expected);
+        } catch (const std::exception&) {
+            // grows as it goes instead
+        }
+    }
+    if (!m_pageText)
+        m_pageText = std::make_unique<AutoSavePageText>();
+    // The current page's text is kept, cut at its objects, for the next save after a step.
+    const bool keep = document && &page == document->GetCurrentPage();
+    std::string text = MakePageText(page, std::move(start), m_pageText.get(), reuse, keep);
+    if (!text.empty() && m_pageText->ReusedAny() && PageTextCheckOn()) {
+        const std::string whole = MakePageText(page, std::string(), nullptr, false, false);
+        if (whole != text)
+            PageTextDiffers(text, whole);
+    }
     m_lastPageText = std::max(m_lastPageText, text.size());
-    ok = ok && Hand(path, std::move(text));
-    return ok;
+    std::shared_ptr<const std::string> made;
+    if (!text.empty()) {
+        try {
+            made = std::make_shared<std::string>(std::move(text));
+        } catch (const std::exception&) {
+        }
+    }
+    // The kept text is the file's text itself, shared with the queue; the one it replaces gives
+    // its buffer to the next text once its file is written.
+    m_pageText->Finish(made);
+    std::string buffer = m_queue->Reclaim(m_pageText->TakeReplaced());
+    if (buffer.capacity() > m_spareText.capacity())
+        m_spareText.swap(buffer);
+    return made;
 }
 
 bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
@@ -1369,13 +1596,16 @@ bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
     if (!document || !m_manager || m_indexPath.IsEmpty())
         return false;
     bool ok = true;
+    // A whole document's save (after it was opened, its pages changed) starts the kept text anew.
+    if (!(flags & 2))
+        ForgetPageText();
     if (static_cast<int32_t>(document->GetPageCount()) != m_pageCount || m_pageFiles.empty())
         ok = WriteIndex(*document);
     if (flags & 2) {
         CZR_NuboPage* page = document->GetCurrentPage();
         const long at = page ? static_cast<long>(document->GetCurrentPageIndex()) : -1;
         if (page && at >= 0 && static_cast<size_t>(at) < m_pageFiles.size())
-            ok = WritePageFile(*page, m_pageFiles[static_cast<size_t>(at)]) && ok;
+            ok = WritePageFile(*page, m_pageFiles[static_cast<size_t>(at)], true) && ok;
         // The current page's save follows a step while the user waits for the step: the files are
         // left to the queue.
         if (!ok)
@@ -1385,6 +1615,11 @@ bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
     if (flags & 1) {
         for (size_t i = 0; i < document->GetPageCount() && i < m_pageFiles.size(); ++i)
             ok = WritePageFile(*document->GetPage(i), m_pageFiles[i]) && ok;
+    } else if (CZR_NuboPage* page = document->GetCurrentPage()) {
+        // Only the index goes to the disk (a project just opened is its own copy), but the current
+        // page's text is made now, while the project is being opened, so that the save after the
+        // first step writes only what the step changed.
+        MakePageFileText(*page, false);
     }
     // A whole document's save answers for its files being written.
     ok = WaitForFiles() && ok;
@@ -1526,6 +1761,7 @@ CZR_UndoManager_Nubo::CZR_UndoManager_Nubo(CZR_NuboDocument* document) : m_docum
     if (m_folder.IsEmpty())
         std::fprintf(stderr, "nubovant: no private undo folder; edits cannot be undone\n");
     m_autoSave = std::make_unique<CZR_NuboAutoSave>(this);
+    LiveManagers().push_back(this);
 }
 
 CZR_UndoManager_Nubo::CZR_UndoManager_Nubo(CZR_NuboDocument* document, const FilePath& folder)
@@ -1535,10 +1771,13 @@ CZR_UndoManager_Nubo::CZR_UndoManager_Nubo(CZR_NuboDocument* document, const Fil
     if (!m_folder.IsEmpty() && nubo::system::EnsurePrivateFolder(Native(m_folder)) != 0)
         m_folder = FilePath();
     m_autoSave = std::make_unique<CZR_NuboAutoSave>(this);
+    LiveManagers().push_back(this);
 }
 
 CZR_UndoManager_Nubo::~CZR_UndoManager_Nubo()
 {
+    std::vector<CZR_UndoManager_Nubo*>& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     CZR_UndoManager::Clear();
     m_autoSave.reset();
     // An emptied folder goes; one with auto-save files stays for the owner's DeleteTempFiles.
@@ -1585,6 +1824,8 @@ bool CZR_UndoManager_Nubo::Push(std::unique_ptr<CZR_UndoAction_Nubo> action)
     CZR_UndoAction_Nubo* step = action.release();
     if (!CZR_UndoManager::Push(step))
         return false;
+    step->SetKeptInHistory();
+    step->ReportChanges();
     AutoSaveAfterPush(*step);
     return true;
 }
@@ -1685,6 +1926,9 @@ bool CZR_UndoManager_Nubo::RemoveFilesNamed(std::initializer_list<const char*> p
 
 bool CZR_UndoManager_Nubo::DeleteTempFiles(bool removeFolder)
 {
+    // Its files go, the auto-save's index among them: the next save writes the index again and
+    // starts from the whole page.
+    m_autoSave->ResetPageCount();
     if (m_folder.IsEmpty())
         return false;
     const std::string folder = Native(m_folder);

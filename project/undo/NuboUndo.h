@@ -25,6 +25,7 @@ class CZR_UndoActionItem_Nubo;
 class CZR_UndoManager_Nubo;
 class CZR_XmlWriter;
 class AutoSaveFileQueue;
+class AutoSavePageText;
 namespace nubo::system {
 class OutputFile;
 }
@@ -101,8 +102,20 @@ public:
     const FilePath& GetItemFile() const { return m_itemFile; }
     const FilePath& GetUndoFile() const { return m_undoFile; }
     const FilePath& GetRedoFile() const { return m_redoFile; }
+    // The history took the step: from now on it is undone and redone there, and its destruction
+    // no longer means its changes may have stayed unsaved.
+    void SetKeptInHistory() { m_keptInHistory = true; }
+    // Tells the auto-save of the document's history what the step changes: the objects it
+    // recorded (and those holding them), or that it cannot name them.
+    void ReportChanges() const;
 
 private:
+    // What the step changes, as the auto-save needs it.
+    void Touch(const CZR_NuboObject& object);
+    void TouchId(int32_t id);
+    void TouchUnnamed();
+    // An item of one of the Record operations, which tell what it touches.
+    void AddRecordedItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item);
     void WriteItemBody(CZR_XmlWriter& writer);
     bool WriteItemFile(const FilePath& path, bool replace);
     void WriteSelectionRecord(CZR_XmlWriter& writer);
@@ -142,6 +155,10 @@ private:
     // the page of the state they give back (-1: none).
     int32_t m_pageBefore = -1;
     int32_t m_pageAfter = -1;
+    // The ids of the objects the step recorded and of the objects holding them.
+    std::vector<int32_t> m_touchedIds;
+    bool m_touchesUnnamed = false;
+    bool m_keptInHistory = false;
 };
 
 // The auto-save of one document's manager, and the search for sets that ended processes left.
@@ -160,9 +177,12 @@ public:
     // Reads the auto-saved pages an index names into the document. The document's pages are
     // replaced only when at least one page was read; false otherwise.
     virtual bool ReadRecovered(const FilePath& indexFile, CZR_NuboDocument* document);
-    // Flag 2: the current page's file; flag 1: every page's file; the index first whenever the
-    // page count changed. False when a file could not be written or there is no folder.
+    // Flag 2: the current page's file; flag 1: every page's file; neither: no page file, but the
+    // current page's text is made for the next step's save to start from. The index first
+    // whenever the page count changed. False when a file could not be written or there is no
+    // folder.
     virtual bool Write(CZR_NuboDocument* document, int32_t flags);
+    // The page's file, written whole.
     bool WritePageFile(CZR_NuboPage& page, const FilePath& path);
     // Returns once every file written so far is on the disk (or failed); false when any failed
     // since the last call. Flag 2's files are written on the side: what reads or removes them
@@ -176,7 +196,24 @@ public:
     int32_t GetFound() const { return m_found; }
     const std::vector<FilePath>& GetPageFiles() const { return m_pageFiles; }
     // The next Write rewrites the index.
-    void ResetPageCount() { m_pageCount = 0; }
+    void ResetPageCount()
+    {
+        m_pageCount = 0;
+        ForgetPageText();
+    }
+    // What the steps changed since the last save, for the next save after a step: it writes the
+    // objects of these ids (or those holding them) again, and those whose values differ from the
+    // last save's, and keeps the text of the others from the last save. An unnamed change (a page
+    // snapshot, pages that came or went) makes it write the whole page.
+    void NoteChangedObjects(const int32_t* ids, size_t count);
+    void NoteUnnamedChange();
+    // The next save writes the whole page.
+    void ForgetPageText();
+    // How many top-level objects the last page text took from the one before.
+    size_t GetKeptObjectCount() const;
+    // Whether a page text made from kept pieces is also made whole and compared (the program
+    // ends, saying so, when they differ). On under NUBO_TESTING=1; the benchmarks turn it off.
+    static void SetPageTextCheck(bool on);
     // Where FindRecoverable looks; the process's own root unless set.
     void SetRootFolder(const std::string& root) { m_rootFolder = root; }
 
@@ -185,11 +222,19 @@ protected:
 
 private:
     bool WriteIndex(CZR_NuboDocument& document);
+    // With reuse, the objects no step changed since the last save keep their text from it.
+    bool WritePageFile(CZR_NuboPage& page, const FilePath& path, bool reuse);
+    // The page file's text (none when it could not be made); the current page's is kept for the
+    // next save.
+    std::shared_ptr<const std::string> MakePageFileText(CZR_NuboPage& page, bool reuse);
     // Gives a file's whole text to the queue, to become the file at path; false for an empty text
     // (its making failed).
     bool Hand(const FilePath& path, std::string text);
 
     std::unique_ptr<AutoSaveFileQueue> m_queue;
+    std::unique_ptr<AutoSavePageText> m_pageText;
+    // A buffer of an earlier page text, for the next one.
+    std::string m_spareText;
     // The longest page text made so far, what the next one's buffer starts with.
     size_t m_lastPageText = 0;
 

@@ -4,6 +4,7 @@
 #include "core/Gradient.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
+#include "document/LineStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -12,6 +13,7 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "document/PenLibrary.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
@@ -34,6 +36,7 @@
 #include <set>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -121,6 +124,25 @@ struct Desk {
     CZR_NuboObjectShape* shape = nullptr;
     std::unique_ptr<CZR_UndoManager_Nubo> manager;
 };
+
+// The auto-save's page file as a whole write of the page gives it.
+std::string WholeAutoSavePage(Desk& desk)
+{
+    const fs::path reference = ProjectFolder() / "whole-page";
+    CZR_XmlWriter writer;
+    XmlWriterOptions options;
+    options.header = true;
+    options.exactNumbers = true;
+    EXPECT_TRUE(writer.Open(FilePath(reference.u16string()), options, true));
+    writer.WriteNarrow("<nubo_auto_page p=\"0\">\n");
+    CZR_NuboZorpV4 zorp;
+    zorp.GetContext().document = desk.document.get();
+    zorp.GetContext().writeFlags = 3;
+    EXPECT_TRUE(zorp.WritePage(*desk.page, writer));
+    writer.WriteNarrow("</nubo_auto_page>\n");
+    EXPECT_TRUE(writer.Close());
+    return ReadProjectText(reference);
+}
 
 } // namespace
 
@@ -830,21 +852,7 @@ TEST(UndoHistoryTest, AutoSaveWrittenOnTheSideIsThePageAtThePushAndGoesWithTheHi
     }
     ASSERT_TRUE(desk.Move(7.25, 0.5)); // the first push saves
     // What the file writer writes for the page as the push left it.
-    const fs::path reference = ProjectFolder() / "reference-page";
-    {
-        CZR_XmlWriter writer;
-        XmlWriterOptions options;
-        options.header = true;
-        options.exactNumbers = true;
-        ASSERT_TRUE(writer.Open(FilePath(reference.u16string()), options, true));
-        writer.WriteNarrow("<nubo_auto_page p=\"0\">\n");
-        CZR_NuboZorpV4 zorp;
-        zorp.GetContext().document = desk.document.get();
-        zorp.GetContext().writeFlags = 3;
-        ASSERT_TRUE(zorp.WritePage(*desk.page, writer));
-        writer.WriteNarrow("</nubo_auto_page>\n");
-        ASSERT_TRUE(writer.Close());
-    }
+    const std::string reference = WholeAutoSavePage(desk);
     // The page changes again before the file is looked at.
     desk.shape->SetLeft(desk.shape->GetLeft() + 100);
     ASSERT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
@@ -852,7 +860,7 @@ TEST(UndoHistoryTest, AutoSaveWrittenOnTheSideIsThePageAtThePushAndGoesWithTheHi
     ASSERT_EQ(pages.size(), 1u);
     const std::string written = ReadProjectText(fs::path(folder.GetNativePath()) / pages.front());
     EXPECT_GT(written.size(), 100000u);
-    EXPECT_EQ(written, ReadProjectText(reference));
+    EXPECT_EQ(written, reference);
 
     // Pushes whose files may still be on their way when the history lets its files go.
     desk.manager->Clear();
@@ -864,6 +872,259 @@ TEST(UndoHistoryTest, AutoSaveWrittenOnTheSideIsThePageAtThePushAndGoesWithTheHi
     ASSERT_TRUE(desk.manager->DeleteTempFiles(false));
     EXPECT_TRUE(FilesStartingWith(folder, "_sa_").empty());
     EXPECT_TRUE(FilesStartingWith(folder, "_nuboauto").empty());
+}
+
+namespace {
+
+// The page file the history's folder holds once the queue is done.
+std::string SavedAutoSavePage(Desk& desk)
+{
+    EXPECT_TRUE(desk.manager->GetAutoSave().WaitForFiles());
+    const std::vector<std::string> pages = FilesStartingWith(desk.manager->GetFolder(), "_sa_");
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? std::string()
+                         : ReadProjectText(fs::path(desk.manager->GetFolder().GetNativePath()) / pages.front());
+}
+
+void SelectOnly(Desk& desk, std::initializer_list<CZR_NuboObject*> objects)
+{
+    CZR_NuboSelection& selection = desk.page->GetSelection();
+    selection.DeselectAll();
+    for (CZR_NuboObject* object : objects)
+        selection.Select(object, false);
+}
+
+// A recorded nudge of the selection.
+bool NudgeSelection(Desk& desk, double dx)
+{
+    ResetObjectChangeCounter();
+    std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction();
+    action->Begin(0);
+    CZR_NuboSelection& selection = desk.page->GetSelection();
+    selection.SaveTransforms();
+    selection.NudgeRight(dx);
+    selection.RecordTransformUndo(action.get());
+    action->WriteItems();
+    action->End(0);
+    return desk.manager->Push(std::move(action));
+}
+
+} // namespace
+
+// A save after a step writes again only the top-level objects that steps changed since the last
+// save, or whose tree, selection or place differs, and copies the text of the others; the file is
+// still, byte for byte, the page written whole. What a step cannot name makes it write whole.
+TEST(UndoHistoryTest, AutoSaveAfterAStepWritesAgainOnlyWhatChanged)
+{
+    Desk desk;
+    desk.manager->SetDepth(1); // the only step in the history: every push saves
+    std::vector<CZR_NuboObject*> shapes{desk.shape};
+    for (int i = 1; i < 30; ++i)
+        shapes.push_back(AddRectangle(*desk.page, i * 20.0, 0, i * 20.0 + 10, 10));
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    std::vector<CZR_NuboObject*> members;
+    for (int i = 0; i < 3; ++i) {
+        auto member = std::make_unique<CZR_NuboObjectShape>();
+        member->OwnPathList().AddRectangle(ShapeRect{i * 20.0, 100, i * 20.0 + 10, 110});
+        members.push_back(member.get());
+        group->AddChild(std::move(member));
+    }
+    CZR_NuboObject* held = group.get();
+    desk.page->GetRoot()->AddChild(std::move(group));
+    held->UpdateBounds();
+    desk.page->NumberObjects();
+    const auto topCount = [&desk] { return desk.page->GetRoot()->GetChildCount(); };
+
+    struct Case {
+        const char* name;
+        std::function<bool()> step; // true when a push saved
+        size_t written; // top-level objects written again; SIZE_MAX: all of them
+    };
+    const Case cases[] = {
+        {"the first save is whole", [&] { SelectOnly(desk, {shapes[0]}); return NudgeSelection(desk, 1); }, SIZE_MAX},
+        {"the same object again", [&] { return NudgeSelection(desk, 1); }, 1},
+        {"a member of a group (the object let go of is written too)",
+         [&] { SelectOnly(desk, {members[1]}); return NudgeSelection(desk, 2); }, 2},
+        {"a deleted object (its neighbours keep their text)",
+         [&] {
+             SelectOnly(desk, {});
+             std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Delete");
+             action->Begin(0);
+             const bool deleted = desk.page->DeleteObject(shapes[5], nullptr, action.get());
+             action->WriteItems();
+             action->End(0);
+             return deleted && desk.manager->Push(std::move(action));
+         },
+         1},
+        {"after an undo brought the deleted one back",
+         [&] {
+             desk.manager->UndoOne();
+             shapes[5] = desk.page->GetRoot()->GetChild(5);
+             SelectOnly(desk, {shapes[9]});
+             return NudgeSelection(desk, 1);
+         },
+         SIZE_MAX - 1},
+        {"a colour step, undone before the next save",
+         [&] {
+             SelectOnly(desk, {shapes[3]});
+             CZR_NuboSelection& selection = desk.page->GetSelection();
+             std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Fill");
+             selection.RecordSimpleAppearanceUndo(action.get(), 1);
+             action->Begin(0);
+             selection.SetFillColor(RGB(1, 2, 3));
+             action->WriteItems();
+             action->End(0);
+             if (!desk.manager->Push(std::move(action)) || !desk.manager->UndoOne())
+                 return false;
+             SelectOnly(desk, {shapes[9]});
+             return NudgeSelection(desk, 1);
+         },
+         2},
+        {"a layer expanded outside any step",
+         [&] {
+             shapes[12]->SetExpanded(!shapes[12]->IsExpanded());
+             return NudgeSelection(desk, 1);
+         },
+         2},
+        {"a page snapshot step",
+         [&] {
+             std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Weld");
+             action->Begin(CZR_UndoAction_Nubo::kPageSnapshot);
+             shapes[20]->Move(5, 5, kMatrixCommit);
+             shapes[20]->UpdateBounds();
+             action->WriteItems();
+             action->End(CZR_UndoAction_Nubo::kPageSnapshot);
+             return desk.manager->Push(std::move(action));
+         },
+         SIZE_MAX},
+        {"after a project's opening, which writes only the index (the page's text is made then)",
+         [&] {
+             desk.manager->DeleteTempFiles(false);
+             EXPECT_TRUE(desk.manager->GetAutoSave().Write(desk.document.get(), 0));
+             EXPECT_EQ(FilesStartingWith(desk.manager->GetFolder(), "_nuboauto").size(), 1u) << "the index is back";
+             SelectOnly(desk, {shapes[9]});
+             return NudgeSelection(desk, 1);
+         },
+         1},
+        {"a step cancelled after its preview",
+         [&] {
+             std::unique_ptr<CZR_UndoAction_Nubo> preview = desk.NewAction(u"Move");
+             SelectOnly(desk, {shapes[25]});
+             CZR_NuboSelection& selection = desk.page->GetSelection();
+             selection.SaveTransforms();
+             selection.RecordTransformUndo(preview.get());
+             preview->Begin(0);
+             preview->WriteTempCheckpoint();
+             selection.NudgeRight(40);
+             preview->Undo();
+             preview.reset();
+             SelectOnly(desk, {shapes[9]});
+             return NudgeSelection(desk, 1);
+         },
+         2},
+        {"a layer recorded as it stood before the step (the one let go of is written too)",
+         [&] {
+             SelectOnly(desk, {});
+             CZR_NuboObject* layer = desk.page->GetRoot()->GetChild(14);
+             NuboLayerPlace place;
+             place.pageNumber = desk.page->GetPageNumber();
+             place.hasParent = true;
+             place.parentId = desk.page->GetRoot()->GetObjectId();
+             place.index = 14;
+             ResetObjectChangeCounter();
+             std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Fill");
+             EXPECT_TRUE(action->RecordLayerBefore(*layer, place));
+             action->Begin(0);
+             layer->SetFillColor(RGB(9, 9, 9));
+             action->WriteItems();
+             action->End(0);
+             return desk.manager->Push(std::move(action));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.step());
+        const std::string saved = SavedAutoSavePage(desk);
+        EXPECT_EQ(saved, WholeAutoSavePage(desk));
+        const size_t kept = desk.manager->GetAutoSave().GetKeptObjectCount();
+        if (c.written == SIZE_MAX)
+            EXPECT_EQ(kept, 0u);
+        else if (c.written == SIZE_MAX - 1)
+            EXPECT_GT(kept, 0u) << "some objects still keep their text";
+        else
+            EXPECT_EQ(kept, topCount() - c.written);
+    }
+}
+
+// Changes made outside any step (a panel setting a value straight, a shared line style edited) are
+// seen by the look at the objects: the changed object is
+// written again, and the file stays, byte for byte, the page written whole.
+TEST(UndoHistoryTest, AutoSaveWritesAgainWhatChangedOutsideAnyStep)
+{
+    Desk desk;
+    desk.manager->SetDepth(1);
+    CZR_NuboLineStyle dashes;
+    dashes.count = 2;
+    dashes.lengths[0] = 3;
+    dashes.lengths[1] = 2;
+    std::vector<CZR_NuboObjectShape*> shapes{desk.shape};
+    for (int i = 1; i < 12; ++i)
+        shapes.push_back(AddRectangle(*desk.page, i * 20.0, 0, i * 20.0 + 10, 10));
+    shapes[4]->SetLineStyle(&dashes, false);
+    CZR_NuboPen pen;
+    pen.name = WideStringBuffer(u"Fine black");
+    shapes[5]->SetPen(&pen);
+    auto text = std::make_unique<CZR_NuboObjectGroupText>();
+    auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+    CZR_NuboObject* letter = glyph.get();
+    text->AddChild(std::move(glyph));
+    desk.page->GetRoot()->AddChild(std::move(text));
+    desk.page->NumberObjects();
+    const size_t top = desk.page->GetRoot()->GetChildCount();
+    SelectOnly(desk, {shapes[0]});
+    ASSERT_TRUE(NudgeSelection(desk, 1)); // the first save, whole
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        size_t written; // besides the nudged object and the text, always written
+    };
+    CZR_NuboPen* held = nullptr;
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"a fill colour", [&] { shapes[1]->SetFillColor(RGB(10, 20, 30)); }, 1},
+        {"a stroke width", [&] { shapes[2]->SetStrokeWidth(2.5); }, 1},
+        {"a layer's name and colour",
+         [&] {
+             shapes[3]->SetName(WideStringBuffer(u"Outline"));
+             shapes[6]->SetLayerColor(RGB(200, 0, 0));
+         },
+         2},
+        {"the shared line style's dashes", [&] { dashes.lengths[1] = 4; }, 1},
+        {"the object's pen renamed",
+         [&] {
+             shapes[5]->GetPen(held);
+             held->name = WideStringBuffer(u"Bold black");
+         },
+         1},
+        {"a node moved", [&] { shapes[7]->OwnPathList().SubPaths().front()->Nodes().front()->baseX += 1; }, 1},
+        {"a glyph renamed inside its text", [&] { letter->SetName(WideStringBuffer(u"x")); }, 0},
+        {"a layer moved to the bottom (the others keep their text in their new places)",
+         [&] {
+             std::unique_ptr<CZR_NuboObject> moved = shapes[8]->Detach();
+             desk.page->GetRoot()->InsertChild(std::move(moved), 0);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_TRUE(NudgeSelection(desk, 1));
+        EXPECT_EQ(SavedAutoSavePage(desk), WholeAutoSavePage(desk));
+        const size_t kept = desk.manager->GetAutoSave().GetKeptObjectCount();
+        EXPECT_EQ(kept, top - 2 - c.written);
+    }
 }
 
 // The queue writes each file whole, the newest text handed over for it last, and answers for
