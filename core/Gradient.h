@@ -31,6 +31,13 @@ struct GradientGeometry {
     GradientPoint radius2;
 };
 
+// The three sets together: what a transform of the owner moves, besides the matrix.
+struct GradientGeometries {
+    GradientGeometry applied;
+    GradientGeometry display;
+    GradientGeometry initial;
+};
+
 // 3 × 3, row by row, rows (a, b, 0), (c, d, 0), (e, f, 1): (x, y) becomes (a·x + c·y + e, b·x + d·y + f).
 // The same layout as the geometry kernel's matrix. A × B applies A first.
 struct GradientMatrix {
@@ -106,6 +113,16 @@ public:
     GradientMatrix matrix;
     // The owner stores the gradient's matrix here when it saves its own; ResetTransform returns to it.
     GradientMatrix resetMatrix;
+    // Stored beside the reset matrix when the owner saves its matrix: the geometries as they were
+    // then, which the owner's transform undo gives back (a bake in between rewrites the initial set).
+    GradientGeometries resetGeometries;
+    GradientGeometries GetGeometries() const { return {applied, display, initial}; }
+    void SetGeometries(const GradientGeometries& geometries)
+    {
+        applied = geometries.applied;
+        display = geometries.display;
+        initial = geometries.initial;
+    }
     // Kept and stored with the gradient by the project files.
     GradientMatrix savedMatrix;
     int32_t type = kGradientLinear;

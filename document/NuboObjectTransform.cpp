@@ -419,8 +419,10 @@ void CZR_NuboObject::SaveMatrix()
     MutableExtra().savedMatrix = m_matrix;
     for (auto& child : m_children)
         child->SaveMatrix();
-    if (m_gradient)
+    if (m_gradient) {
         m_gradient->resetMatrix = m_gradient->matrix;
+        m_gradient->resetGeometries = m_gradient->GetGeometries();
+    }
 }
 
 void CZR_NuboObject::RestoreMatrix()

@@ -628,11 +628,72 @@ CZR_Matrix2D MatrixOfCells(const double cells[9])
     return matrix;
 }
 
+// A gradient's geometries as 24 numbers: display, initial and applied set, each its start, end
+// and two radius points, x before y. Their attributes are named as the project file names the
+// same numbers, with "g" in front, and "_2" behind for the after state.
+constexpr int kGeometryNumbers = 24;
+constexpr GradientGeometry GradientGeometries::* kGeometrySets[3] = {
+    &GradientGeometries::display, &GradientGeometries::initial, &GradientGeometries::applied};
+constexpr GradientPoint GradientGeometry::* kGeometryPoints[4] = {&GradientGeometry::start, &GradientGeometry::end,
+                                                                  &GradientGeometry::radius1, &GradientGeometry::radius2};
+
+double& GeometryNumber(GradientGeometries& geometries, int index)
+{
+    GradientPoint& point = geometries.*kGeometrySets[index / 8].*kGeometryPoints[index / 2 % 4];
+    return index % 2 ? point.y : point.x;
+}
+
+// The attribute names, before (0) and after (1).
+const std::string& GeometryName(int which, int index)
+{
+    static const auto names = [] {
+        std::vector<std::string> out(2 * kGeometryNumbers);
+        constexpr const char* kPoints[4] = {"x1", "x2", "rx1", "rx2"};
+        constexpr const char* kSets[3] = {"", "a", "d"};
+        for (int i = 0; i < kGeometryNumbers; ++i) {
+            std::string name = std::string("g") + kPoints[i / 2 % 4] + kSets[i / 8];
+            if (i % 2)
+                name[name.find('x')] = 'y';
+            out[i] = name;
+            out[kGeometryNumbers + i] = name + "_2";
+        }
+        return out;
+    }();
+    return names[which * kGeometryNumbers + index];
+}
+
+// Which geometry number an attribute names, before (which 0) or after (1).
+bool GeometryNumberOf(std::string_view name, int& which, int& index)
+{
+    if (name.size() < 3 || name[0] != 'g' || (name[1] != 'x' && name[1] != 'y' && name[1] != 'r'))
+        return false;
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kGeometryNumbers; ++i)
+            if (GeometryName(w, i) == name) {
+                which = w;
+                index = i;
+                return true;
+            }
+    return false;
+}
+
 struct TransformNode {
     CZR_Matrix2D before, after;
     GradientMatrix gradientBefore, gradientAfter;
+    // Whether the element carried every geometry number of the state; without them the
+    // gradient gets its matrix back alone.
+    bool hasGeometries[2] = {false, false};
+    GradientGeometries geometries[2];
     std::vector<TransformNode> children;
 };
+
+// The object's own gradient: a group's answer folds its members', which have nodes of their own.
+CZR_NuboGradient* OwnGradient(const CZR_NuboObject& object)
+{
+    CZR_NuboGradient* gradient = nullptr;
+    object.CZR_NuboObject::GetGradient(gradient);
+    return gradient;
+}
 
 void WriteCells(CZR_XmlWriter& writer, const char* const names[9], const double cells[3][3])
 {
@@ -645,11 +706,13 @@ void WriteTransformElement(CZR_XmlWriter& writer, const CZR_NuboObject& object)
     writer.WriteNarrow("<transform");
     WriteCells(writer, kBeforeCells, object.GetSavedMatrix().m);
     WriteCells(writer, kAfterCells, object.GetMatrix().m);
-    CZR_NuboGradient* gradient = nullptr;
-    object.GetGradient(gradient);
-    if (gradient) {
+    if (CZR_NuboGradient* gradient = OwnGradient(object)) {
         WriteCells(writer, kGradientBeforeCells, gradient->resetMatrix.m);
         WriteCells(writer, kGradientAfterCells, gradient->matrix.m);
+        GradientGeometries states[2] = {gradient->resetGeometries, gradient->GetGeometries()};
+        for (int which = 0; which < 2; ++which)
+            for (int i = 0; i < kGeometryNumbers; ++i)
+                WriteDoubleAttribute(writer, GeometryName(which, i).c_str(), GeometryNumber(states[which], i));
     }
     writer.WriteNarrow(" >\n");
     for (const auto& child : object.GetChildren())
@@ -670,6 +733,14 @@ void ReadTransformNode(const XmlValue& element, TransformNode& node, int depth)
         const CZR_Matrix2D cells = ReadTransformCells(element, kGradientAfterCells);
         std::memcpy(node.gradientAfter.m, cells.m, sizeof cells.m);
     }
+    for (int which = 0; which < 2; ++which) {
+        // All or nothing: a state with a number missing is not one the writer wrote.
+        bool complete = true;
+        for (int i = 0; i < kGeometryNumbers && complete; ++i)
+            complete = ReadDoubleAttribute(element, GeometryName(which, i).c_str(),
+                                           GeometryNumber(node.geometries[which], i));
+        node.hasGeometries[which] = complete;
+    }
     // The project reader bounds nesting the same way; a deeper tree is not an object's.
     if (depth > 256)
         return;
@@ -688,10 +759,11 @@ void ApplyTransformNode(CZR_NuboObject& object, const TransformNode& node, bool 
         for (size_t i = 0; i < node.children.size(); ++i)
             ApplyTransformNode(*object.GetChildren()[i], node.children[i], after);
     object.SetMatrix(after ? node.after : node.before, kMatrixCommit | kMatrixNoAncestors);
-    CZR_NuboGradient* gradient = nullptr;
-    object.GetGradient(gradient);
-    if (gradient)
+    if (CZR_NuboGradient* gradient = OwnGradient(object)) {
         gradient->matrix = after ? node.gradientAfter : node.gradientBefore;
+        if (node.hasGeometries[after ? 1 : 0])
+            gradient->SetGeometries(node.geometries[after ? 1 : 0]);
+    }
 }
 
 class CZR_UndoActionItem_Nubo_EditObjectTransform : public CZR_UndoActionItem_Nubo {
@@ -776,7 +848,8 @@ public:
         std::string_view name;
         std::string_view value;
     };
-    static constexpr size_t kMostAttributes = 40;
+    // A gradient-filled object's transform carries 84.
+    static constexpr size_t kMostAttributes = 96;
     static constexpr size_t kLongestValue = 64;
 
     explicit StepFileScanner(std::string_view text) : m_text(text) {}
@@ -930,12 +1003,22 @@ bool ScanTransformNode(StepFileScanner& scanner, TransformNode& node, int depth)
     double cells[4][9] = {};
     bool gradientBefore = false;
     bool gradientAfter = false;
+    int geometryCount[2] = {0, 0};
     for (size_t a = 0; a < scanner.Count(); ++a) {
         const StepFileScanner::Attribute& attribute = scanner.At(a);
         int set = 0;
         int cell = 0;
-        if (!TransformCellOf(attribute.name, set, cell))
+        if (!TransformCellOf(attribute.name, set, cell)) {
+            int which = 0;
+            int index = 0;
+            double value = 0.0;
+            if (GeometryNumberOf(attribute.name, which, index) &&
+                ParseDouble(attribute.value.data(), attribute.value.data() + attribute.value.size(), value)) {
+                GeometryNumber(node.geometries[which], index) = value;
+                ++geometryCount[which];
+            }
             continue;
+        }
         double value = 0.0;
         if (ParseDouble(attribute.value.data(), attribute.value.data() + attribute.value.size(), value))
             cells[set][cell] = value;
@@ -952,6 +1035,9 @@ bool ScanTransformNode(StepFileScanner& scanner, TransformNode& node, int depth)
         const CZR_Matrix2D matrix = MatrixOfCells(cells[3]);
         std::memcpy(node.gradientAfter.m, matrix.m, sizeof matrix.m);
     }
+    // Each name once (the scanner refuses a second), so a full count is every number.
+    for (int which = 0; which < 2; ++which)
+        node.hasGeometries[which] = geometryCount[which] == kGeometryNumbers;
     if (empty)
         return true;
     for (;;) {
