@@ -722,6 +722,9 @@ NUBO_PS_EXECUTE(SetPattern)
     return true;
 }
 
+// Work counted for each point of a path that strokepath outlines.
+constexpr uint64_t kStrokePathWorkPerPoint = 64;
+
 // The path becomes the outline of its stroke, as the client draws it with the line parameters of
 // the graphics state. Without a client that outlines strokes, or when the stroke cannot be
 // outlined, the path stays as it is.
@@ -730,7 +733,10 @@ NUBO_PS_EXECUTE(StrokePath)
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     if (!vm.m_strokeOutline || gs.path.m_subPaths.empty())
         return true;
-    if (!vm.CountWork(gs.path.PointCount()))
+    // Outlining costs about as much for each point of the path as dozens of executed objects
+    // do: so counted, a program that strokes a growing path over and over meets the work limit as
+    // soon as a loop of plain operators would, instead of keeping the import busy for seconds.
+    if (!vm.CountWork(kStrokePathWorkPerPoint * gs.path.PointCount()))
         return false;
     CZR_PostscriptVM_StrokeStyle style;
     style.width = gs.lineWidth;
