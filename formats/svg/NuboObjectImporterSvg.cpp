@@ -984,6 +984,15 @@ void CZR_NuboObjectImporterSvg::SetMiterLimit(double limit)
 
 CZR_Matrix2D CZR_NuboObjectImporterSvg::LineMatrix() const
 {
+    // Every sub-path asks again under the same stack: the product is kept with the stack and
+    // resolution it was made from, and made again only when they differ.
+    LineMatrixCache& cache = m_lineMatrixCache;
+    const auto sameEntry = [](const MatrixEntry& a, const MatrixEntry& b) {
+        return a.usable == b.usable && std::memcmp(a.matrix.m, b.matrix.m, sizeof a.matrix.m) == 0;
+    };
+    if (cache.known && cache.resolutionX == m_resolutionX && cache.resolutionY == m_resolutionY &&
+        std::equal(m_matrices.begin(), m_matrices.end(), cache.stack.begin(), cache.stack.end(), sameEntry))
+        return cache.product;
     // Points are row vectors: the innermost matrix (pushed last) applies first.
     CZR_Matrix2D product;
     for (auto entry = m_matrices.rbegin(); entry != m_matrices.rend(); ++entry)
@@ -991,6 +1000,11 @@ CZR_Matrix2D CZR_NuboObjectImporterSvg::LineMatrix() const
             CZR_Matrix2D::Multiply(product, entry->matrix, product);
     CZR_Matrix2D::Multiply(product, CZR_Matrix2D(kUnitsPerInch / m_resolutionX, 0.0, 0.0,
                                                  kUnitsPerInch / m_resolutionY, 0.0, 0.0), product);
+    cache.stack = m_matrices;
+    cache.resolutionX = m_resolutionX;
+    cache.resolutionY = m_resolutionY;
+    cache.product = product;
+    cache.known = true;
     return product;
 }
 

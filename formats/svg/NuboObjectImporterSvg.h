@@ -260,6 +260,14 @@ private:
     std::vector<CZR_SvgPaintState> m_paints;
     std::vector<MatrixEntry> m_matrices;
     std::vector<ClipFrame> m_clips;
+    struct LineMatrixCache {
+        std::vector<MatrixEntry> stack;
+        double resolutionX = 0.0;
+        double resolutionY = 0.0;
+        CZR_Matrix2D product;
+        bool known = false;
+    };
+    mutable LineMatrixCache m_lineMatrixCache;
     // Set by Transform, cleared by SetVisibility, which every element's style ends with: whether
     // the transform just sent belongs to the element that opens next (a clipped element's does).
     bool m_transformPending = false;
