@@ -1049,7 +1049,7 @@ void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor&) {}
 void CZR_NuboObjectImporterSvg::ApplyPaint()
 {
     ElementFrame* element = CurrentElement();
-    if (!element)
+    if (!element || element->painted)
         return;
     const CZR_SvgPaintState paint = m_paints.back();
     switch (paint.fill.kind) {
@@ -1175,6 +1175,7 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
         if (finite && total > 0.0)
             shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
     }
+    element->painted = paint.fill.kind != kPaintPattern;
 }
 
 void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)

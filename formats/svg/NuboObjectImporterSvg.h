@@ -195,6 +195,10 @@ private:
         size_t paintDepth = 0;
         size_t matrixDepth = 0;
         bool broken = false; // a coordinate that is not a finite number
+        // The paint was applied and nothing it reads changes before the element closes: every
+        // sub-path after the first would only set the same again (a pattern fill is the exception,
+        // it changes the paint once it has drawn).
+        bool painted = false;
     };
     struct MatrixEntry {
         CZR_Matrix2D matrix;
