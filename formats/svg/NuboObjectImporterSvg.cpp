@@ -982,30 +982,41 @@ void CZR_NuboObjectImporterSvg::SetMiterLimit(double limit)
         m_paints.back().miterLimit = limit;
 }
 
-CZR_Matrix2D CZR_NuboObjectImporterSvg::LineMatrix() const
+const CZR_NuboObjectImporterSvg::OpenTransformCache& CZR_NuboObjectImporterSvg::OpenTransforms() const
 {
-    // Every sub-path asks again under the same stack: the product is kept with the stack and
-    // resolution it was made from, and made again only when they differ.
-    LineMatrixCache& cache = m_lineMatrixCache;
+    // Every sub-path and every filled shape asks again under the same stack: the products are
+    // kept with the stack and resolution they were made from, and made again only when they differ.
+    OpenTransformCache& cache = m_openTransforms;
     const auto sameEntry = [](const MatrixEntry& a, const MatrixEntry& b) {
         return a.usable == b.usable && std::memcmp(a.matrix.m, b.matrix.m, sizeof a.matrix.m) == 0;
     };
     if (cache.known && cache.resolutionX == m_resolutionX && cache.resolutionY == m_resolutionY &&
         std::equal(m_matrices.begin(), m_matrices.end(), cache.stack.begin(), cache.stack.end(), sameEntry))
-        return cache.product;
+        return cache;
     // Points are row vectors: the innermost matrix (pushed last) applies first.
     CZR_Matrix2D product;
-    for (auto entry = m_matrices.rbegin(); entry != m_matrices.rend(); ++entry)
+    bool allUsable = true;
+    for (auto entry = m_matrices.rbegin(); entry != m_matrices.rend(); ++entry) {
         if (entry->usable)
             CZR_Matrix2D::Multiply(product, entry->matrix, product);
+        else
+            allUsable = false;
+    }
+    cache.usable = product;
+    cache.allUsable = allUsable;
     CZR_Matrix2D::Multiply(product, CZR_Matrix2D(kUnitsPerInch / m_resolutionX, 0.0, 0.0,
                                                  kUnitsPerInch / m_resolutionY, 0.0, 0.0), product);
+    cache.line = product;
     cache.stack = m_matrices;
     cache.resolutionX = m_resolutionX;
     cache.resolutionY = m_resolutionY;
-    cache.product = product;
     cache.known = true;
-    return product;
+    return cache;
+}
+
+CZR_Matrix2D CZR_NuboObjectImporterSvg::LineMatrix() const
+{
+    return OpenTransforms().line;
 }
 
 double CZR_NuboObjectImporterSvg::LineScale(const CZR_NuboPathList* list) const
@@ -1620,12 +1631,10 @@ void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t 
     CZR_NuboPathList& list = shape.OwnPathList();
     // The outlines are worked out in document units (through the transforms of the groups still
     // open), where the tolerance and the engine's grid mean the same whatever the file's units.
-    CZR_Matrix2D toDocument;
-    for (auto entry = m_matrices.rbegin(); entry != m_matrices.rend(); ++entry) {
-        if (!entry->usable)
-            return;
-        CZR_Matrix2D::Multiply(toDocument, entry->matrix, toDocument);
-    }
+    const OpenTransformCache& open = OpenTransforms();
+    if (!open.allUsable)
+        return;
+    CZR_Matrix2D toDocument = open.usable;
     toDocument.Scale(kUnitsPerInch / m_resolutionX, kUnitsPerInch / m_resolutionY);
     const double a = toDocument.A(), b = toDocument.B(), c = toDocument.C(), d = toDocument.D();
     const double e = toDocument.E(), f = toDocument.F();

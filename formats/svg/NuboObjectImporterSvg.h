@@ -204,6 +204,16 @@ private:
         CZR_Matrix2D matrix;
         bool usable = true;
     };
+    // The product of the open transforms, kept with the stack it was made from.
+    struct OpenTransformCache {
+        std::vector<MatrixEntry> stack;
+        double resolutionX = 0.0;
+        double resolutionY = 0.0;
+        CZR_Matrix2D usable;      // the usable matrices, innermost first
+        bool allUsable = true;    // no matrix was left out
+        CZR_Matrix2D line;        // usable, then the scale to document units
+        bool known = false;
+    };
 
     void Reset();
     int Mode() const { return m_modes.empty() ? 0 : m_modes.back(); }
@@ -215,6 +225,7 @@ private:
     // The transform from the element's user units to document units: the matrices open around it
     // and the scale Build applies (linear part only).
     CZR_Matrix2D LineMatrix() const;
+    const OpenTransformCache& OpenTransforms() const;
     // Document units per user unit of line widths: a uniform scale as it is; a non-uniform one as
     // it widens the element's lines on average across their directions (list in user units),
     // or by its area without an outline.
@@ -264,14 +275,7 @@ private:
     std::vector<CZR_SvgPaintState> m_paints;
     std::vector<MatrixEntry> m_matrices;
     std::vector<ClipFrame> m_clips;
-    struct LineMatrixCache {
-        std::vector<MatrixEntry> stack;
-        double resolutionX = 0.0;
-        double resolutionY = 0.0;
-        CZR_Matrix2D product;
-        bool known = false;
-    };
-    mutable LineMatrixCache m_lineMatrixCache;
+    mutable OpenTransformCache m_openTransforms;
     // Set by Transform, cleared by SetVisibility, which every element's style ends with: whether
     // the transform just sent belongs to the element that opens next (a clipped element's does).
     bool m_transformPending = false;
