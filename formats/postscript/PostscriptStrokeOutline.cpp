@@ -180,7 +180,10 @@ void AddDisc(Vec centre, double radius, ClipperPaths& area)
     // Chords within a hundredth of a work unit (Clipper units are a hundredth) of the circle.
     const double tolerance = 0.01 * kClipperScale;
     const double step = radius > tolerance ? 2.0 * std::acos(1.0 - tolerance / radius) : 1.0;
-    const int count = std::clamp(static_cast<int>(std::ceil(2.0 * std::numbers::pi / step)), 8, 256);
+    // Clamped before it becomes an integer: a disc so large that the step rounds to nothing (or a
+    // radius that is no number) takes the most chords.
+    const double chords = step > 0.0 ? std::ceil(2.0 * std::numbers::pi / step) : 256.0;
+    const int count = static_cast<int>(std::clamp(std::isnan(chords) ? 256.0 : chords, 8.0, 256.0));
     std::vector<Vec> corners;
     for (int i = 0; i < count; ++i) {
         const double a = 2.0 * std::numbers::pi * i / count;
