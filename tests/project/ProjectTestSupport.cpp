@@ -1,7 +1,9 @@
 #include "tests/project/ProjectTestSupport.h"
 
 #include "core/TextConversion.h"
+#include "core/XmlWriter.h"
 #include "document/NuboObjectRoot.h"
+#include "project/NuboZorpV4.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +83,23 @@ std::vector<std::string> TemporaryFiles()
             files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string PageBytes(CZR_NuboDocument& document, CZR_NuboPage& page)
+{
+    CZR_NuboZorp::SeedMaskKeys(4242);
+    CZR_NuboZorpV4 zorp;
+    zorp.GetContext().document = &document;
+    zorp.GetContext().writeFlags = 3;
+    CZR_XmlWriterMemory writer;
+    XmlWriterOptions options;
+    EXPECT_TRUE(writer.Open(options));
+    zorp.WritePage(page, writer);
+    EXPECT_TRUE(writer.Close());
+    return std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength());
+}
+
+std::string CurrentPageBytes(CZR_NuboDocument& document)
+{
+    return document.GetCurrentPage() ? PageBytes(document, *document.GetCurrentPage()) : std::string();
 }

@@ -28,5 +28,9 @@ std::string ReadProjectText(const std::filesystem::path& path);
 std::filesystem::path WriteProject(const std::string& name, const std::string& text);
 // The frame around a root's children: the own top element and the nubovant root.
 std::string Frame(const std::string& rootChildren);
+// The page's version-4 element as the project writer writes it (its path masks seeded alike, so
+// equal pages give equal bytes); CurrentPageBytes: of the document's current page, empty without one.
+std::string PageBytes(CZR_NuboDocument& document, CZR_NuboPage& page);
+std::string CurrentPageBytes(CZR_NuboDocument& document);
 // Every file below the user's private temporary folder.
 std::vector<std::string> TemporaryFiles();

@@ -51,27 +51,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The page's version-4 element as the project writer writes it (its path masks seeded alike, so
-// equal pages give equal bytes).
-std::string PageBytes(CZR_NuboDocument& document, CZR_NuboPage& page)
-{
-    CZR_NuboZorp::SeedMaskKeys(4242);
-    CZR_NuboZorpV4 zorp;
-    zorp.GetContext().document = &document;
-    zorp.GetContext().writeFlags = 3;
-    CZR_XmlWriterMemory writer;
-    XmlWriterOptions options;
-    EXPECT_TRUE(writer.Open(options));
-    zorp.WritePage(page, writer);
-    EXPECT_TRUE(writer.Close());
-    return std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength());
-}
-
-std::string CurrentPageBytes(CZR_NuboDocument& document)
-{
-    return document.GetCurrentPage() ? PageBytes(document, *document.GetCurrentPage()) : std::string();
-}
-
 std::vector<std::string> FilesStartingWith(const FilePath& folder, const std::string& prefix)
 {
     std::vector<std::string> names;

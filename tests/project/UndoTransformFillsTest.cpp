@@ -27,22 +27,6 @@ namespace unity_UndoTransformFillsTest {
 
 namespace {
 
-// The page as the project writer writes it, path masks seeded alike so that equal pages give
-// equal bytes.
-std::string PageBytes(CZR_NuboDocument& document)
-{
-    CZR_NuboZorp::SeedMaskKeys(4242);
-    CZR_NuboZorpV4 zorp;
-    zorp.GetContext().document = &document;
-    zorp.GetContext().writeFlags = 3;
-    CZR_XmlWriterMemory writer;
-    XmlWriterOptions options;
-    EXPECT_TRUE(writer.Open(options));
-    zorp.WritePage(*document.GetCurrentPage(), writer);
-    EXPECT_TRUE(writer.Close());
-    return std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength());
-}
-
 void FillLinear(CZR_NuboObject& object, double x1, double y1, double x2, double y2)
 {
     CZR_NuboGradient gradient;
@@ -147,10 +131,10 @@ TEST(UndoTransformFillsTest, UndoAndRedoGiveBackFilledObjectsByteForByte)
             SCOPED_TRACE(std::string(command.name) + (steps == 1 ? ", one step" : ", two steps") +
                          (byReader ? ", by the XML reader" : ", from the text"));
             FilledDesk desk;
-            std::vector<std::string> pages{PageBytes(*desk.document)};
+            std::vector<std::string> pages{CurrentPageBytes(*desk.document)};
             for (int i = 0; i < steps; ++i) {
                 const FilePath file = desk.Step(command.edit);
-                pages.push_back(PageBytes(*desk.document));
+                pages.push_back(CurrentPageBytes(*desk.document));
                 ASSERT_NE(pages[i], pages[i + 1]) << "step " << i << " changed nothing";
                 std::string text = ReadFileText(file.GetNativePath());
                 std::vector<NuboStepFileEntry> entries;
@@ -166,11 +150,11 @@ TEST(UndoTransformFillsTest, UndoAndRedoGiveBackFilledObjectsByteForByte)
             for (int round = 0; round < 2; ++round) {
                 for (int i = steps; i > 0; --i) {
                     ASSERT_TRUE(desk.manager->UndoOne());
-                    EXPECT_EQ(PageBytes(*desk.document), pages[i - 1]) << "undo of step " << i << ", round " << round;
+                    EXPECT_EQ(CurrentPageBytes(*desk.document), pages[i - 1]) << "undo of step " << i << ", round " << round;
                 }
                 for (int i = 1; i <= steps; ++i) {
                     ASSERT_TRUE(desk.manager->RedoOne());
-                    EXPECT_EQ(PageBytes(*desk.document), pages[i]) << "redo of step " << i << ", round " << round;
+                    EXPECT_EQ(CurrentPageBytes(*desk.document), pages[i]) << "redo of step " << i << ", round " << round;
                 }
             }
         }
