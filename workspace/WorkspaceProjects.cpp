@@ -837,9 +837,8 @@ bool CZR_NuboWorkspaceUI::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object
     selection.DeselectAll();
     selection.Select(added, false, false);
     if (action) {
-        NuboLayerPlace place;
-        place.pageNumber = page->GetPageNumber();
-        action->RecordAddLayer(*added, place);
+        // Where the object stands, so that Redo puts it back there.
+        action->RecordAddLayer(*added, page->PlaceOf(*added));
         action->EndAction(0);
         PushUndoAction(std::move(action));
     } else if (!(flags & 0x80)) {

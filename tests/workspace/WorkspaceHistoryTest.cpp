@@ -1471,4 +1471,21 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesOnAPageMadeAsAUserMakesIt)
         4, 5000);
 }
 
+// An imported file is one step: Undo takes it away and Redo puts it back where it stood, the page
+// as it was after the import byte for byte (Redo once put back nothing).
+TEST_F(WorkspaceHistoryTest, RedoOfAnImportPutsTheArtworkBack)
+{
+    const std::string empty = Saved();
+    ASSERT_TRUE(ImportGroup());
+    const std::string imported = Saved();
+    ASSERT_NE(empty, imported);
+    window->Undo();
+    EXPECT_EQ(Saved(), empty);
+    window->Redo();
+    EXPECT_EQ(Saved(), imported);
+    window->Undo();
+    EXPECT_EQ(Saved(), empty);
+}
+
 } // namespace unity_WorkspaceHistoryTest
+
