@@ -1154,10 +1154,12 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
         for (int i = 0; i < 8; ++i)
             WriteDoubleAttribute(writer, kLineStyleLengthNames[i], style->lengths[i]);
     }
-    if (m_version >= 5) {
-        object.GetClipMode(value);
+    // A clipped group keeps its clip in the current version too: without it a saved, undone or
+    // recovered clip group draws its clip outline as artwork. Groups without a clip write nothing,
+    // so their files stay as they were.
+    object.GetClipMode(value);
+    if (m_version >= 5 || (m_version == 4 && value != 0))
         WriteKeywordAttribute(writer, "clip", Keyword(kClipModes, value));
-    }
 }
 
 bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValue& element)
@@ -1249,7 +1251,7 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
         const CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
         object.SetLineStyle(group && group->styles.size() >= 2 ? group->styles[1].get() : nullptr, false);
     }
-    if (m_version >= 5)
+    if (m_version >= 4)
         keyword("clip", kClipModes, [&](int32_t v) { object.SetClipMode(v); });
     return true;
 }

@@ -8,6 +8,7 @@
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "dialogs/trace/NuboAutotrace4Dialog.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -1485,6 +1486,54 @@ TEST_F(WorkspaceHistoryTest, RedoOfAnImportPutsTheArtworkBack)
     EXPECT_EQ(Saved(), imported);
     window->Undo();
     EXPECT_EQ(Saved(), empty);
+}
+
+// A masked import is a clip group whose clip is the outline the mask shows (the square with the
+// hole of the mask's dark circle). The clip stays a clip through every way the page is written
+// and read again: an undo step, a project saved and opened, an auto-save recovered. Written
+// without it, the group came back with the mask's white outline drawn over the square.
+TEST_F(WorkspaceHistoryTest, AMaskedImportStaysMaskedThroughUndoSaveAndRecovery)
+{
+    const fs::path svg = home / "masked.svg";
+    std::ofstream(svg) << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">
+  <mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="300" height="200">
+    <rect width="300" height="200" fill="white"/>
+    <circle cx="80" cy="100" r="30" fill="black"/>
+  </mask>
+  <rect x="20" y="40" width="120" height="120" fill="#3060c0" mask="url(#m)"/>
+</svg>)svg";
+    ASSERT_TRUE(window->ImportSvgFile(PathOf(svg)));
+    CZR_NuboObjectRoot* root = Page().GetRoot();
+    ASSERT_EQ(root->GetChildCount(), 1u);
+    auto clipModeOf = [](CZR_NuboObject* object) {
+        int32_t mode = -1;
+        if (object)
+            object->GetClipMode(mode);
+        return mode;
+    };
+    EXPECT_EQ(clipModeOf(root->GetChild(0)), kClipModePath);
+    const std::string imported = Saved();
+    ASSERT_NE(imported.find("clip=\"p\""), std::string::npos);
+
+    window->SelectAll();
+    window->FlipHorizontal();
+    window->Undo();
+    EXPECT_EQ(Saved(), imported) << "undone";
+    EXPECT_EQ(clipModeOf(Page().GetRoot()->GetChild(0)), kClipModePath);
+
+    // Opening bakes each group's matrix into its members: the same drawing in another tree, so the
+    // page opened is compared with itself read again.
+    const fs::path project = home / "masked.vkq4";
+    ASSERT_TRUE(window->SaveProjectFile(PathOf(project), 1));
+    ASSERT_TRUE(window->OpenProjectFile(PathOf(project), 0));
+    EXPECT_EQ(clipModeOf(Page().GetRoot()->GetChild(0)), kClipModePath) << "opened";
+    const std::string opened = Saved();
+    const fs::path again = home / "again.vkq4";
+    ASSERT_TRUE(window->SaveProjectFile(PathOf(again), 1));
+    ASSERT_TRUE(window->OpenProjectFile(PathOf(again), 0));
+    EXPECT_EQ(Saved(), opened) << "opened again";
+    ASSERT_TRUE(AutoSaveAndRecover());
+    EXPECT_EQ(Saved(), opened) << "recovered";
 }
 
 } // namespace unity_WorkspaceHistoryTest
