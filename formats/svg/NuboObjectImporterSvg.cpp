@@ -617,8 +617,12 @@ void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& cl
     if (clip.boundingBoxUnits) {
         const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
         const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
-        if (toBox.IsFinite())
+        if (toBox.IsFinite()) {
             clip.path->ApplyMatrix(toBox, kMatrixCommit);
+            // The outline becomes its own base in document units: kept in the box's units under
+            // the box's scale, a project file's digits would round it by the box's size.
+            clip.path->Bake(kMatrixFreeze);
+        }
     }
     group.AddChild(std::move(clip.path));
     group.SetClipMode(kClipModePath);
