@@ -10,6 +10,8 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
+#include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/postscript/NuboObjectImporterPs.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
@@ -78,6 +80,54 @@ double DifferingShare(const std::vector<unsigned char>& a, const std::vector<uns
     return inked ? double(differing) / double(inked) : 0.0;
 }
 
+// Dashes are shared through the user's line styles, which the program sets up at start; the tests
+// after one of these find the library as it was.
+struct LineStylesForTheTest {
+    bool made = false;
+    LineStylesForTheTest()
+    {
+        if (!GetUserLineStyleGroup())
+            if (CZR_NuboLineStyleGroup* group = CreateUserLineStyleGroup()) {
+                group->ResetToDefaults();
+                made = true;
+            }
+        if (!GetMediaImporterRegistry())
+            if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+                RegisterRasterImporters(*registry);
+    }
+    ~LineStylesForTheTest()
+    {
+        if (made)
+            ClearLineStyleGroups();
+    }
+};
+
+// The import on a page of its own, drawn; saved as a project and read back opened and exactly,
+// each drawn again and compared. False when the import gave nothing.
+bool ExpectTheProjectKeepsTheDrawing(std::unique_ptr<CZR_NuboObject> result, const fs::path& saved)
+{
+    if (!result)
+        return false;
+    CZR_NuboDocument document;
+    document.SetOrientation(kMatVertical, false);
+    CZR_NuboPage* page = document.AddPage(true);
+    EXPECT_TRUE(page->AddObject(result, 0, nullptr));
+    const std::vector<unsigned char> imported = Drawn(document);
+    EXPECT_FALSE(imported.empty());
+    CZR_NuboZorpV4 writer;
+    EXPECT_TRUE(writer.WriteFile(PathOf(saved), &document, kZorpSaveModeBare));
+    for (const uint32_t flags : {0u, kZorpReadExact}) {
+        SCOPED_TRACE(flags ? "read exactly" : "opened");
+        CZR_NuboDocument back;
+        CZR_NuboZorpV4 reader;
+        EXPECT_TRUE(reader.ReadFile(PathOf(saved), &back, flags));
+        back.SetOrientation(kMatVertical, false);
+        const double share = DifferingShare(imported, Drawn(back));
+        EXPECT_LE(share, 0.002) << "of the inked pixels drawn otherwise";
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(ImportedArtworkProjectRoundTrip, EveryW3cTestDrawsAlikeAfterASaveAndBothReads)
@@ -89,24 +139,7 @@ TEST(ImportedArtworkProjectRoundTrip, EveryW3cTestDrawsAlikeAfterASaveAndBothRea
         if (entry.path().extension() == ".svg")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    // Dashes are shared through the user's line styles, which the program sets up at start; the
-    // tests after this one find the library as it was.
-    struct LineStyles {
-        bool made = false;
-        ~LineStyles()
-        {
-            if (made)
-                ClearLineStyleGroups();
-        }
-    } lineStyles;
-    if (!GetUserLineStyleGroup())
-        if (CZR_NuboLineStyleGroup* group = CreateUserLineStyleGroup()) {
-            group->ResetToDefaults();
-            lineStyles.made = true;
-        }
-    if (!GetMediaImporterRegistry())
-        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
-            RegisterRasterImporters(*registry);
+    LineStylesForTheTest setUp;
     const fs::path folder = TestFolder() / "round-trip";
     fs::create_directories(folder);
     int compared = 0;
@@ -114,31 +147,50 @@ TEST(ImportedArtworkProjectRoundTrip, EveryW3cTestDrawsAlikeAfterASaveAndBothRea
         const std::string stem = file.stem().string();
         SCOPED_TRACE(stem);
         CZR_NuboObjectImporterSvg importer;
-        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(file), kImportKeepPosition | kImportUserUnits96);
-        if (!result)
-            continue; // nothing to draw (text only, or refused): nothing for the file to keep
-        CZR_NuboDocument document;
-        document.SetOrientation(kMatVertical, false);
-        CZR_NuboPage* page = document.AddPage(true);
-        ASSERT_TRUE(page->AddObject(result, 0, nullptr));
-        const std::vector<unsigned char> imported = Drawn(document);
-        ASSERT_FALSE(imported.empty());
-        const fs::path saved = folder / (stem + ".zorp4");
-        CZR_NuboZorpV4 writer;
-        ASSERT_TRUE(writer.WriteFile(PathOf(saved), &document, kZorpSaveModeBare));
-        for (const uint32_t flags : {0u, kZorpReadExact}) {
-            SCOPED_TRACE(flags ? "read exactly" : "opened");
-            CZR_NuboDocument back;
-            CZR_NuboZorpV4 reader;
-            ASSERT_TRUE(reader.ReadFile(PathOf(saved), &back, flags));
-            back.SetOrientation(kMatVertical, false);
-            const double share = DifferingShare(imported, Drawn(back));
-            EXPECT_LE(share, 0.002) << "of the inked pixels drawn otherwise";
-        }
-        ++compared;
+        // An import that gives nothing (text only, or refused) leaves nothing for the file to keep.
+        compared += ExpectTheProjectKeepsTheDrawing(
+            importer.Import(PathOf(file), kImportKeepPosition | kImportUserUnits96), folder / (stem + ".zorp4"));
     }
     std::printf("%d W3C test files imported, saved and read back\n", compared);
     EXPECT_GT(compared, 100);
+}
+
+// By hand: NUBO_ROUND_TRIP_DIR=<folder> does the same for every PDF, EPS and PostScript file below
+// the folder.
+TEST(ImportedArtworkProjectRoundTrip, PdfAndPostScriptFilesBelowAFolderByHand)
+{
+    const char* root = std::getenv("NUBO_ROUND_TRIP_DIR");
+    if (!root)
+        GTEST_SKIP() << "set NUBO_ROUND_TRIP_DIR to a folder of PDF and PostScript files";
+    LineStylesForTheTest setUp;
+    const fs::path folder = TestFolder() / "round-trip-files";
+    fs::create_directories(folder);
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (it->is_regular_file(error) && (ext == ".pdf" || ext == ".eps" || ext == ".ps"))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    int compared = 0;
+    int index = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::unique_ptr<CZR_NuboObject> result;
+        if (file.extension() == ".pdf" || file.extension() == ".PDF") {
+            CZR_NuboObjectImporterPdf importer;
+            result = importer.ImportPage(PathOf(file), 0, 0);
+        } else {
+            CZR_NuboObjectImporterPs importer;
+            result = importer.Import(PathOf(file), 0);
+        }
+        compared += ExpectTheProjectKeepsTheDrawing(std::move(result),
+                                                    folder / (std::to_string(index++) + ".zorp4"));
+    }
+    std::printf("%d of %zu files imported, saved and read back\n", compared, files.size());
 }
 
 } // namespace unity_ImportedArtworkProjectRoundTripTest
