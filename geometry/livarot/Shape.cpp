@@ -578,6 +578,79 @@ void Shape::SortPointsByRoundedPosition(bool roundAgain)
     ReleaseScratch();
 }
 
+bool Shape::SortEdgesBySweepOrder(WorkVector<int>& order)
+{
+    const int edgeCount = EdgeCount();
+    const int pointCount = PointCount();
+    auto firstEnd = [&](const ShapeEdge& edge) { return std::min(edge.start, edge.end); };
+    bool sorted = true;
+    for (int e = 1; e < edgeCount && sorted; e++)
+        sorted = firstEnd(edges[e - 1]) <= firstEnd(edges[e]);
+    if (sorted)
+        return false;
+    for (const ShapeEdge& edge : edges)
+        if (edge.start < 0 || edge.end < 0 || edge.start >= pointCount || edge.end >= pointCount)
+            return false;
+    // A counting sort by the first end, stable within each point.
+    WorkVector<int> start(pointCount + 1, 0);
+    for (const ShapeEdge& edge : edges)
+        start[firstEnd(edge) + 1]++;
+    for (int p = 0; p < pointCount; p++)
+        start[p + 1] += start[p];
+    order.resize(edgeCount);
+    for (int e = 0; e < edgeCount; e++)
+        order[start[firstEnd(edges[e])]++] = e;
+    ApplyEdgePermutation(order);
+    return true;
+}
+
+void Shape::ApplyEdgePermutation(const WorkVector<int>& order)
+{
+    const int edgeCount = EdgeCount();
+    WorkVector<int> newIndex(edgeCount);
+    for (int k = 0; k < edgeCount; k++)
+        newIndex[order[k]] = k;
+    auto rename = [&](int32_t& x) {
+        if (x >= 0 && x < edgeCount)
+            x = newIndex[x];
+    };
+    auto permute = [&](auto& records) {
+        using Record = typename std::decay_t<decltype(records)>::value_type;
+        WorkVector<Record> moved(edgeCount);
+        for (int k = 0; k < edgeCount; k++)
+            moved[k] = records[order[k]];
+        std::copy(moved.begin(), moved.end(), records.begin());
+    };
+    {
+        WorkVector<ShapeEdge> moved(edgeCount);
+        for (int k = 0; k < edgeCount; k++) {
+            ShapeEdge edge = edges[order[k]];
+            rename(edge.nextAtStart);
+            rename(edge.prevAtStart);
+            rename(edge.nextAtEnd);
+            rename(edge.prevAtEnd);
+            moved[k] = edge;
+        }
+        std::copy(moved.begin(), moved.end(), edges.begin());
+    }
+    for (ShapePoint& point : points) {
+        rename(point.firstEdge);
+        rename(point.lastEdge);
+    }
+    if (hasPointData)
+        for (int p = 0; p < PointCount(); p++)
+            if (pointData[p].windingShape == this)
+                rename(pointData[p].windingEdge);
+    if (hasEdgeData)
+        permute(edgeData);
+    if (hasSweepSourceData)
+        permute(sweepSourceData);
+    if (hasSweepDestData)
+        permute(sweepDestData);
+    if (hasBackData)
+        permute(backData);
+}
+
 void Shape::ReleaseScratch()
 {
     for (WorkVector<int>* v : {&scratchOrder, &scratchIndex, &scratchIncident}) {

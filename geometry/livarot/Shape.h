@@ -297,6 +297,12 @@ private:
             return second;
         return points[p].lastEdge;
     }
+    // Renumbers the edges by their end that the sweep reaches first (points already in sweep
+    // order), keeping the order of each point's list; order gets the old index of each new one.
+    // False, with nothing changed, when they are in that order already.
+    bool SortEdgesBySweepOrder(WorkVector<int>& order);
+    // Moves edge order[k] to index k, with every link to it and its work records.
+    void ApplyEdgePermutation(const WorkVector<int>& order);
     void MergeEdges(bool afterSweep);
     void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const WorkVector<int>& order, bool movePointData = true);

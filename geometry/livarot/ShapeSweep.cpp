@@ -132,11 +132,17 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
     Shape* sources[2] = {a, b};
     int totalEdges = 0;
     int totalPoints = 0;
-    for (Shape* source : sources) {
+    // The sweep reads a source's edges in the order it meets their points: numbered that way (for
+    // the sweep only), the records it works on lie together instead of all over the arrays.
+    WorkVector<int> edgeOrder[2];
+    bool edgesRenumbered[2] = {false, false};
+    for (int k = 0; k < 2; k++) {
+        Shape* source = sources[k];
         if (source == nullptr)
             continue;
         source->PrepareSweepSource();
         source->SortPointsByRoundedPosition(true);
+        edgesRenumbered[k] = source->SortEdgesBySweepOrder(edgeOrder[k]);
         totalEdges += source->EdgeCount();
         totalPoints += source->PointCount();
     }
@@ -285,11 +291,19 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
     EnableEdgeData(false);
     EnableSweepSourceData(false);
     EnableSweepDestData(false);
-    for (Shape* source : sources) {
+    for (int k = 0; k < 2; k++) {
+        Shape* source = sources[k];
         if (source == nullptr)
             continue;
         source->EnableEdgeData(false);
         source->EnableSweepSourceData(false);
+        if (edgesRenumbered[k]) {
+            // Back to the caller's numbering: the inverse of the sweep's.
+            WorkVector<int> back(edgeOrder[k].size());
+            for (size_t e = 0; e < back.size(); e++)
+                back[edgeOrder[k][e]] = static_cast<int>(e);
+            source->ApplyEdgePermutation(back);
+        }
     }
     if (isUnion && !IsBalanced()) {
         points.clear();

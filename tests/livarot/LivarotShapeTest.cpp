@@ -855,6 +855,67 @@ TEST(LivarotUnion, ResultCodes)
     EXPECT_EQ(a.PointCount(), 4); // inputs keep their geometry
 }
 
+// The sweep may renumber its sources' points, but each edge keeps its index, its ends, its back
+// reference and its place in the rings of its points, whichever way the contours were drawn.
+TEST(LivarotSweep, SourcesKeepTheirEdges)
+{
+    // Drawn from the bottom up, so the edges are not in the order the sweep meets them.
+    const std::vector<Polygon> drawnA = {{{0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{3, 7}, {3, 3}, {7, 3}, {7, 7}}};
+    const std::vector<Polygon> drawnB = {{{5, 15}, {15, 15}, {15, 5}, {5, 5}}};
+    struct EdgeRecord {
+        LivarotPoint start, end;
+        int pathId;
+        std::vector<int> startRing, endRing;
+    };
+    auto records = [](const Shape& s) {
+        std::vector<EdgeRecord> r;
+        for (int e = 0; e < s.EdgeCount(); e++) {
+            const ShapeEdge& edge = s.edges[e];
+            r.push_back({{s.points[edge.start].x, s.points[edge.start].y},
+                         {s.points[edge.end].x, s.points[edge.end].y},
+                         s.backData[e].pathId,
+                         Ring(s, edge.start),
+                         Ring(s, edge.end)});
+        }
+        return r;
+    };
+    auto pour = [](const std::vector<Polygon>& polygons, Shape& shape, int firstId) {
+        Pour(polygons, shape);
+        shape.SetBackData(true);
+        for (int e = 0; e < shape.EdgeCount(); e++)
+            shape.backData[e].pathId = firstId + e;
+    };
+    for (const bool unite : {false, true}) {
+        Shape a, b, result;
+        pour(drawnA, a, 0);
+        pour(drawnB, b, 100);
+        const std::vector<EdgeRecord> beforeA = records(a), beforeB = records(b);
+        auto same = [&records](const Shape& s, const std::vector<EdgeRecord>& before) {
+            const std::vector<EdgeRecord> after = records(s);
+            if (after.size() != before.size())
+                return testing::AssertionFailure() << "edge count " << after.size();
+            for (size_t e = 0; e < after.size(); e++) {
+                const EdgeRecord& x = before[e];
+                const EdgeRecord& y = after[e];
+                if (!(x.start == y.start) || !(x.end == y.end) || x.pathId != y.pathId || x.startRing != y.startRing ||
+                    x.endRing != y.endRing)
+                    return testing::AssertionFailure() << "edge " << e << " changed";
+            }
+            return testing::AssertionSuccess();
+        };
+        if (unite) {
+            ASSERT_EQ(result.NormalizeAndUnite(&a, WindingRule::EvenOdd, &b, WindingRule::EvenOdd), SWEEP_DONE);
+            EXPECT_DOUBLE_EQ(FilledArea(result), 100.0 - 16.0 + 100.0 - 25.0 + 4.0);
+            EXPECT_TRUE(same(b, beforeB));
+        } else {
+            ASSERT_EQ(result.Normalize(&a, WindingRule::EvenOdd), SWEEP_DONE);
+            EXPECT_DOUBLE_EQ(FilledArea(result), 100.0 - 16.0);
+        }
+        EXPECT_TRUE(same(a, beforeA)) << (unite ? "united" : "normalised");
+        EXPECT_TRUE(IsValidPolygon(result));
+    }
+}
+
 TEST(LivarotJoins, CornerCases)
 {
     const double r2 = std::sqrt(0.5);
