@@ -607,6 +607,8 @@ bool Shape::SortEdgesBySweepOrder(WorkVector<int>& order)
 void Shape::ApplyEdgePermutation(const WorkVector<int>& order)
 {
     const int edgeCount = EdgeCount();
+    // The records are read in the new order, all over the arrays: asked for a few steps ahead.
+    constexpr int kGatherAhead = 16;
     WorkVector<int> newIndex(edgeCount);
     for (int k = 0; k < edgeCount; k++)
         newIndex[order[k]] = k;
@@ -617,13 +619,18 @@ void Shape::ApplyEdgePermutation(const WorkVector<int>& order)
     auto permute = [&](auto& records) {
         using Record = typename std::decay_t<decltype(records)>::value_type;
         WorkVector<Record> moved(edgeCount);
-        for (int k = 0; k < edgeCount; k++)
+        for (int k = 0; k < edgeCount; k++) {
+            if (k + kGatherAhead < edgeCount)
+                __builtin_prefetch(&records[order[k + kGatherAhead]]);
             moved[k] = records[order[k]];
+        }
         std::copy(moved.begin(), moved.end(), records.begin());
     };
     {
         WorkVector<ShapeEdge> moved(edgeCount);
         for (int k = 0; k < edgeCount; k++) {
+            if (k + kGatherAhead < edgeCount)
+                __builtin_prefetch(&edges[order[k + kGatherAhead]]);
             ShapeEdge edge = edges[order[k]];
             rename(edge.nextAtStart);
             rename(edge.prevAtStart);
@@ -895,12 +902,16 @@ void Shape::InitEdgeGeometry()
 // EnsureWorkData, InitRoundedPoints and InitEdgeGeometry for a sweep's source, writing each fresh
 // work record once: a new edge record is built with its geometry, and a new sweep record already
 // holds the reset values.
-void Shape::PrepareSweepSource()
+void Shape::PrepareSweepPoints()
 {
     if (!hasPointData)
         EnablePointData(true);
     pointDataInitialised = false; // coordinates may have been edited since the last sweep
     InitRoundedPoints();
+}
+
+void Shape::PrepareSweepEdges()
+{
     if (hasEdgeData) {
         if (!hasSweepSourceData)
             EnableSweepSourceData(true);

@@ -269,7 +269,10 @@ private:
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
     void FilterByWindings(WindingRule rule, const WindingRule* ruleB);
-    void PrepareSweepSource();
+    // A sweep source's point data, rounded; then (once its points and edges are in sweep order)
+    // its edge geometry and fresh sweep records.
+    void PrepareSweepPoints();
+    void PrepareSweepEdges();
     static constexpr int kPrefetchDistance = 8;
     // Points are visited in index order but their edges lie all over the edge array: asking for
     // the edges of a point a few steps ahead hides most of the wait for memory.

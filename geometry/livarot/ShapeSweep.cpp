@@ -140,9 +140,11 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
         Shape* source = sources[k];
         if (source == nullptr)
             continue;
-        source->PrepareSweepSource();
+        source->PrepareSweepPoints();
         source->SortPointsByRoundedPosition(true);
         edgesRenumbered[k] = source->SortEdgesBySweepOrder(edgeOrder[k]);
+        // The edge records are made in the new order.
+        source->PrepareSweepEdges();
         totalEdges += source->EdgeCount();
         totalPoints += source->PointCount();
     }
