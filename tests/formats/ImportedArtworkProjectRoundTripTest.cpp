@@ -10,6 +10,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
+#include "formats/dxf/NuboObjectImporterDxf.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/postscript/NuboObjectImporterPs.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
@@ -115,7 +116,13 @@ bool ExpectTheProjectKeepsTheDrawing(std::unique_ptr<CZR_NuboObject> result, con
     const std::vector<unsigned char> imported = Drawn(document);
     EXPECT_FALSE(imported.empty());
     CZR_NuboZorpV4 writer;
+    if (const char* seed = std::getenv("NUBO_ROUND_TRIP_SEED"))
+        CZR_NuboZorp::SeedMaskKeys(std::atoi(seed));
     EXPECT_TRUE(writer.WriteFile(PathOf(saved), &document, kZorpSaveModeBare));
+    if (const char* keep = std::getenv("NUBO_ROUND_TRIP_KEEP")) {
+        std::error_code ignored;
+        fs::copy_file(saved, fs::path(keep) / saved.filename(), fs::copy_options::overwrite_existing, ignored);
+    }
     for (const uint32_t flags : {0u, kZorpReadExact}) {
         SCOPED_TRACE(flags ? "read exactly" : "opened");
         CZR_NuboDocument back;
@@ -155,9 +162,11 @@ TEST(ImportedArtworkProjectRoundTrip, EveryW3cTestDrawsAlikeAfterASaveAndBothRea
     EXPECT_GT(compared, 100);
 }
 
-// By hand: NUBO_ROUND_TRIP_DIR=<folder> does the same for every PDF, EPS and PostScript file below
-// the folder.
-TEST(ImportedArtworkProjectRoundTrip, PdfAndPostScriptFilesBelowAFolderByHand)
+// By hand: NUBO_ROUND_TRIP_DIR=<folder> does the same for every PDF, EPS, PostScript and DXF file
+// below the folder. NUBO_ROUND_TRIP_SEED=<n> seeds the path masks of the written files alike (the
+// six digits a number keeps then fall alike: a drawing a few pixels wide can shift a pixel's shade
+// with them), NUBO_ROUND_TRIP_KEEP=<folder> keeps the pictures and the written files.
+TEST(ImportedArtworkProjectRoundTrip, PdfPostScriptAndDxfFilesBelowAFolderByHand)
 {
     const char* root = std::getenv("NUBO_ROUND_TRIP_DIR");
     if (!root)
@@ -171,7 +180,7 @@ TEST(ImportedArtworkProjectRoundTrip, PdfAndPostScriptFilesBelowAFolderByHand)
          it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (it->is_regular_file(error) && (ext == ".pdf" || ext == ".eps" || ext == ".ps"))
+        if (it->is_regular_file(error) && (ext == ".pdf" || ext == ".eps" || ext == ".ps" || ext == ".dxf"))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -180,9 +189,14 @@ TEST(ImportedArtworkProjectRoundTrip, PdfAndPostScriptFilesBelowAFolderByHand)
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         std::unique_ptr<CZR_NuboObject> result;
-        if (file.extension() == ".pdf" || file.extension() == ".PDF") {
+        std::string ext = file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (ext == ".pdf") {
             CZR_NuboObjectImporterPdf importer;
             result = importer.ImportPage(PathOf(file), 0, 0);
+        } else if (ext == ".dxf") {
+            CZR_NuboObjectImporterDxf importer;
+            result = importer.Import(PathOf(file), 0);
         } else {
             CZR_NuboObjectImporterPs importer;
             result = importer.Import(PathOf(file), 0);
