@@ -94,7 +94,6 @@ template <typename GetSegment, typename Visit> bool ForEachNearPair(size_t count
         int32_t MaxX() const { return std::max(ax, bx); }
         int32_t MinY() const { return std::min(ay, by); }
         int32_t MaxY() const { return std::max(ay, by); }
-        Segment Get() const { return {{ax, ay}, {bx, by}}; }
     };
     WorkVector<Box> boxes(count);
     int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
@@ -146,16 +145,26 @@ template <typename GetSegment, typename Visit> bool ForEachNearPair(size_t count
                 start[cellOf(c, r) + 1]++;
     for (size_t k = 0; k + 1 < start.size(); k++)
         start[k + 1] += start[k];
+    // A listed box keeps its sides, which the pair test reads, and which diagonal of the box the
+    // segment runs along: how two segments meet does not depend on which way they run.
     struct Listed {
-        Box box;
-        int32_t firstColumn, firstRow;
+        int32_t minX, maxX, minY, maxY;
+        int32_t firstColumn;
+        int32_t firstRow : 31;
+        uint32_t rising : 1; // from (minX, minY) to (maxX, maxY)
+        Segment Get() const
+        {
+            return rising ? Segment{{minX, minY}, {maxX, maxY}} : Segment{{minX, maxY}, {maxX, minY}};
+        }
     };
     WorkVector<Listed> listed(static_cast<size_t>(start.back()));
     {
         WorkVector<int> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < count; i++) {
             const Cells& at = cellsOf[i];
-            const Listed entry{boxes[i], at.firstColumn, at.firstRow};
+            const Box& box = boxes[i];
+            const bool rising = (box.ax < box.bx) == (box.ay < box.by);
+            const Listed entry{box.MinX(), box.MaxX(), box.MinY(), box.MaxY(), at.firstColumn, at.firstRow, rising};
             for (int64_t r = at.firstRow; r <= at.lastRow; r++)
                 for (int64_t c = at.firstColumn; c <= at.lastColumn; c++)
                     listed[fill[cellOf(c, r)]++] = entry;
@@ -171,17 +180,17 @@ template <typename GetSegment, typename Visit> bool ForEachNearPair(size_t count
             const auto first = listed.begin() + start[cell];
             const auto last = listed.begin() + start[cell + 1];
             for (auto i = first; i != last; ++i) {
-                const Box& bi = i->box;
-                const int32_t iLeft = bi.MinX(), iRight = bi.MaxX(), iTop = bi.MinY(), iBottom = bi.MaxY();
+                const int32_t iLeft = i->minX, iRight = i->maxX, iTop = i->minY, iBottom = i->maxY;
                 for (auto j = i + 1; j != last; ++j) {
-                    const Box& bj = j->box;
-                    if (bj.MaxX() < iLeft || bj.MinX() > iRight || bj.MaxY() < iTop || bj.MinY() > iBottom)
+                    // Whether the boxes are apart is hard to foretell: worked out without jumps.
+                    if ((j->maxX < iLeft) | (j->minX > iRight) | (j->maxY < iTop) | (j->minY > iBottom))
                         continue;
                     // Both are listed in every cell where their boxes overlap: the pair is taken
                     // in the cell of the overlap's top left corner only.
-                    if (std::max(i->firstColumn, j->firstColumn) != c || std::max(i->firstRow, j->firstRow) != r)
+                    if (std::max(i->firstColumn, j->firstColumn) != c ||
+                        std::max<int32_t>(i->firstRow, j->firstRow) != r)
                         continue;
-                    if (visit(bi.Get(), bj.Get()))
+                    if (visit(i->Get(), j->Get()))
                         return true;
                 }
             }
