@@ -578,8 +578,9 @@ void Shape::SortPointsByRoundedPosition(bool roundAgain)
     ReleaseScratch();
 }
 
-bool Shape::SortEdgesBySweepOrder(WorkVector<int>& order)
+void Shape::SortEdgesBySweepOrder(EdgeNumbering& saved)
 {
+    saved.renumbered = false;
     const int edgeCount = EdgeCount();
     const int pointCount = PointCount();
     auto firstEnd = [&](const ShapeEdge& edge) { return std::min(edge.start, edge.end); };
@@ -587,75 +588,94 @@ bool Shape::SortEdgesBySweepOrder(WorkVector<int>& order)
     for (int e = 1; e < edgeCount && sorted; e++)
         sorted = firstEnd(edges[e - 1]) <= firstEnd(edges[e]);
     if (sorted)
-        return false;
+        return;
     for (const ShapeEdge& edge : edges)
         if (edge.start < 0 || edge.end < 0 || edge.start >= pointCount || edge.end >= pointCount)
-            return false;
+            return;
     // A counting sort by the first end, stable within each point.
-    WorkVector<int> start(pointCount + 1, 0);
-    for (const ShapeEdge& edge : edges)
-        start[firstEnd(edge) + 1]++;
-    for (int p = 0; p < pointCount; p++)
-        start[p + 1] += start[p];
-    order.resize(edgeCount);
-    for (int e = 0; e < edgeCount; e++)
-        order[start[firstEnd(edges[e])]++] = e;
-    ApplyEdgePermutation(order);
-    return true;
-}
-
-void Shape::ApplyEdgePermutation(const WorkVector<int>& order)
-{
-    const int edgeCount = EdgeCount();
-    // The records are read in the new order, all over the arrays: asked for a few steps ahead.
-    constexpr int kGatherAhead = 16;
-    WorkVector<int> newIndex(edgeCount);
+    WorkVector<int> order(edgeCount);
+    {
+        WorkVector<int> start(pointCount + 1, 0);
+        for (const ShapeEdge& edge : edges)
+            start[firstEnd(edge) + 1]++;
+        for (int p = 0; p < pointCount; p++)
+            start[p + 1] += start[p];
+        for (int e = 0; e < edgeCount; e++)
+            order[start[firstEnd(edges[e])]++] = e;
+    }
+    saved.renumbered = true;
+    WorkVector<int>& newIndex = saved.newIndex;
+    newIndex.resize(edgeCount);
     for (int k = 0; k < edgeCount; k++)
         newIndex[order[k]] = k;
     auto rename = [&](int32_t& x) {
         if (x >= 0 && x < edgeCount)
             x = newIndex[x];
     };
-    auto permute = [&](auto& records) {
-        using Record = typename std::decay_t<decltype(records)>::value_type;
-        WorkVector<Record> moved(edgeCount);
+    // The records are read in the new order, all over the arrays: asked for a few steps ahead.
+    constexpr int kGatherAhead = 16;
+    auto gather = [&](auto& records, auto& keep) {
+        using Records = std::decay_t<decltype(records)>;
+        Records moved(records.size());
         for (int k = 0; k < edgeCount; k++) {
             if (k + kGatherAhead < edgeCount)
                 __builtin_prefetch(&records[order[k + kGatherAhead]]);
             moved[k] = records[order[k]];
         }
-        std::copy(moved.begin(), moved.end(), records.begin());
+        keep.swap(records);
+        records.swap(moved);
     };
-    {
-        WorkVector<ShapeEdge> moved(edgeCount);
-        for (int k = 0; k < edgeCount; k++) {
-            if (k + kGatherAhead < edgeCount)
-                __builtin_prefetch(&edges[order[k + kGatherAhead]]);
-            ShapeEdge edge = edges[order[k]];
-            rename(edge.nextAtStart);
-            rename(edge.prevAtStart);
-            rename(edge.nextAtEnd);
-            rename(edge.prevAtEnd);
-            moved[k] = edge;
-        }
-        std::copy(moved.begin(), moved.end(), edges.begin());
+    gather(edges, saved.edges);
+    for (ShapeEdge& edge : edges) {
+        rename(edge.nextAtStart);
+        rename(edge.prevAtStart);
+        rename(edge.nextAtEnd);
+        rename(edge.prevAtEnd);
     }
-    for (ShapePoint& point : points) {
-        rename(point.firstEdge);
-        rename(point.lastEdge);
+    if (hasBackData)
+        gather(backData, saved.backData);
+    if (hasSweepDestData)
+        gather(sweepDestData, saved.sweepDestData);
+    saved.pointEnds.resize(2 * static_cast<size_t>(pointCount));
+    for (int p = 0; p < pointCount; p++) {
+        saved.pointEnds[2 * p] = points[p].firstEdge;
+        saved.pointEnds[2 * p + 1] = points[p].lastEdge;
+        rename(points[p].firstEdge);
+        rename(points[p].lastEdge);
     }
     if (hasPointData)
-        for (int p = 0; p < PointCount(); p++)
+        for (int p = 0; p < pointCount; p++)
             if (pointData[p].windingShape == this)
                 rename(pointData[p].windingEdge);
-    if (hasEdgeData)
-        permute(edgeData);
-    if (hasSweepSourceData)
-        permute(sweepSourceData);
-    if (hasSweepDestData)
-        permute(sweepDestData);
+}
+
+void Shape::RestoreEdgeNumbering(EdgeNumbering& saved)
+{
+    if (!saved.renumbered)
+        return;
+    saved.renumbered = false;
+    edges.swap(saved.edges);
     if (hasBackData)
-        permute(backData);
+        backData.swap(saved.backData);
+    if (hasSweepDestData)
+        sweepDestData.swap(saved.sweepDestData);
+    const int pointCount = PointCount();
+    for (int p = 0; p < pointCount; p++) {
+        points[p].firstEdge = saved.pointEnds[2 * p];
+        points[p].lastEdge = saved.pointEnds[2 * p + 1];
+    }
+    if (hasPointData) {
+        const int edgeCount = static_cast<int>(saved.newIndex.size());
+        WorkVector<int> oldIndex(edgeCount);
+        for (int e = 0; e < edgeCount; e++)
+            oldIndex[saved.newIndex[e]] = e;
+        for (int p = 0; p < pointCount; p++) {
+            int32_t& e = pointData[p].windingEdge;
+            if (pointData[p].windingShape == this && e >= 0 && e < edgeCount)
+                e = oldIndex[e];
+        }
+    }
+    saved = EdgeNumbering{};
 }
 
 void Shape::ReleaseScratch()

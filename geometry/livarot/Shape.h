@@ -300,12 +300,22 @@ private:
             return second;
         return points[p].lastEdge;
     }
+    // The caller's numbering of a sweep source's edges, kept while the sweep numbers them its own
+    // way: the records as they were, taken out whole, and each point's first and last edge.
+    struct EdgeNumbering {
+        bool renumbered = false;
+        WorkVector<int> newIndex; // by old index
+        WorkVector<ShapeEdge> edges;
+        WorkVector<ShapeBackData> backData;
+        WorkVector<SweepDestData> sweepDestData;
+        WorkVector<int32_t> pointEnds; // first and last edge of each point
+    };
     // Renumbers the edges by their end that the sweep reaches first (points already in sweep
-    // order), keeping the order of each point's list; order gets the old index of each new one.
-    // False, with nothing changed, when they are in that order already.
-    bool SortEdgesBySweepOrder(WorkVector<int>& order);
-    // Moves edge order[k] to index k, with every link to it and its work records.
-    void ApplyEdgePermutation(const WorkVector<int>& order);
+    // order), keeping the order of each point's list; nothing changes when they are in that order
+    // already. Edge data and sweep source records are not carried: the sweep makes them anew.
+    void SortEdgesBySweepOrder(EdgeNumbering& saved);
+    // Puts back the numbering SortEdgesBySweepOrder saved, with the records as they were.
+    void RestoreEdgeNumbering(EdgeNumbering& saved);
     void MergeEdges(bool afterSweep);
     void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const WorkVector<int>& order, bool movePointData = true);

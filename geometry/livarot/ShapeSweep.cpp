@@ -134,15 +134,14 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
     int totalPoints = 0;
     // The sweep reads a source's edges in the order it meets their points: numbered that way (for
     // the sweep only), the records it works on lie together instead of all over the arrays.
-    WorkVector<int> edgeOrder[2];
-    bool edgesRenumbered[2] = {false, false};
+    EdgeNumbering callerNumbering[2];
     for (int k = 0; k < 2; k++) {
         Shape* source = sources[k];
         if (source == nullptr)
             continue;
         source->PrepareSweepPoints();
         source->SortPointsByRoundedPosition(true);
-        edgesRenumbered[k] = source->SortEdgesBySweepOrder(edgeOrder[k]);
+        source->SortEdgesBySweepOrder(callerNumbering[k]);
         // The edge records are made in the new order.
         source->PrepareSweepEdges();
         totalEdges += source->EdgeCount();
@@ -299,13 +298,7 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
             continue;
         source->EnableEdgeData(false);
         source->EnableSweepSourceData(false);
-        if (edgesRenumbered[k]) {
-            // Back to the caller's numbering: the inverse of the sweep's.
-            WorkVector<int> back(edgeOrder[k].size());
-            for (size_t e = 0; e < back.size(); e++)
-                back[edgeOrder[k][e]] = static_cast<int>(e);
-            source->ApplyEdgePermutation(back);
-        }
+        source->RestoreEdgeNumbering(callerNumbering[k]);
     }
     if (isUnion && !IsBalanced()) {
         points.clear();
