@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/system/LargeBlock.h"
+
 namespace {
 
 // Smaller blocks come and go cheaply through the ordinary allocator.
@@ -15,7 +17,7 @@ constexpr size_t kMostBlocks = 48;
 // tied up by a small array.
 constexpr size_t kLargestWaste = 4;
 // Every block starts on a cache line, so records of a line's size each take one line. Kept blocks
-// carry their size in front, in a header of a whole line.
+// carry their size and where they came from in front, in a header of a whole line.
 constexpr std::align_val_t kLine{64};
 constexpr size_t kHeader = 64;
 
@@ -35,25 +37,49 @@ thread_local KeptBlocks kept;
 // blocks directly.
 thread_local bool keptGone = false;
 
-KeptBlocks::~KeptBlocks()
-{
-    for (const Block& block : blocks)
-        ::operator delete(block.start, kLine);
-    blocks.clear();
-    bytes = 0;
-    keptGone = true;
-}
-
 void* Payload(void* start)
 {
     return static_cast<char*>(start) + kHeader;
 }
 
+// Blocks this large come straight from the system, on huge pages where it has them: the sweep
+// reads its arrays all over, and with small pages nearly every such read would also miss the
+// address translation cache.
+constexpr size_t kFromSystem = nubo::system::kLargeBlockBytes;
+
+// What a kept block's header holds.
+struct Header {
+    size_t size;
+    bool fromSystem;
+};
+static_assert(sizeof(Header) <= kHeader);
+
 void* NewBlock(size_t bytes)
 {
-    void* start = ::operator new(bytes + kHeader, kLine);
-    *static_cast<size_t*>(start) = bytes;
+    void* start = bytes >= kFromSystem ? nubo::system::AllocateLargeBlock(bytes + kHeader) : nullptr;
+    const bool fromSystem = start != nullptr;
+    if (!fromSystem)
+        start = ::operator new(bytes + kHeader, kLine);
+    *static_cast<Header*>(start) = {bytes, fromSystem};
     return start;
+}
+
+void FreeBlock(void* start)
+{
+    const Header header = *static_cast<Header*>(start);
+    if (header.fromSystem)
+        nubo::system::FreeLargeBlock(start, header.size + kHeader);
+    else
+        ::operator delete(start, kLine);
+}
+
+KeptBlocks::~KeptBlocks()
+{
+    for (const Block& block : blocks)
+        FreeBlock(block.start);
+    blocks.clear();
+    bytes = 0;
+    keptGone = true;
 }
 
 void* Start(void* payload)
@@ -94,16 +120,16 @@ void ReturnWorkBlock(void* block, size_t bytes)
         return;
     }
     void* start = Start(block);
-    const size_t size = *static_cast<size_t*>(start);
+    const size_t size = static_cast<Header*>(start)->size;
     if (size > kMostKept || keptGone) {
-        ::operator delete(start, kLine);
+        FreeBlock(start);
         return;
     }
     kept.blocks.push_back({start, size});
     kept.bytes += size;
     while (kept.bytes > kMostKept || kept.blocks.size() > kMostBlocks) {
         kept.bytes -= kept.blocks.front().size;
-        ::operator delete(kept.blocks.front().start, kLine);
+        FreeBlock(kept.blocks.front().start);
         kept.blocks.erase(kept.blocks.begin());
     }
 }
