@@ -2,13 +2,41 @@
 
 #include <sane/sane.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace nubo::scan {
 
+namespace {
+
+void* EndAtOnce(void*)
+{
+    pthread_exit(nullptr);
+}
+
+// A backend's reader thread that ends as it is cancelled can be cut off while the C library loads
+// what unwinds a thread, the first time a thread of the process unwinds: the program's loader lock
+// then stays taken, and the library closed at the scanner's release (or any later one) waits for
+// it for ever. One thread ended here first, the library has that already loaded and never takes
+// the lock for it again.
+void LoadThreadUnwinding()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, EndAtOnce, nullptr) == 0)
+            pthread_join(thread, nullptr);
+    });
+}
+
+} // namespace
+
 bool Init()
 {
+    LoadThreadUnwinding();
     SANE_Int version = 0;
     return sane_init(&version, nullptr) == SANE_STATUS_GOOD;
 }

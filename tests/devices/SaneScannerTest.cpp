@@ -50,9 +50,13 @@ int TestBackendCase()
     if (RunProgram({"sh", "-c", "command -v scanimage >/dev/null"}) != 0)
         return 0;
     const fs::path reference = config / "reference.pnm";
-    if (RunProgram({"sh", "-c", "scanimage -d test --format=pnm > '" + reference.string() + "'"}) != 0)
-        return 6;
+    // scanimage now and then hangs in libsane's exit after it has written the whole frame (its
+    // loader lock stays taken): it is given 15 seconds and then stopped, and the frame it wrote
+    // is read whatever its status; a frame cut short fails below.
+    RunProgram({"sh", "-c", "timeout -s KILL 15 scanimage -d test --format=pnm > '" + reference.string() + "'"});
     std::string pnm = ReadFileText(reference);
+    if (pnm.empty())
+        return 6;
     // The header without its comment lines.
     std::string header;
     size_t at = 0;
@@ -73,7 +77,10 @@ int TestBackendCase()
         width != image->GetWidth() || height != image->GetHeight() || maximum != 255)
         return 7;
     const int channels = kind == '5' ? 1 : 3;
-    const size_t start = pnm.size() - size_t(width) * size_t(height) * size_t(channels);
+    const size_t frame = size_t(width) * size_t(height) * size_t(channels);
+    if (pnm.size() < at + frame)
+        return 7;
+    const size_t start = pnm.size() - frame;
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
         for (int c = 0; c < 3; ++c) {
             if (static_cast<unsigned char>(pnm[start + i * channels + (channels == 1 ? 0 : c)]) !=
