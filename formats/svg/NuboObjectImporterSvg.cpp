@@ -990,13 +990,19 @@ const CZR_NuboObjectImporterSvg::OpenTransformCache& CZR_NuboObjectImporterSvg::
 {
     // Every sub-path and every filled shape asks again under the same stack: the products are
     // kept with the stack and resolution they were made from, and made again only when they differ.
-    OpenTransformCache& cache = m_openTransforms;
     const auto sameEntry = [](const MatrixEntry& a, const MatrixEntry& b) {
         return a.usable == b.usable && std::memcmp(a.matrix.m, b.matrix.m, sizeof a.matrix.m) == 0;
     };
-    if (cache.known && cache.resolutionX == m_resolutionX && cache.resolutionY == m_resolutionY &&
-        std::equal(m_matrices.begin(), m_matrices.end(), cache.stack.begin(), cache.stack.end(), sameEntry))
-        return cache;
+    for (size_t slot = 0; slot < 2; ++slot) {
+        const OpenTransformCache& kept = m_openTransforms[slot];
+        if (kept.known && kept.resolutionX == m_resolutionX && kept.resolutionY == m_resolutionY &&
+            std::equal(m_matrices.begin(), m_matrices.end(), kept.stack.begin(), kept.stack.end(), sameEntry)) {
+            m_openTransformsOlder = 1 - slot;
+            return kept;
+        }
+    }
+    OpenTransformCache& cache = m_openTransforms[m_openTransformsOlder];
+    m_openTransformsOlder = 1 - m_openTransformsOlder;
     // Points are row vectors: the innermost matrix (pushed last) applies first.
     CZR_Matrix2D product;
     bool allUsable = true;
@@ -1011,6 +1017,15 @@ const CZR_NuboObjectImporterSvg::OpenTransformCache& CZR_NuboObjectImporterSvg::
     CZR_Matrix2D::Multiply(product, CZR_Matrix2D(kUnitsPerInch / m_resolutionX, 0.0, 0.0,
                                                  kUnitsPerInch / m_resolutionY, 0.0, 0.0), product);
     cache.line = product;
+    const double a = product.A(), b = product.B(), c = product.C(), d = product.D();
+    const double e = product.E(), f = product.F();
+    const double det = a * d - b * c;
+    cache.lineInvertible = product.IsFinite() && std::isfinite(det) && std::abs(det) >= 1e-12;
+    if (cache.lineInvertible) {
+        cache.fromDocument =
+            CZR_Matrix2D(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
+        cache.lineInvertible = cache.fromDocument.IsFinite();
+    }
     cache.stack = m_matrices;
     cache.resolutionX = m_resolutionX;
     cache.resolutionY = m_resolutionY;
@@ -1636,21 +1651,13 @@ void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t 
     // The outlines are worked out in document units (through the transforms of the groups still
     // open), where the tolerance and the engine's grid mean the same whatever the file's units.
     const OpenTransformCache& open = OpenTransforms();
-    if (!open.allUsable)
+    if (!open.allUsable || !open.lineInvertible)
         return;
-    CZR_Matrix2D toDocument = open.usable;
-    toDocument.Scale(kUnitsPerInch / m_resolutionX, kUnitsPerInch / m_resolutionY);
-    const double a = toDocument.A(), b = toDocument.B(), c = toDocument.C(), d = toDocument.D();
-    const double e = toDocument.E(), f = toDocument.F();
-    const double det = a * d - b * c;
-    if (!toDocument.IsFinite() || !std::isfinite(det) || std::abs(det) < 1e-12)
-        return;
-    const CZR_Matrix2D back(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
     // The sub-paths that stay are left as they are; only outlines made anew come back through
     // the inverse. Their boxes were made exact before, so the list's come back exact.
     bool changed = false;
-    if (!back.IsFinite() || list.SubPaths().empty() ||
-        !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, toDocument, back, &changed) || !changed)
+    if (list.SubPaths().empty() ||
+        !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, open.line, open.fromDocument, &changed) || !changed)
         return;
     shape.SetBoundsFromPathList(list);
 }

@@ -212,6 +212,8 @@ private:
         CZR_Matrix2D usable;      // the usable matrices, innermost first
         bool allUsable = true;    // no matrix was left out
         CZR_Matrix2D line;        // usable, then the scale to document units
+        CZR_Matrix2D fromDocument; // the inverse of line, when lineInvertible
+        bool lineInvertible = false;
         bool known = false;
     };
 
@@ -275,7 +277,10 @@ private:
     std::vector<CZR_SvgPaintState> m_paints;
     std::vector<MatrixEntry> m_matrices;
     std::vector<ClipFrame> m_clips;
-    mutable OpenTransformCache m_openTransforms;
+    // Two kept products: an element asks under the stack with its own (often identity) matrix
+    // while it draws and under its parent's once that is popped, one after the other.
+    mutable OpenTransformCache m_openTransforms[2];
+    mutable size_t m_openTransformsOlder = 0;
     // Set by Transform, cleared by SetVisibility, which every element's style ends with: whether
     // the transform just sent belongs to the element that opens next (a clipped element's does).
     bool m_transformPending = false;
