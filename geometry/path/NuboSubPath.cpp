@@ -202,14 +202,12 @@ bool CZR_NuboSubPath::CubicToPoints(std::unique_ptr<CZR_NuboPathNode> control1,
     control2->kind = CZR_NuboPathNode::kControl;
     if (end->IsControl())
         end->kind = CZR_NuboPathNode::kAnchor;
-    const CZR_NuboPathNode* start = LastNode();
-    const CZR_NuboPathNode* c1 = control1.get();
-    const CZR_NuboPathNode* c2 = control2.get();
-    const CZR_NuboPathNode* e = end.get();
-    AppendNode(std::move(control1));
-    AppendNode(std::move(control2));
-    AppendNode(std::move(end));
-    WidenByCubic(controlBox, *start, *c1, *c2, *e);
+    // The nodes were checked above. The curve lies within its control points, so their box holds
+    // it until the bounds are recomputed.
+    for (std::unique_ptr<CZR_NuboPathNode>* node : {&control1, &control2, &end}) {
+        controlBox.Widen((*node)->x, (*node)->y);
+        Link(std::move(*node));
+    }
     outlineBox = controlBox;
     return true;
 }
