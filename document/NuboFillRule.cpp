@@ -51,17 +51,18 @@ bool ReadNodes(const CZR_NuboSubPath& subPath, const CZR_Matrix2D* toWork, Move&
     const size_t end = toWork ? WalkSegments(
                                     nodes, first, [](size_t) {}, [](size_t) {})
                               : first;
-    auto at = [&](size_t i) {
-        LivarotPoint p{nodes[i]->x, nodes[i]->y};
-        if (i >= first && i < end)
-            toWork->Apply(nodes[i]->baseX, nodes[i]->baseY, p.x, p.y);
-        return p;
-    };
+    // Each node of the walk is taken through the matrix once, checked, and read from here.
+    thread_local std::vector<LivarotPoint> placed;
+    placed.resize(end - first);
     for (size_t i = first; i < end; ++i) {
-        const LivarotPoint p = at(i);
+        LivarotPoint& p = placed[i - first];
+        toWork->Apply(nodes[i]->baseX, nodes[i]->baseY, p.x, p.y);
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
     }
+    auto at = [&](size_t i) {
+        return i >= first && i < end ? placed[i - first] : LivarotPoint{nodes[i]->x, nodes[i]->y};
+    };
     size_t i = first;
     move(at(i));
     ++i;
