@@ -23,6 +23,12 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Whether a number may start with c (once spaces are skipped).
+bool StartsNumberChar(char c)
+{
+    return IsDigit(c) || c == '.' || c == '+' || c == '-';
+}
+
 bool IsHexDigit(char c)
 {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -877,8 +883,8 @@ int32_t ParseSvgPathData(std::string_view text, CZR_SvgPathData& out)
                 if (flag && at + 1 < text.size() && (text[at] == '0' || text[at] == '1') && IsDigit(text[at + 1])) {
                     v[got] = text[at] == '1' ? 1.0 : 0.0;
                     ++at;
-                } else if (!ReadSvgNumber(text, at, v[got])) {
-                    break;
+                } else if (at >= text.size() || !StartsNumberChar(text[at]) || !ReadSvgNumber(text, at, v[got])) {
+                    break; // a command letter or the end: no number to try
                 }
                 pos = at;
                 ++got;
