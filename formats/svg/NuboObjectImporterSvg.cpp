@@ -71,7 +71,21 @@ COLORREF ToColorRef(const CZR_SvgColor& color)
 WideStringBuffer NameFromUtf8(const char* text)
 {
     WideStringBuffer name;
-    name.AssignUtf8(text ? text : "");
+    if (!text)
+        text = "";
+    // Ids are nearly always short and plain ASCII, which widens byte for byte.
+    char16_t wide[64];
+    size_t length = 0;
+    while (length + 1 < std::size(wide) && text[length] != '\0' && static_cast<unsigned char>(text[length]) < 0x80) {
+        wide[length] = static_cast<char16_t>(text[length]);
+        ++length;
+    }
+    if (text[length] == '\0') {
+        wide[length] = u'\0';
+        name.Assign(wide);
+    } else {
+        name.AssignUtf8(text);
+    }
     return name;
 }
 
@@ -784,6 +798,9 @@ void CZR_NuboObjectImporterSvg::ApplyRole(const char* id, CZR_NuboObjectShape& s
     if (text.empty())
         return;
     shape.SetName(NameFromUtf8(id));
+    // Every role is a suffix that starts with a dot.
+    if (text.find('.') == std::string_view::npos)
+        return;
     static constexpr std::string_view kRoles[] = {".SCORE", ".DRAW", ".P2CP", ".P2CC", ".PERF", ".REGMARKS"};
     for (size_t role = 0; role < std::size(kRoles); ++role) {
         const size_t at = text.find(kRoles[role]);
