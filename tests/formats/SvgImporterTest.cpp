@@ -222,6 +222,13 @@ TEST_F(SvgImporter, RoleSuffixesOfIds)
         // The first suffix of the table found anywhere counts; the name runs up to it.
         {"x.DRAW.SCORE", "x.DRAW", kCutDrawCut, {4, 4}},
         {"plain", "plain", kCutDrawCut, {}},
+        // Names of any length and of any script come through whole.
+        {"a23456789b123456789c123456789d123456789e123456789f123456789g123",
+         "a23456789b123456789c123456789d123456789e123456789f123456789g123", kCutDrawCut, {}},
+        {"a23456789b123456789c123456789d123456789e123456789f123456789g123456789.DRAW",
+         "a23456789b123456789c123456789d123456789e123456789f123456789g123456789", kCutDrawDraw, {}},
+        {"caf\xc3\xa9", "caf\xc3\xa9", kCutDrawCut, {}},
+        {"\xe6\x9c\xa8.P2CC", "\xe6\x9c\xa8", kCutDrawPrintCutCut, {}},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
