@@ -1,6 +1,11 @@
 // Importing potrace's EPS of a 4000 x 4000 bitmap of glyph-like rings and bars (thousands of
 // curved sub-paths), next to Ghostscript's bbox device on the same file. Goal: no slower than
 // Ghostscript. Ghostscript's time includes its start-up.
+//
+// Ghostscript runs as a child process with a fresh heap, while the import runs inside this
+// process after whatever ran before it (its heap grown and scattered, caches cold on the first
+// pass). So both are timed by the wall clock (the child's time is not this process's CPU time),
+// after a warm-up, and as the median of several repetitions; compare the two medians.
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 #include "document/NuboObject.h"
@@ -97,7 +102,14 @@ void BM_EpsImportPotrace(benchmark::State& state)
     }
     state.counters["shapes"] = static_cast<double>(shapes);
 }
-BENCHMARK(BM_EpsImportPotrace)->Unit(benchmark::kMillisecond);
+constexpr double kWarmUpSeconds = 0.5;
+constexpr int kRepetitions = 7;
+BENCHMARK(BM_EpsImportPotrace)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUpSeconds)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_EpsGhostscriptBbox(benchmark::State& state)
 {
@@ -111,6 +123,11 @@ void BM_EpsGhostscriptBbox(benchmark::State& state)
             state.SkipWithError("Ghostscript failed");
     }
 }
-BENCHMARK(BM_EpsGhostscriptBbox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpsGhostscriptBbox)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUpSeconds)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
