@@ -4,8 +4,10 @@
 //
 // Ghostscript runs as a child process with a fresh heap, while the import runs inside this
 // process after whatever ran before it (its heap grown and scattered, caches cold on the first
-// pass). So both are timed by the wall clock (the child's time is not this process's CPU time),
-// after a warm-up, and as the median of several repetitions; compare the two medians.
+// pass), and other programs share the processors. So both sides are timed by the processor time
+// of their own work (the child's user and system time from wait4, the import's from this
+// process's clock), after a warm-up, as the median of several repetitions; compare the medians.
+// Each process traces its own file, so that two runs at once never rewrite each other's input.
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 #include "document/NuboObject.h"
@@ -15,16 +17,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-bool Spawn(std::vector<std::string> arguments)
+// Runs the program and waits for it; cpuSeconds, when given, receives its user and system time.
+bool Spawn(std::vector<std::string> arguments, double* cpuSeconds = nullptr)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -47,8 +52,20 @@ bool Spawn(std::vector<std::string> arguments)
     if (spawned != 0)
         return false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    if (cpuSeconds)
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The EPS, made once per process; empty when potrace is missing.
@@ -56,8 +73,8 @@ const std::string& PotraceEps()
 {
     static const std::string path = [] {
         const std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        const std::string pbm = tmp + "/nubo-eps-bench.pbm";
-        const std::string eps = tmp + "/nubo-eps-bench.eps";
+        const std::string stem = tmp + "/nubo-eps-bench-" + std::to_string(getpid());
+        const std::string pbm = stem + ".pbm", eps = stem + ".eps";
         constexpr int kSize = 4000;
         FILE* file = std::fopen(pbm.c_str(), "wb");
         if (!file)
@@ -79,8 +96,12 @@ const std::string& PotraceEps()
             std::fwrite(row.data(), 1, row.size(), file);
         }
         std::fclose(file);
-        if (!Spawn({"potrace", "-e", "-c", pbm, "-o", eps}))
+        const bool traced = Spawn({"potrace", "-e", "-c", pbm, "-o", eps});
+        std::remove(pbm.c_str());
+        if (!traced)
             return std::string();
+        static const std::string kept = eps;
+        std::atexit([] { std::remove(kept.c_str()); });
         return eps;
     }();
     return path;
@@ -95,10 +116,13 @@ void BM_EpsImportPotrace(benchmark::State& state)
     }
     size_t shapes = 0;
     for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
         CZR_NuboObjectImporterPs importer;
         std::unique_ptr<CZR_NuboObject> group = importer.Import(FilePath(Utf8ToUtf16(eps)), 0);
         shapes = group ? group->GetChildCount() : 0;
         benchmark::DoNotOptimize(group);
+        group.reset();
+        state.SetIterationTime(ProcessCpuSeconds() - start);
     }
     state.counters["shapes"] = static_cast<double>(shapes);
 }
@@ -106,7 +130,7 @@ constexpr double kWarmUpSeconds = 0.5;
 constexpr int kRepetitions = 7;
 BENCHMARK(BM_EpsImportPotrace)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->MinWarmUpTime(kWarmUpSeconds)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
@@ -119,13 +143,17 @@ void BM_EpsGhostscriptBbox(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!Spawn({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", eps}))
+        double seconds = 0.0;
+        if (!Spawn({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", eps}, &seconds)) {
             state.SkipWithError("Ghostscript failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
     }
 }
 BENCHMARK(BM_EpsGhostscriptBbox)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->MinWarmUpTime(kWarmUpSeconds)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
