@@ -126,7 +126,7 @@ NUBO_PS_EXECUTE(Dup)
     const size_t depth = vm.m_operandStack.Depth();
     if (depth == 0)
         return PsUnderflow(vm);
-    PsPush(vm, vm.m_operandStack.EntryAt(depth - 1)->Duplicate());
+    PsPush(vm, PsDuplicateOf(*vm.m_operandStack.EntryAt(depth - 1)));
     return true;
 }
 
@@ -146,7 +146,7 @@ NUBO_PS_EXECUTE(Copy)
             return true;
         const size_t first = depth - static_cast<size_t>(n);
         for (size_t k = 0; k < static_cast<size_t>(n); ++k)
-            PsPush(vm, vm.m_operandStack.EntryAt(first + k)->Duplicate());
+            PsPush(vm, PsDuplicateOf(*vm.m_operandStack.EntryAt(first + k)));
         return true;
     }
     PsObjectRef source = PsPop(vm);

@@ -503,9 +503,15 @@ bool CZR_PostscriptVM_Object_Proc::Execute(CZR_PostscriptVM& vm)
         while (i < run.length) {
             CZR_PostscriptVM_Object* element = run.items[i].get();
             ++i;
-            if (element && !vm.ExecuteHeld(element))
+            if (!element)
+                continue;
+            // A number is only pushed, which changes no cells; after the last element the walk
+            // looks at the cells again anyway.
+            const int32_t kind = element->Kind();
+            const bool number = kind == PsKindInteger || kind == PsKindReal;
+            if (!vm.ExecuteHeld(element))
                 return false;
-            if (!m_cells.Unchanged(run))
+            if (!number && i < run.length && !m_cells.Unchanged(run))
                 break;
         }
     }

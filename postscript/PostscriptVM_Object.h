@@ -334,6 +334,15 @@ inline double PsRealOf(const CZR_PostscriptVM_Object& object)
         return static_cast<const CZR_PostscriptVM_Object_Real&>(object).Value();
     return object.GetReal();
 }
+// Duplicate without a virtual call for the two number kinds, which dup and copy take most.
+inline PsObjectRef PsDuplicateOf(CZR_PostscriptVM_Object& object)
+{
+    if (object.Kind() == PsKindInteger)
+        return PsNew<CZR_PostscriptVM_Object_Int>(static_cast<const CZR_PostscriptVM_Object_Int&>(object).Value());
+    if (object.Kind() == PsKindReal)
+        return PsNew<CZR_PostscriptVM_Object_Real>(static_cast<const CZR_PostscriptVM_Object_Real&>(object).Value());
+    return object.Duplicate();
+}
 
 class CZR_PostscriptVM_Object_Mark : public CZR_PostscriptVM_Object {
 public:
