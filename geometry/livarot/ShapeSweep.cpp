@@ -28,8 +28,9 @@ bool OppositeSigns(double a, double b)
 }
 
 // Whether the edge passes through the grid cell of (x, y) strictly between its ends: the row's
-// snapping then moves the edge onto that point.
-bool EdgeCrossesGridCell(const ShapeEdgeData& data, double x, double y)
+// snapping then moves the edge onto that point. Asked for most pairs of a row's points and nearby
+// edges, so kept inline where it is asked.
+[[gnu::always_inline]] inline bool EdgeCrossesGridCell(const ShapeEdgeData& data, double x, double y)
 {
     // Most points tested lie far from the edge: the distance goes first.
     const double dx = data.roundedDx;
@@ -779,6 +780,16 @@ void Shape::SnapPointsToEdges(int end, int rowStart)
 {
     for (TouchMiss& miss : touchMisses)
         miss = TouchMiss{};
+    // The walk along one side's neighbours depends only on where it starts and on the range of row
+    // points, and repeating it changes nothing: the changes of one source point mostly share their
+    // neighbours and their point, so a walk just made is not made again.
+    struct Walked {
+        Shape* shape = nullptr;
+        int edge = -1;
+        int lo = -1;
+        int hi = -1;
+    };
+    Walked walked[2];
     for (const SweepChange& change : changes) {
         int lo = change.point;
         int hi = change.point;
@@ -801,6 +812,10 @@ void Shape::SnapPointsToEdges(int end, int rowStart)
         for (int side = 0; side < 2; side++) {
             Shape* s = side == 0 ? change.leftShape : change.rightShape;
             int e = side == 0 ? change.leftEdge : change.rightEdge;
+            Walked& last = walked[side];
+            if (s == last.shape && e == last.edge && lo == last.lo && hi == last.hi)
+                continue;
+            last = {s, e, lo, hi};
             for (int guard = 0; s != nullptr && e >= 0 && guard <= sweepTree->count; guard++) {
                 bool hit = false;
                 if (side == 0) {
