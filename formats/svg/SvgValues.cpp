@@ -95,6 +95,44 @@ size_t SkipExponent(std::string_view text, size_t pos, char lower, char upper)
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The number most files write, at p: up to 15 digits in all, with or without a "." fraction, no
+// exponent and no hexadecimal prefix, read in one pass as the integer of its digits over an
+// exact power of ten (the reading below gives the same). False, with nothing read, for anything
+// else, which the full reading takes.
+bool ReadPlainDecimal(std::string_view text, size_t p, size_t& end, double& value)
+{
+    const char* s = text.data();
+    const size_t n = text.size();
+    constexpr size_t kMostDigits = 15; // below 2^53, so the integer is exact
+    size_t q = p;
+    uint64_t digits = 0;
+    while (q < n && IsDigit(s[q])) {
+        if (q - p == kMostDigits)
+            return false;
+        digits = digits * 10 + uint64_t(s[q] - '0');
+        ++q;
+    }
+    const size_t intDigits = q - p;
+    if (q < n && (s[q] == 'x' || s[q] == 'X'))
+        return false; // perhaps "0x"
+    size_t decimals = 0;
+    if (q < n && s[q] == '.') {
+        ++q;
+        while (q < n && IsDigit(s[q])) {
+            if (intDigits + decimals == kMostDigits)
+                return false;
+            digits = digits * 10 + uint64_t(s[q] - '0');
+            ++decimals;
+            ++q;
+        }
+    }
+    if ((intDigits == 0 && decimals == 0) || (q < n && (s[q] == 'e' || s[q] == 'E')))
+        return false;
+    value = double(digits) / kExactPowersOfTen[decimals];
+    end = q;
+    return true;
+}
+
 // The CSS/SVG 1.1 colour keywords, sorted for bisection.
 struct NamedColor {
     std::string_view name;
@@ -512,6 +550,11 @@ bool ReadSvgNumber(std::string_view text, size_t& pos, double& out)
     const char* base = text.data();
     double value = 0.0;
     size_t end = p;
+    if (ReadPlainDecimal(text, p, end, value)) {
+        out = negative ? -value : value;
+        pos = end;
+        return true;
+    }
     bool hex = false;
     if (p + 1 < text.size() && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X')) {
         const size_t digits = p + 2;
