@@ -208,6 +208,12 @@ int Find(std::vector<int>& parent, int i)
 // of the products here and in the sweep, the windings and the areas that it stands in for.
 constexpr double kClearMargin = 1e-9;
 
+// The index after i around a polygon of n points.
+size_t Next(size_t i, size_t n)
+{
+    return i + 1 == n ? 0 : i + 1;
+}
+
 double Span(LivarotPoint a, LivarotPoint b)
 {
     return std::abs(b.x - a.x) + std::abs(b.y - a.y);
@@ -234,7 +240,8 @@ int ClearlyConvex(const std::vector<LivarotPoint>& v, double magnitude)
     int direction = 0;
     int xFlips = 0, yFlips = 0, lastX = 0, lastY = 0, firstX = 0, firstY = 0;
     for (size_t i = 0; i < n; ++i) {
-        const LivarotPoint a = v[i], b = v[(i + 1) % n], c = v[(i + 2) % n];
+        const size_t j = Next(i, n);
+        const LivarotPoint a = v[i], b = v[j], c = v[Next(j, n)];
         const int side = ClearSide(a, b, c, magnitude);
         if (side == 0 || (direction != 0 && side != direction))
             return 0;
@@ -266,7 +273,7 @@ bool ClearlyInside(const std::vector<LivarotPoint>& convex, int direction, const
         return false;
     for (const LivarotPoint q : points)
         for (size_t i = 0; i < n; ++i)
-            if (ClearSide(convex[i], convex[(i + 1) % n], q, magnitude) != direction)
+            if (ClearSide(convex[i], convex[Next(i, n)], q, magnitude) != direction)
                 return false;
     return true;
 }
@@ -279,7 +286,7 @@ bool ClearlySeparated(const std::vector<LivarotPoint>& convex, int direction, co
     for (size_t i = 0; i < n; ++i) {
         bool outside = true;
         for (const LivarotPoint q : points)
-            if (ClearSide(convex[i], convex[(i + 1) % n], q, magnitude) != -direction) {
+            if (ClearSide(convex[i], convex[Next(i, n)], q, magnitude) != -direction) {
                 outside = false;
                 break;
             }
@@ -298,7 +305,7 @@ struct ControlPolygon {
     int outside = 0; // the windings of the others around its first point
 };
 
-void AddDistinct(std::vector<LivarotPoint>& points, LivarotPoint p)
+[[gnu::always_inline]] inline void AddDistinct(std::vector<LivarotPoint>& points, LivarotPoint p)
 {
     if (points.empty() || points.back().x != p.x || points.back().y != p.y)
         points.push_back(p);
