@@ -58,8 +58,12 @@ void* NewBlock(size_t bytes)
 {
     void* start = bytes >= kFromSystem ? nubo::system::AllocateLargeBlock(bytes + kHeader) : nullptr;
     const bool fromSystem = start != nullptr;
-    if (!fromSystem)
+    if (fromSystem) {
+        // The system gives whole 2 MB blocks: the block holds (and the reserve counts) all of it.
+        bytes = (bytes + kHeader + kFromSystem - 1) / kFromSystem * kFromSystem - kHeader;
+    } else {
         start = ::operator new(bytes + kHeader, kLine);
+    }
     *static_cast<Header*>(start) = {bytes, fromSystem};
     return start;
 }
