@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -424,6 +425,15 @@ const std::array<RowByName, kPropertyCount>& RowsByName()
 // The row of the property named, or kPropertyCount.
 size_t PropertyRowOf(std::string_view name)
 {
+    // The attributes every element has ("id", "d", "x" ...) are shorter than any property name.
+    static constexpr size_t kShortestName = [] {
+        size_t shortest = SIZE_MAX;
+        for (const auto& property : kProperties)
+            shortest = std::min(shortest, std::string_view(property.name).size());
+        return shortest;
+    }();
+    if (name.size() < kShortestName)
+        return kPropertyCount;
     const auto& rows = RowsByName();
     const auto found = std::lower_bound(rows.begin(), rows.end(), name,
                                         [](const RowByName& row, std::string_view wanted) { return row.name < wanted; });
