@@ -230,8 +230,22 @@ int ClearSide(LivarotPoint a, LivarotPoint b, LivarotPoint c, double magnitude)
     return 0;
 }
 
+// How far from zero a turn may be and still count as going straight on: the rounding of the
+// coordinates it is made of, far below kClearMargin.
+constexpr double kRoundingTurn = 1e-13;
+
+// Whether the polygon goes straight on through b: a, b and c on one line to within the rounding
+// of their coordinates, b between the other two. A smooth join of two cubics does that (the
+// control points on either side of the anchor lie on its tangent).
+bool StraightOn(LivarotPoint a, LivarotPoint b, LivarotPoint c, double magnitude)
+{
+    const double scale = Span(a, b) + Span(a, c);
+    return std::abs(Orientation(a, b, c)) <= kRoundingTurn * scale * (scale + magnitude) &&
+           (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) > 0;
+}
+
 // +1 or -1 (the direction of its turns) when the polygon is clearly convex: every turn clearly
-// the same way and the edges turning once around. 0 when that is not clear.
+// the same way or straight on, and the edges turning once around. 0 when that is not clear.
 int ClearlyConvex(const std::vector<LivarotPoint>& v, double magnitude)
 {
     const size_t n = v.size();
@@ -243,9 +257,14 @@ int ClearlyConvex(const std::vector<LivarotPoint>& v, double magnitude)
         const size_t j = Next(i, n);
         const LivarotPoint a = v[i], b = v[j], c = v[Next(j, n)];
         const int side = ClearSide(a, b, c, magnitude);
-        if (side == 0 || (direction != 0 && side != direction))
-            return 0;
-        direction = side;
+        if (side == 0) {
+            if (!StraightOn(a, b, c, magnitude))
+                return 0;
+        } else {
+            if (direction != 0 && side != direction)
+                return 0;
+            direction = side;
+        }
         // Turning once around, the edges' x and y directions each change sign twice.
         const int sx = (b.x > a.x) - (b.x < a.x), sy = (b.y > a.y) - (b.y < a.y);
         if (sx != 0) {

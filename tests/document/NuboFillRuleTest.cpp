@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,37 @@ void AddBump(CZR_NuboPathList& list, double dx = 0.0)
     subPath->CubicTo(40 + dx, 40, 60 + dx, 40, 80 + dx, 100);
     subPath->LineTo(82 + dx, 150);
     subPath->LineTo(20 + dx, 150);
+    subPath->Close();
+    ASSERT_TRUE(list.AddSubPath(subPath.get()));
+    subPath.release();
+}
+
+// A closed run of cubics as a tracer makes it around a regular polygon of the given corners: each
+// cubic from the middle of one edge to the middle of the next, its control points part of the way
+// towards the corner between, so the joins are smooth (an anchor on one line with the control
+// points either side of it, to within rounding). reversed runs it the other way round.
+void AddTracedRing(CZR_NuboPathList& list, double cx, double cy, double r, int corners, bool reversed = false)
+{
+    std::vector<std::pair<double, double>> v;
+    for (int i = 0; i < corners; ++i) {
+        const double a = (reversed ? -1.0 : 1.0) * 2.0 * M_PI * (i + 0.3) / corners;
+        v.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    auto middle = [&](int i) {
+        const auto& p = v[i % corners];
+        const auto& q = v[(i + 1) % corners];
+        return std::pair<double, double>{(p.first + q.first) / 2, (p.second + q.second) / 2};
+    };
+    auto toward = [](std::pair<double, double> p, std::pair<double, double> q, double t) {
+        return std::pair<double, double>{p.first + t * (q.first - p.first), p.second + t * (q.second - p.second)};
+    };
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(middle(0).first, middle(0).second);
+    for (int i = 1; i <= corners; ++i) {
+        const auto from = middle(i - 1), to = middle(i), corner = v[i % corners];
+        const auto c1 = toward(from, corner, 0.61), c2 = toward(to, corner, 0.61);
+        subPath->CubicTo(c1.first, c1.second, c2.first, c2.second, to.first, to.second);
+    }
     subPath->Close();
     ASSERT_TRUE(list.AddSubPath(subPath.get()));
     subPath.release();
@@ -362,6 +394,31 @@ TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
         {"triangle between the bump's curve and its control points", [](CZR_NuboPathList& l) {
              AddBump(l);
              AddPolygon(l, {{40, 110}, {50, 45}, {60, 110}});
+         }},
+        {"traced ring around a traced hole of the other direction", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 100, 100, 80, 11);
+             AddTracedRing(l, 100, 100, 45, 5, true);
+         }},
+        {"traced ring around a traced contour of its own direction", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 100, 100, 80, 11);
+             AddTracedRing(l, 100, 100, 45, 7);
+         }},
+        {"traced ring whose hole comes closer than its control points", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 100, 100, 80, 13);
+             AddTracedRing(l, 100, 100, 74, 13, true);
+         }},
+        {"curve that runs straight back along itself at an anchor", [](CZR_NuboPathList& l) {
+             // A spike into a triangle: at (60, 90) the control points either side lie on one
+             // line, both above it, and the way back touches the way in at (60, 50).
+             auto subPath = std::make_unique<CZR_NuboSubPath>();
+             subPath->MoveTo(20, 120);
+             subPath->LineTo(60, 50);
+             subPath->CubicTo(60, 60, 60, 80, 60, 90);
+             subPath->CubicTo(60, 80, 60, 60, 60, 50);
+             subPath->LineTo(100, 120);
+             subPath->Close();
+             ASSERT_TRUE(l.AddSubPath(subPath.get()));
+             subPath.release();
          }},
         {"star crossing itself beside a circle", [](CZR_NuboPathList& l) {
              AddPolygon(l, kStar);
