@@ -61,10 +61,12 @@ bool StoreIntoString(CZR_PostscriptVM& vm, PsObjectRef string, const std::string
 
 bool SetAccessOfTop(CZR_PostscriptVM& vm, int32_t access)
 {
-    CZR_PostscriptVM_Object* top = vm.m_operandStack.Peek(0);
+    PsObjectRef top = PsPop(vm);
     if (!top)
         return PsUnderflow(vm);
+    top = PsUnsharedForChange(std::move(top));
     top->SetAccess(access);
+    PsPush(vm, std::move(top));
     return true;
 }
 
@@ -86,6 +88,7 @@ bool ChangeExecutable(CZR_PostscriptVM& vm, PsObjectRef object, int32_t executab
         PsPush(vm, std::move(name));
         return true;
     }
+    object = PsUnsharedForChange(std::move(object));
     object->SetExecutable(executable);
     PsPush(vm, std::move(object));
     return true;

@@ -334,14 +334,35 @@ inline double PsRealOf(const CZR_PostscriptVM_Object& object)
         return static_cast<const CZR_PostscriptVM_Object_Real&>(object).Value();
     return object.GetReal();
 }
-// Duplicate without a virtual call for the two number kinds, which dup and copy take most.
+// A number, boolean or null: a value that is copied, never shared, as far as PostScript can
+// tell.
+inline bool PsIsSimpleValue(const CZR_PostscriptVM_Object& object)
+{
+    const int32_t kind = object.Kind();
+    return kind == PsKindInteger || kind == PsKindReal || kind == PsKindBoolean || kind == PsKindNull;
+}
+// What dup and copy push for an operand. A plain number (no attribute, access or text) is shared
+// instead of copied: nothing changes a number that more than one holder sees (results go into a
+// number only while nobody else holds it, and an attribute change copies a shared one first), so
+// the sharing cannot be told from a copy, and dup and copy allocate nothing.
 inline PsObjectRef PsDuplicateOf(CZR_PostscriptVM_Object& object)
 {
-    if (object.Kind() == PsKindInteger)
-        return PsNew<CZR_PostscriptVM_Object_Int>(static_cast<const CZR_PostscriptVM_Object_Int&>(object).Value());
-    if (object.Kind() == PsKindReal)
-        return PsNew<CZR_PostscriptVM_Object_Real>(static_cast<const CZR_PostscriptVM_Object_Real&>(object).Value());
+    if ((object.Kind() == PsKindInteger || object.Kind() == PsKindReal) && object.Executable() == 0 &&
+        object.Access() == PsAccessUnlimited && object.TextView().empty())
+        return PsObjectRef::Share(&object);
     return object.Duplicate();
+}
+// The object itself when its holder is the only one or it is shared by nature (arrays,
+// dictionaries ...); a copy of a simple value that others hold too, so that changing its attributes
+// changes it for this holder alone.
+inline PsObjectRef PsUnsharedForChange(PsObjectRef object)
+{
+    if (!object || object->RefCount() == 1 || !PsIsSimpleValue(*object))
+        return object;
+    PsObjectRef copy = object->Duplicate();
+    copy->SetExecutable(object->Executable());
+    copy->SetAccess(object->Access());
+    return copy;
 }
 
 class CZR_PostscriptVM_Object_Mark : public CZR_PostscriptVM_Object {

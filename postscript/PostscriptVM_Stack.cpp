@@ -140,7 +140,7 @@ bool CZR_PostscriptVM_Stack::Index(int32_t n)
     CZR_PostscriptVM_Object* entry = Peek(n);
     if (!entry)
         return false;
-    Push(entry->Duplicate());
+    Push(PsDuplicateOf(*entry));
     return true;
 }
 

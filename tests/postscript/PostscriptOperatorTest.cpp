@@ -198,6 +198,24 @@ TEST(PostscriptOperators, ResultsAreNewValues)
     });
 }
 
+TEST(PostscriptOperators, AttributesOfACopyStayWithTheCopy)
+{
+    RunCases({
+        // dup, copy and index give copies of numbers: changing one leaves the others
+        {"5 dup cvx xcheck exch xcheck", "true false"},
+        {"2.5 dup readonly wcheck exch wcheck", "false true"},
+        {"1 2 2 copy cvx xcheck exch pop exch xcheck", "1 true false"},
+        {"7 0 index noaccess rcheck exch rcheck", "false true"},
+        {"3 dup cvx exch 1 add exch xcheck", "4 true"},
+        // a number written in a procedure stays as written
+        {"/p { 5 } def p cvx pop p xcheck", "false"},
+        {"/p { 1.5 } def p readonly pop p wcheck", "true"},
+        {"/a [ 4 ] def a 0 get cvx pop a 0 get xcheck", "false"},
+        // a copy made to change one attribute keeps the others
+        {"/a [ 5 cvx ] def a 0 get readonly xcheck a 0 get wcheck", "true true"},
+    });
+}
+
 TEST(PostscriptOperators, ProceduresSeeWhatTheyChangeWhileRunning)
 {
     RunCases({
