@@ -294,6 +294,11 @@ bool CZR_PostscriptVM::Execute(PsObjectRef object)
     return true;
 }
 
+bool CZR_PostscriptVM::ExecuteElement(CZR_PostscriptVM_Object* object)
+{
+    return ExecuteHeld(object);
+}
+
 bool CZR_PostscriptVM::ExecuteHeldSlow(CZR_PostscriptVM_Object* object)
 {
     int32_t kind = object->Kind();

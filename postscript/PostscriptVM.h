@@ -155,10 +155,17 @@ public:
             const PsLookupCache& cache = PsLookupCacheOf(object);
             if (cache.epoch == PsLookupEpoch() && cache.stack == &m_dictStack && !m_traceSink) [[likely]] {
                 CZR_PostscriptVM_Object* value = cache.entry->second.get();
-                // Held while it runs: the value may redefine its own name.
-                value->AddRef();
-                result = value->Execute(*this);
-                PsReleaseObject(value);
+                CZR_PostscriptVM_Object* sole = nullptr;
+                if (CZR_PostscriptVM_Object_Proc::IsProcOfOne(value, sole)) {
+                    // Nothing of the procedure is looked at once its element has run, so it
+                    // need not be held meanwhile.
+                    result = !sole || ExecuteElement(sole);
+                } else {
+                    // Held while it runs: the value may redefine its own name.
+                    value->AddRef();
+                    result = value->Execute(*this);
+                    PsReleaseObject(value);
+                }
                 m_operandStack.OnChanged();
             } else {
                 result = ExecuteName(object, nullptr);
@@ -168,6 +175,8 @@ public:
         }
         return ExecuteHeldSlow(object);
     }
+    // ExecuteHeld out of line, for an element run in place of the procedure holding it.
+    bool ExecuteElement(CZR_PostscriptVM_Object* object);
     bool HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_CommentStructured> comment);
 
     // Limits for the next run (set before Run).

@@ -484,7 +484,10 @@ void CZR_PostscriptVM_Object_Array::BindNames(CZR_PostscriptVM& vm)
     }
 }
 
-CZR_PostscriptVM_Object_Proc::CZR_PostscriptVM_Object_Proc() : CZR_PostscriptVM_Object_Array(PsKindArray, 1) {}
+CZR_PostscriptVM_Object_Proc::CZR_PostscriptVM_Object_Proc() : CZR_PostscriptVM_Object_Array(PsKindArray, 1)
+{
+    m_traits |= kTraitProc;
+}
 
 bool CZR_PostscriptVM_Object_Proc::Execute(CZR_PostscriptVM& vm)
 {

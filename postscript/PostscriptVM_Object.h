@@ -207,12 +207,14 @@ public:
     int32_t Executable() const { return m_executable; }
     void SetExecutable(int32_t executable) { m_executable = executable; }
     int32_t Access() const { return m_access; }
-    void SetAccess(int32_t access) { m_access = access; }
+    void SetAccess(int32_t access) { m_access = static_cast<int16_t>(access); }
     int32_t RefCount() const { return m_refCount; }
     void AddRef() { ++m_refCount; }
     bool IsNumber() const { return m_kind == PsKindInteger || m_kind == PsKindReal; }
     // Executable arrays are procedures wherever an operand must be one.
     bool IsProcedure() const { return m_kind == PsKindArray && m_executable == 1; }
+    // An object of the procedure class (CZR_PostscriptVM_Object_Proc), whatever its attribute.
+    bool IsProcClass() const { return (m_traits & kTraitProc) != 0; }
 
     // The stored text (names, marks, operators, dictionaries, comments); strings answer GetText.
     std::string_view TextView() const { return m_text ? std::string_view(*m_text) : std::string_view(); }
@@ -245,7 +247,14 @@ private:
 
     int32_t m_kind;
     int32_t m_executable = 0;
-    int32_t m_access = PsAccessUnlimited;
+    int16_t m_access = PsAccessUnlimited;
+
+protected:
+    // Facts about the class that the run loop reads without a virtual call.
+    enum : uint16_t { kTraitProc = 1 };
+    uint16_t m_traits = 0;
+
+private:
     int32_t m_refCount = 1;
     std::shared_ptr<const std::string> m_text;
 };
@@ -528,6 +537,20 @@ public:
     CZR_PostscriptVM_Object_Proc();
     bool Execute(CZR_PostscriptVM& vm) override;
     void Reset(int32_t how) override;
+
+    // A procedure of exactly one element, such as a short name for an operator (/R {roll} def):
+    // true with the element (null for an empty cell), which the run loop then executes in place
+    // of the procedure, as the procedure's own Execute would.
+    static bool IsProcOfOne(const CZR_PostscriptVM_Object* object, CZR_PostscriptVM_Object*& element)
+    {
+        if (!object->IsProcClass())
+            return false;
+        const auto* proc = static_cast<const CZR_PostscriptVM_Object_Proc*>(object);
+        if (proc->m_cells.Size() != 1)
+            return false;
+        element = proc->m_cells.At(0).get();
+        return true;
+    }
 };
 
 // Strings keep their characters as bytes in shared cells (sub-strings share them), read back as

@@ -224,6 +224,12 @@ TEST(PostscriptOperators, ProceduresSeeWhatTheyChangeWhileRunning)
         {"/p { /p load 6 { 7 } put 1 2 } def p /p load 6 get exec", "1 {7} 7"},
         // a name redefined by its own value: the running value finishes
         {"/q { /q { 7 } def 8 } def q q", "8 7"},
+        // the same through procedures of one element, which run their element in their place
+        {"/r { /q { 9 } def 8 } def /q { r } def q q", "8 9"},
+        {"/q { q2 } def /q2 { /q { 3 } def /q2 { 4 } def 5 } def q q q2", "5 3 4"},
+        {"/one { 1 } def /two { one } def two two add", "2"},
+        {"/e { exch } def /o { 1 (a) add } def 2 3 e o 4", "3 2 1", PsStatusTypeCheck, false},
+        {"/f { f } def f", "", PsStatusLimitCheck, false},
         // every new definition is seen by names looked up before it
         {"/p { x } def /x 1 def p /x 2 def p 1 dict begin /x 3 def p end p", "1 2 3 2"},
         {"/x { 1 } def /p { x } def p 2 dict begin /x { 2 } def p end p", "1 2 1"},
