@@ -139,21 +139,13 @@ public:
             return false;
         if (m_depth >= m_limits.executionDepth)
             return Fail(PsStatusLimitCheck);
-        int32_t kind = object->Kind();
-        // Numbers and the other literals of a procedure are pushed here; the rest runs out of line.
-        if (kind == PsKindInteger || kind == PsKindReal || (kind != PsKindName && kind != PsKindOperator &&
-                                                            kind != PsKindMark && kind != PsKindComment &&
-                                                            kind != PsKindStructuredComment)) {
-            object->AddRef();
-            m_operandStack.PushEntry(PsObjectRef::Adopt(object));
-            return true;
-        }
+        const int32_t kind = object->Kind();
         if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1) {
             ++m_depth;
             bool result;
             // A name whose remembered lookup still holds runs its value straight away.
             const PsLookupCache& cache = PsLookupCacheOf(object);
-            if (cache.epoch == PsLookupEpoch() && cache.stack == &m_dictStack && !m_traceSink) [[likely]] {
+            if (cache.epoch == PsLookupEpoch() && cache.stack == m_lookupCacheKey) [[likely]] {
                 CZR_PostscriptVM_Object* value = cache.entry->second.get();
                 CZR_PostscriptVM_Object* sole = nullptr;
                 if (CZR_PostscriptVM_Object_Proc::IsProcOfOne(value, sole)) {
@@ -173,7 +165,24 @@ public:
             --m_depth;
             return result;
         }
-        return ExecuteHeldSlow(object);
+        // Numbers and the other literals of a procedure are pushed here; the rest runs out of line.
+        if (kind == PsKindName || kind == PsKindOperator || kind == PsKindMark || kind == PsKindComment ||
+            kind == PsKindStructuredComment)
+            return ExecuteHeldSlow(object);
+        object->AddRef();
+        m_operandStack.PushEntry(PsObjectRef::Adopt(object));
+        return true;
+    }
+    // ExecuteHeld of a literal the caller holds (a number of a procedure): pushes it.
+    [[gnu::always_inline]] bool PushHeld(CZR_PostscriptVM_Object* object)
+    {
+        if (!CountWork())
+            return false;
+        if (m_depth >= m_limits.executionDepth)
+            return Fail(PsStatusLimitCheck);
+        object->AddRef();
+        m_operandStack.PushEntry(PsObjectRef::Adopt(object));
+        return true;
     }
     // ExecuteHeld out of line, for an element run in place of the procedure holding it.
     bool ExecuteElement(CZR_PostscriptVM_Object* object);
@@ -208,7 +217,12 @@ public:
     int32_t NextRandom();
     void SeedRandom(int32_t seed) { m_randomState = static_cast<uint32_t>(seed); }
     void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void SetTraceSink(TraceSink sink) { m_traceSink = sink; }
+    void SetTraceSink(TraceSink sink)
+    {
+        m_traceSink = sink;
+        // A traced run looks every name up, so that each lookup is reported.
+        m_lookupCacheKey = sink ? static_cast<const void*>(this) : &m_dictStack;
+    }
     // The graphics state in effect: the top saved state, else the base state.
     CZR_PostscriptVM_GState& CurrentGState();
     // The page in default user space (x0 y0 x1 y1): the file's bounding box, the precise one when
@@ -277,4 +291,7 @@ private:
     bool m_ran = false;
     uint32_t m_randomState = 1;
     TraceSink m_traceSink = nullptr;
+    // What a name's lookup cache must have been filled by to be taken as it stands: this context's
+    // dictionary stack, or nothing while a trace sink is set.
+    const void* m_lookupCacheKey = &m_dictStack;
 };

@@ -511,10 +511,14 @@ bool CZR_PostscriptVM_Object_Proc::Execute(CZR_PostscriptVM& vm)
             // A number is only pushed, which changes no cells; after the last element the walk
             // looks at the cells again anyway.
             const int32_t kind = element->Kind();
-            const bool number = kind == PsKindInteger || kind == PsKindReal;
+            if (kind == PsKindInteger || kind == PsKindReal) {
+                if (!vm.PushHeld(element))
+                    return false;
+                continue;
+            }
             if (!vm.ExecuteHeld(element))
                 return false;
-            if (!number && i < run.length && !m_cells.Unchanged(run))
+            if (i < run.length && !m_cells.Unchanged(run))
                 break;
         }
     }

@@ -167,9 +167,22 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
         shift += n;
     if (shift == 0)
         return true;
-    // Entry k of the group moves to k + shift (modulo n), cycle by cycle; only pointers move, and
-    // no reference count changes.
+    // Entry k of the group moves to k + shift (modulo n); only pointers move, and no reference
+    // count changes. A short group (nearly every roll) goes through a copy of its pointers.
     PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
+    constexpr int32_t kShortGroup = 16;
+    if (n <= kShortGroup) {
+        CZR_PostscriptVM_Object* held[kShortGroup];
+        for (int32_t k = 0; k < n; ++k)
+            held[k] = group[k].Slot();
+        const int32_t moved = static_cast<int32_t>(shift);
+        const int32_t split = n - moved;
+        for (int32_t k = 0; k < moved; ++k)
+            group[k].Slot() = held[split + k];
+        for (int32_t k = 0; k < split; ++k)
+            group[moved + k].Slot() = held[k];
+        return true;
+    }
     const int32_t step = static_cast<int32_t>(shift);
     int32_t placed = 0;
     for (int32_t start = 0; placed < n; ++start) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace unity_PostscriptRunTest {
 
@@ -174,6 +176,30 @@ TEST(PostscriptRun, CallbacksStayUnsetWithoutPainting)
     EXPECT_TRUE(vm.Run(file));
     fclose(file);
     EXPECT_EQ(counter.calls, 0);
+}
+
+TEST(PostscriptRun, ATraceSinkHearsOfEveryNameRun)
+{
+    // Names that the run loop would otherwise run from their remembered lookup are reported too,
+    // each time they run, and also in a procedure of one element.
+    struct Heard {
+        std::vector<std::string> texts;
+    } heard;
+    std::string text = WrapProgram("/one { pop } def /p { 1 pop 2 one } def p p");
+    FILE* file = fmemopen(text.data(), text.size(), "rb");
+    CZR_PostscriptVM vm;
+    vm.m_client = &heard;
+    vm.SetTraceSink([](const char* line, void* client) { static_cast<Heard*>(client)->texts.push_back(line); });
+    EXPECT_TRUE(vm.Run(file));
+    fclose(file);
+    int pops = 0;
+    int ones = 0;
+    for (const std::string& line : heard.texts) {
+        pops += line.rfind("--------- execute: pop from ", 0) == 0;
+        ones += line.rfind("--------- execute: one from ", 0) == 0;
+    }
+    EXPECT_EQ(pops, 4);
+    EXPECT_EQ(ones, 2);
 }
 
 } // namespace unity_PostscriptRunTest
