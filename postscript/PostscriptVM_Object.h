@@ -148,13 +148,19 @@ struct PsLookupCache {
     CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
 };
 
-// Numbers, booleans and nulls come and go by the million in loops; they share free lists by
-// size class (multiples of 8 bytes up to 64), one set per thread.
+// Numbers, booleans and nulls come and go by the million in loops, names and arrays by the
+// thousand (every name token a file gives, every [ ... ] a procedure builds); they share free lists
+// by size class (multiples of 8 bytes up to 128), one set per thread.
 struct PsSmallBlock {
     PsSmallBlock* next;
 };
-inline constexpr size_t kPsSmallClasses = 8;
-inline constexpr size_t kPsMaxFreePerClass = 4096;
+inline constexpr size_t kPsSmallClasses = 16;
+// Blocks kept free per class: fewer of the larger ones, so that at most a few megabytes stay
+// with the thread after a run.
+constexpr size_t PsMaxFreeInClass(size_t index)
+{
+    return index < 8 ? 4096 : 1024;
+}
 inline thread_local PsSmallBlock* t_psFreeLists[kPsSmallClasses] = {};
 inline thread_local size_t t_psFreeCounts[kPsSmallClasses] = {};
 constexpr size_t PsSmallClass(size_t size)
@@ -177,7 +183,7 @@ inline void* PsAllocateSmall(size_t size)
 inline void PsFreeSmall(void* block, size_t size)
 {
     const size_t index = PsSmallClass(size);
-    if (index < kPsSmallClasses && t_psFreeCounts[index] < kPsMaxFreePerClass) {
+    if (index < kPsSmallClasses && t_psFreeCounts[index] < PsMaxFreeInClass(index)) {
         auto* small = static_cast<PsSmallBlock*>(block);
         small->next = t_psFreeLists[index];
         t_psFreeLists[index] = small;
@@ -376,6 +382,7 @@ inline PsObjectRef PsUnsharedForChange(PsObjectRef object)
 
 class CZR_PostscriptVM_Object_Mark : public CZR_PostscriptVM_Object {
 public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Mark)
     explicit CZR_PostscriptVM_Object_Mark(std::string_view text);
     PsObjectRef Duplicate() override;
     PsObjectRef Clone() override { return Duplicate(); }
@@ -385,6 +392,7 @@ public:
 
 class CZR_PostscriptVM_Object_Name : public CZR_PostscriptVM_Object {
 public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Name)
     CZR_PostscriptVM_Object_Name(std::string_view text, int32_t executable);
     PsObjectRef Duplicate() override;
     PsObjectRef Clone() override { return Duplicate(); }
@@ -501,6 +509,7 @@ class CZR_PostscriptVM_Object_String;
 // Arrays (and procedures) keep their elements in cells that sub-arrays share.
 class CZR_PostscriptVM_Object_Array : public CZR_PostscriptVM_Object {
 public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Array)
     // n cells, each holding a new null (a negative n gives none).
     explicit CZR_PostscriptVM_Object_Array(int32_t n = 0);
     ~CZR_PostscriptVM_Object_Array() override;
