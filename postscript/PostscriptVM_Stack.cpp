@@ -60,6 +60,7 @@ void CZR_PostscriptVM_Stack::PushGrowing(PsObjectRef object)
         return;
     }
     m_entries.push_back(std::move(object));
+    UpdatePushBound();
 }
 
 CZR_PostscriptVM_Object* CZR_PostscriptVM_Stack::Peek(int32_t depth) const
@@ -113,6 +114,7 @@ void CZR_PostscriptVM_Stack::Clear()
 {
     std::vector<PsObjectRef> entries = std::move(m_entries);
     m_entries.clear();
+    UpdatePushBound();
 }
 
 void CZR_PostscriptVM_Stack::ClearToMark()
@@ -167,22 +169,13 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
         shift += n;
     if (shift == 0)
         return true;
-    // Entry k of the group moves to k + shift (modulo n); only pointers move, and no reference
-    // count changes. A short group (nearly every roll) goes through a copy of its pointers.
-    PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
-    constexpr int32_t kShortGroup = 16;
-    if (n <= kShortGroup) {
-        CZR_PostscriptVM_Object* held[kShortGroup];
-        for (int32_t k = 0; k < n; ++k)
-            held[k] = group[k].Slot();
-        const int32_t moved = static_cast<int32_t>(shift);
-        const int32_t split = n - moved;
-        for (int32_t k = 0; k < moved; ++k)
-            group[k].Slot() = held[split + k];
-        for (int32_t k = 0; k < split; ++k)
-            group[moved + k].Slot() = held[k];
+    if (n <= kShortRoll) {
+        RollShort(n, j);
         return true;
     }
+    // Entry k of the group moves to k + shift (modulo n), cycle by cycle; only pointers move, and
+    // no reference count changes.
+    PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
     const int32_t step = static_cast<int32_t>(shift);
     int32_t placed = 0;
     for (int32_t start = 0; placed < n; ++start) {
@@ -202,6 +195,26 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
         ++placed;
     }
     return true;
+}
+
+void CZR_PostscriptVM_Stack::RollShort(int32_t n, int32_t j)
+{
+    int32_t shift = j >= 0 && j < n ? j : j % n;
+    if (shift < 0)
+        shift += n;
+    if (shift == 0)
+        return;
+    // Entry k of the group moves to k + shift (modulo n), through a copy of the group's pointers;
+    // no reference count changes.
+    PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
+    CZR_PostscriptVM_Object* held[kShortRoll];
+    for (int32_t k = 0; k < n; ++k)
+        held[k] = group[k].Slot();
+    const int32_t split = n - shift;
+    for (int32_t k = 0; k < shift; ++k)
+        group[k].Slot() = held[split + k];
+    for (int32_t k = 0; k < split; ++k)
+        group[shift + k].Slot() = held[k];
 }
 
 // ---- dictionary stack ----

@@ -4,6 +4,7 @@
 
 #include "postscript/PostscriptVM_Object.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ public:
     // and the operators push and pop it for nearly every object executed.
     [[gnu::always_inline]] void PushEntry(PsObjectRef object)
     {
-        if (object && m_entries.size() < m_entries.capacity() && m_entries.size() < m_depthLimit) [[likely]] {
+        if (object && m_entries.size() < m_pushBound) [[likely]] {
             m_entries.push_back(std::move(object));
             return;
         }
@@ -35,6 +36,18 @@ public:
     CZR_PostscriptVM_Object* EntryAt(size_t index) const { return m_entries[index].get(); }
     // At least two entries.
     void SwapTopTwo() { m_entries[m_entries.size() - 1].Swap(m_entries[m_entries.size() - 2]); }
+    // At least two entries: drops the top two.
+    void DropTopTwo()
+    {
+        PsObjectRef top = std::move(m_entries.back());
+        m_entries.pop_back();
+        PsObjectRef below = std::move(m_entries.back());
+        m_entries.pop_back();
+    }
+    // Roll of a group that holds 1 to kShortRoll entries and no more than the stack: the shift is
+    // j modulo n.
+    static constexpr int32_t kShortRoll = 16;
+    void RollShort(int32_t n, int32_t j);
     PsObjectRef PopEntry()
     {
         if (m_entries.empty())
@@ -56,7 +69,11 @@ public:
     virtual bool Roll(int32_t n, int32_t j);
     virtual void OnChanged() {}
 
-    void SetDepthLimit(size_t limit) { m_depthLimit = limit; }
+    void SetDepthLimit(size_t limit)
+    {
+        m_depthLimit = limit;
+        UpdatePushBound();
+    }
     bool Overflowed() const { return m_overflowed; }
     // A counter the stack clears when it overflows, so that its owner's next check comes at once.
     void SetOverflowAlarm(uint64_t* alarm) { m_overflowAlarm = alarm; }
@@ -64,8 +81,12 @@ public:
 protected:
     void PushGrowing(PsObjectRef object);
 
+    // Where a push stops being a plain store: the smaller of the capacity and the depth limit.
+    void UpdatePushBound() { m_pushBound = std::min(m_entries.capacity(), m_depthLimit); }
+
     std::vector<PsObjectRef> m_entries;
     size_t m_depthLimit = 1000000;
+    size_t m_pushBound = 0;
     bool m_overflowed = false;
     uint64_t* m_overflowAlarm = nullptr;
 };
