@@ -15,6 +15,7 @@ namespace {
 
 int32_t g_nextObjectId = 1;
 uint32_t g_changeCounter = 0;
+thread_local NuboThreadObjectCounters* t_counters = nullptr;
 COLORREF g_defaultObjectColor = 0x888888;
 double g_defaultShadowSize = 0.05;
 bool g_defaultKeepAspectRatio = false;
@@ -23,19 +24,19 @@ bool g_defaultKeepAspectRatio = false;
 
 uint32_t GetObjectChangeCounter()
 {
-    return g_changeCounter;
+    return t_counters ? t_counters->changes : g_changeCounter;
 }
 void CountObjectChange()
 {
-    ++g_changeCounter;
+    ++(t_counters ? t_counters->changes : g_changeCounter);
 }
 void ResetObjectChangeCounter()
 {
-    g_changeCounter = 0;
+    (t_counters ? t_counters->changes : g_changeCounter) = 0;
 }
 void RestoreObjectChangeCounter(uint32_t counted)
 {
-    g_changeCounter = counted;
+    (t_counters ? t_counters->changes : g_changeCounter) = counted;
 }
 int32_t PeekNextObjectId()
 {
@@ -44,6 +45,16 @@ int32_t PeekNextObjectId()
 void RaiseNextObjectId(int32_t atLeast)
 {
     g_nextObjectId = std::max(g_nextObjectId, atLeast);
+}
+void SetThreadObjectCounters(NuboThreadObjectCounters* counters)
+{
+    t_counters = counters;
+}
+int32_t TakeObjectIds(int32_t count)
+{
+    const int32_t first = g_nextObjectId;
+    g_nextObjectId += count;
+    return first;
 }
 COLORREF GetDefaultObjectColor()
 {
@@ -107,7 +118,7 @@ CZR_NuboObject::CZR_NuboObject()
     : m_shadowSize(g_defaultShadowSize),
       m_fillColor(g_defaultObjectColor),
       m_strokeColor(g_defaultObjectColor),
-      m_objectId(g_nextObjectId++),
+      m_objectId(t_counters ? t_counters->ids++ : g_nextObjectId++),
       m_keepAspectRatio(g_defaultKeepAspectRatio)
 {
 }

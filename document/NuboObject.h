@@ -174,7 +174,8 @@ protected:
     ~NuboHitReceiver() = default;
 };
 
-// Program-wide state of the object class (user-interface thread only).
+// Program-wide state of the object class (user-interface thread only; a worker building objects
+// apart sets counters of its own, below).
 // The change counter: every recorded change adds one; documents compare it to know they changed.
 uint32_t GetObjectChangeCounter();
 void CountObjectChange();
@@ -187,6 +188,19 @@ int32_t PeekNextObjectId();
 // Raises the object counter to atLeast; it never goes down, so ids stay unique among the objects
 // that exist (the project readers after restoring ids from a file).
 void RaiseNextObjectId(int32_t atLeast);
+// Objects built on a worker thread for a tree that the user-interface thread assembles: while
+// counters are set on a thread, the objects constructed there take their ids from them (counting
+// ids up from where they stand) instead of the object counter, so that the parts built apart can
+// be numbered afterwards as if they had been built one after the other (TakeObjectIds, then
+// SetObjectId); and the changes counted there, read and restored there, are the counters' own,
+// for the assembling thread to add to the change counter. Null sets them off.
+struct NuboThreadObjectCounters {
+    int32_t ids = 0;
+    uint32_t changes = 0;
+};
+void SetThreadObjectCounters(NuboThreadObjectCounters* counters);
+// Takes count ids from the object counter; returns the first of them.
+int32_t TakeObjectIds(int32_t count);
 // Defaults a new object takes at construction (set from the preferences by the main window).
 COLORREF GetDefaultObjectColor();
 void SetDefaultObjectColor(COLORREF color);

@@ -20,12 +20,17 @@
 #include "operations/clipper/ClipperBridge.h"
 #include "platform/system/RegularFile.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 using namespace zrsvgparser;
 
@@ -341,6 +346,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
 {
     m_flags = flags;
     m_textsLeftOut = 0;
+    m_drewApart = false;
     const double saved = SvgImportResolution;
     if (flags & kImportUserUnits72)
         SvgImportResolution = 72.0;
@@ -417,8 +423,12 @@ void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
 {
     Reset();
     m_parser = &parser;
+    FillCallbacks(parser.Callbacks());
+}
+
+void CZR_NuboObjectImporterSvg::FillCallbacks(CZR_SvgDrawCallbacks& cb)
+{
     using Self = CZR_NuboObjectImporterSvg;
-    CZR_SvgDrawCallbacks& cb = parser.Callbacks();
     SetEmptySvgCallbacks(cb);
     cb.user = this;
     cb.BeginGroup = [](void* u, double opacity, const char* id, const CZR_SvgStyleProperties& style) {
@@ -491,6 +501,194 @@ void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
     cb.EndMask = [](void* u) { static_cast<Self*>(u)->EndMask(); };
     cb.BeginMaskContent = [](void* u, const char* id) { static_cast<Self*>(u)->BeginMaskContent(id); };
     cb.EndMaskContent = [](void* u) { static_cast<Self*>(u)->EndMaskContent(); };
+    cb.DrawChildren = [](void* u, CZR_SvgElement& parent, bool releasing, int32_t& status) {
+        return static_cast<Self*>(u)->DrawChildrenApart(parent, releasing, status);
+    };
+}
+
+// ---- Drawing the top-level elements apart ---------------------------------------------------------------
+
+namespace {
+
+// The processors this process may run on (its affinity), at least 1.
+size_t UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Adds offset to the ids of object and of everything below it.
+void ShiftObjectIds(CZR_NuboObject& object, int32_t offset)
+{
+    std::vector<CZR_NuboObject*> pending{&object};
+    while (!pending.empty()) {
+        CZR_NuboObject* next = pending.back();
+        pending.pop_back();
+        next->SetObjectId(next->GetObjectId() + offset);
+        for (size_t i = 0; i < next->GetChildCount(); ++i)
+            pending.push_back(next->GetChild(i));
+    }
+}
+
+} // namespace
+
+void CZR_NuboObjectImporterSvg::TakeRootState(const CZR_NuboObjectImporterSvg& main,
+                                              std::unique_ptr<CZR_NuboObjectGroupFolder> standIn)
+{
+    m_flags = main.m_flags;
+    m_paints = main.m_paints;
+    m_matrices = main.m_matrices;
+    m_transformPending = main.m_transformPending;
+    m_resolutionX = main.m_resolutionX;
+    m_resolutionY = main.m_resolutionY;
+    m_viewBoxSeen = main.m_viewBoxSeen;
+    std::copy(main.m_rootViewBox, main.m_rootViewBox + 4, m_rootViewBox);
+    std::copy(main.m_viewport, main.m_viewport + 4, m_viewport);
+    m_collapseGroups = main.m_collapseGroups;
+    m_documentFolder = main.m_documentFolder;
+    // What the parser would be asked for (patterns, the file's own resolution) is not drawn apart.
+    m_parser = nullptr;
+    const GroupFrame& root = main.m_groups[0].back();
+    GroupFrame frame;
+    frame.group = standIn.get();
+    frame.paintDepth = root.paintDepth;
+    frame.matrixDepth = root.matrixDepth;
+    frame.broken = root.broken;
+    m_root = std::move(standIn);
+    m_groups[0].push_back(std::move(frame));
+}
+
+bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool releasing, int32_t& status)
+{
+    // Only the open root layer folder may be handed over: no clip, mask, pattern or element open.
+    if (m_drawThreads == 1 || !m_root || m_modes.size() != 1 || Mode() != 0 || m_groups[0].size() != 1 ||
+        !m_groups[1].empty() || !m_elements[0].empty() || !m_elements[1].empty() || !m_clips.empty() ||
+        !m_maskErasers.empty() || !m_patternsDrawing.empty() || m_regMarks || m_closedPatternGroup)
+        return false;
+    const GroupFrame& root = m_groups[0].back();
+    if (root.group != m_root.get() || root.clip || root.clipContent || root.maskContent || root.viewportClip)
+        return false;
+    const size_t count = parent.children.size();
+    size_t threads = m_drawThreads ? m_drawThreads : std::max<size_t>(2, UsableProcessors());
+    threads = std::min({threads, count, size_t(16)});
+    if (threads < 2)
+        return false;
+
+    // The children go in runs, taken by whichever thread is free; each run's objects and the ids
+    // they took are put in file order afterwards.
+    struct Run {
+        size_t first = 0;
+        size_t last = 0;
+        size_t worker = 0;
+        size_t outputBegin = 0;
+        size_t outputEnd = 0;
+        int32_t idBegin = 0;
+        int32_t idEnd = 0;
+        int32_t status = 0;
+    };
+    const size_t perRun = std::max<size_t>(1, count / (threads * 8));
+    std::vector<Run> runs((count + perRun - 1) / perRun);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].first = i * perRun;
+        runs[i].last = std::min(count, runs[i].first + perRun);
+    }
+    struct Worker {
+        std::unique_ptr<CZR_NuboObjectImporterSvg> importer;
+        CZR_NuboObject* standIn = nullptr;
+        CZR_SvgDrawCallbacks callbacks;
+        NuboThreadObjectCounters counters;
+        bool lastRun = false;
+        std::exception_ptr failure;
+    };
+    std::vector<Worker> workers(threads);
+    {
+        // The stand-ins are no objects of the result: they take no id and count no change.
+        NuboThreadObjectCounters scratch;
+        SetThreadObjectCounters(&scratch);
+        for (Worker& worker : workers) {
+            auto standIn = std::make_unique<CZR_NuboObjectGroupFolder>();
+            standIn->SetVisible(m_root->IsVisible());
+            worker.standIn = standIn.get();
+            worker.importer = std::make_unique<CZR_NuboObjectImporterSvg>();
+            worker.importer->TakeRootState(*this, std::move(standIn));
+            worker.importer->FillCallbacks(worker.callbacks);
+            worker.callbacks.user = worker.importer.get();
+            worker.callbacks.DrawChildren = nullptr;
+        }
+        SetThreadObjectCounters(nullptr);
+    }
+    std::atomic<size_t> nextRun{0};
+    const auto work = [&](size_t index) {
+        Worker& worker = workers[index];
+        SetThreadObjectCounters(&worker.counters);
+        try {
+            for (size_t i = nextRun++; i < runs.size(); i = nextRun++) {
+                Run& run = runs[i];
+                run.worker = index;
+                run.idBegin = worker.counters.ids;
+                run.outputBegin = worker.standIn->GetChildCount();
+                run.status = DrawSvgChildren(parent, run.first, run.last, worker.callbacks, releasing);
+                run.idEnd = worker.counters.ids;
+                run.outputEnd = worker.standIn->GetChildCount();
+                worker.lastRun = i + 1 == runs.size();
+            }
+        } catch (...) {
+            worker.failure = std::current_exception();
+            // The others stop at their next run.
+            nextRun = runs.size();
+        }
+        SetThreadObjectCounters(nullptr);
+    };
+    std::vector<std::thread> started;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            started.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            break; // the threads started, this one among them, do all the runs
+        }
+    }
+    work(0);
+    for (std::thread& thread : started)
+        thread.join();
+    for (const Worker& worker : workers)
+        if (worker.failure)
+            std::rethrow_exception(worker.failure);
+
+    // The ids in file order, as one thread would have given them.
+    int32_t total = 0;
+    for (const Run& run : runs)
+        total += run.idEnd - run.idBegin;
+    int32_t next = TakeObjectIds(total);
+    status = kSvgOk;
+    std::vector<NuboOwnedObjectList> outputs(threads);
+    // The changes the children counted joining their stand-ins, as they would have joining the
+    // root; joining the root now counts none.
+    uint32_t changes = GetObjectChangeCounter();
+    for (const Worker& worker : workers)
+        changes += worker.counters.changes;
+    for (size_t i = 0; i < threads; ++i)
+        outputs[i] = workers[i].standIn->ReleaseChildren();
+    for (const Run& run : runs) {
+        const int32_t offset = next - run.idBegin;
+        next += run.idEnd - run.idBegin;
+        if (status == kSvgOk)
+            status = run.status;
+        NuboOwnedObjectList& output = outputs[run.worker];
+        for (size_t k = run.outputBegin; k < run.outputEnd; ++k) {
+            if (offset != 0)
+                ShiftObjectIds(*output[k], offset);
+            m_root->AddChild(std::move(output[k]));
+        }
+    }
+    RestoreObjectChangeCounter(changes);
+    for (const Worker& worker : workers)
+        if (worker.lastRun)
+            m_transformPending = worker.importer->m_transformPending;
+    m_drewApart = true;
+    return true;
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)

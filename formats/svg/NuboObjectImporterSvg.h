@@ -26,7 +26,9 @@ class CZR_NuboObjectShape;
 class CZR_NuboPathList;
 
 namespace zrsvgparser {
+class CZR_SvgElement;
 class CZR_SvgParser;
+struct CZR_SvgDrawCallbacks;
 } // namespace zrsvgparser
 
 // Dots per inch of one SVG user unit, program-wide (user-interface thread): 96 at start, the CSS
@@ -148,6 +150,12 @@ public:
     // The text elements with something to show that the last import left out (text is not
     // carried over), so that the caller can tell the user rather than lose them silently.
     size_t GetTextElementsLeftOut() const { return m_textsLeftOut; }
+    // Threads that draw the top-level elements of a large file apart, where nothing in it must be
+    // drawn in order: 0 (the default) as many as the process may run at once, at least 2; 1 draws
+    // everything on the calling thread. The result is the same either way, object ids included.
+    void SetDrawThreads(size_t threads) { m_drawThreads = threads; }
+    // Whether the last import drew the top-level elements on several threads.
+    bool DrewApart() const { return m_drewApart; }
 
 private:
     // An open group; the layer folder at the root is owned by m_root, the others by their frame
@@ -269,6 +277,13 @@ private:
     void ForgetObjectsWithin(const CZR_NuboObject* subtree);
     std::unique_ptr<CZR_NuboObject> ImportFromParser(bool fromFile, FILE* file, const char* buffer, size_t length,
                                                      uint32_t flags);
+    // The drawing callbacks of this importer, without a parser.
+    void FillCallbacks(zrsvgparser::CZR_SvgDrawCallbacks& callbacks);
+    // The children of the root drawn on several threads (DrawChildren of the callbacks); false
+    // when this importer's state at that point is more than one open root can hand over.
+    bool DrawChildrenApart(zrsvgparser::CZR_SvgElement& parent, bool releasing, int32_t& status);
+    // A worker of DrawChildrenApart: this importer's state at the root, with stand-in for the root.
+    void TakeRootState(const CZR_NuboObjectImporterSvg& main, std::unique_ptr<CZR_NuboObjectGroupFolder> standIn);
 
     std::unique_ptr<CZR_NuboObjectGroupFolder> m_root;
     std::vector<GroupFrame> m_groups[2];
@@ -304,4 +319,6 @@ private:
     size_t m_textsLeftOut = 0;
     // The folder of the file being imported (native path), empty for memory.
     std::string m_documentFolder;
+    size_t m_drawThreads = 0;
+    bool m_drewApart = false;
 };

@@ -453,6 +453,55 @@ bool ReadPlainNumber(const char* value, double& out)
     return value && ReadSvgNumber(value, pos, out);
 }
 
+
+// Whether drawing the element, as far as the element itself goes (not its children), only builds
+// objects of its own from the state it inherits: nothing it draws reads or changes what the
+// drawing of other elements does. Anything else keeps its part of the file drawn in order.
+bool DrawnOnItsOwn(const CZR_SvgElement& element)
+{
+    const CZR_SvgStyleProperties& style = element.style;
+    const auto plainPaint = [](const CZR_SvgPaint& paint) {
+        return paint.kind == kPaintNone || paint.kind == kPaintColor;
+    };
+    if (style.clipPath || style.maskElement || style.markers || !style.dashArray.empty() ||
+        !plainPaint(style.fill) || !plainPaint(style.stroke))
+        return false;
+    // The root's viewBox is drawn before its children, on the one thread.
+    if (!element.parent)
+        return element.kind == kElementSvg;
+    // Ids carry the cut roles, which share line styles program-wide.
+    if (element.hasId && element.id.find('.') != std::string::npos)
+        return false;
+    switch (element.kind) {
+    case kElementGroup:
+        return (element.viewport.aspect & kAspectAlignMask) == 0;
+    case kElementDefs:
+    case kElementPath:
+    case kElementCircle:
+    case kElementEllipse:
+    case kElementLine:
+    case kElementRect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Marks the ancestors of an element that must be drawn in order (the root itself when it is
+// the root); what lies in a defs is drawn only where something refers to it.
+void MarkDrawnInOrder(CZR_SvgElement& element)
+{
+    if (!element.parent) {
+        element.orderedBelow = true;
+        return;
+    }
+    for (CZR_SvgElement* above = element.parent; above && !above->orderedBelow; above = above->parent) {
+        if (above->kind == kElementDefs)
+            return;
+        above->orderedBelow = true;
+    }
+}
+
 } // namespace
 
 // ---- Elements -------------------------------------------------------------------------------------
@@ -1017,6 +1066,8 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     m_status = status;
     if (!m_created)
         return;
+    if (!DrawnOnItsOwn(*m_created))
+        MarkDrawnInOrder(*m_created);
     if (m_created->hasId)
         m_created->idPlace = m_document.m_index.Add(m_created->id, m_created);
     // What the element holds of its own, roughly: the tree of a hostile file is refused before

@@ -130,6 +130,11 @@ public:
     // A child of a switch: whether its requiredFeatures, requiredExtensions and systemLanguage
     // hold (an element without them holds).
     bool conditionsHold = true;
+    // Something below this element (not within a defs) must be drawn in order with the rest of the
+    // file: a reference, a clip, a mask, a marker, a gradient or pattern paint, dashes, a cut role
+    // in an id, a nested viewport, text, a picture, a use or a switch. The children of an element
+    // without any are drawn the same apart (see CZR_SvgDrawCallbacks::DrawChildren).
+    bool orderedBelow = false;
     // The element's tag as a place in the reader's table of tags (SvgTagName), for style sheets.
     uint8_t tagRow = 0;
     // Where the id index took the id in (see SvgIdIndex::Add).
@@ -245,6 +250,9 @@ public:
     bool KnowsId(std::string_view id) const;
     // Called for an element with an id that is deleted while the document lives on.
     void ForgetId(const CZR_SvgElement& element);
+    // Forgets every id at once: for a walk that deletes elements on several threads without
+    // forgetting their ids one by one, and after which nothing looks an id up.
+    void DropIdIndex() { m_index = SvgIdIndex(); }
     // Reads the source a second time into the forward-reference document, once per reading: 0 when
     // it ran before, 3 without a source (or in the forward-reference document itself), else the
     // status of that reading.

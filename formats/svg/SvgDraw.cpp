@@ -715,7 +715,37 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
     }
 }
 
+// Set while DrawSvgChildren draws on this thread: the ids of released shapes are dropped with the
+// whole index afterwards, since other threads release theirs at the same time.
+thread_local bool tIdsDroppedLater = false;
+
+// Shapes are leaves that nothing of the tree points to, their id aside.
+bool ReleasedOnceDrawn(const CZR_SvgElement& child)
+{
+    return child.kind >= kElementPath && child.kind <= kElementRect && child.children.empty();
+}
+
 } // namespace
+
+int32_t DrawSvgChildren(CZR_SvgElement& parent, size_t first, size_t last, const CZR_SvgDrawCallbacks& cb,
+                        bool releasing)
+{
+    int32_t status = kSvgOk;
+    const bool dropping = tIdsDroppedLater;
+    tIdsDroppedLater = true;
+    for (size_t i = first; i < last && i < parent.children.size(); ++i) {
+        std::unique_ptr<CZR_SvgElement>& child = parent.children[i];
+        if (!child)
+            continue;
+        const int32_t childStatus = child->Draw(cb, releasing);
+        if (status == kSvgOk)
+            status = childStatus;
+        if (releasing && ReleasedOnceDrawn(*child))
+            child.reset();
+    }
+    tIdsDroppedLater = dropping;
+    return status;
+}
 
 int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 {
@@ -812,18 +842,28 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         case kElementSvg:
         case kElementGroup: {
             bool released = false;
-            for (auto& child : children) {
-                if (!nestedShown)
-                    break;
-                const int32_t childStatus = child->Draw(cb, releasing);
-                if (status == kSvgOk)
-                    status = childStatus;
-                // Shapes are leaves that nothing of the tree points to, their id aside.
-                if (releasing && child->kind >= kElementPath && child->kind <= kElementRect && child->children.empty()) {
-                    if (document)
-                        document->ForgetId(*child);
-                    child.reset();
+            int32_t apartStatus = kSvgOk;
+            if (!parent && !orderedBelow && nestedShown && cb.DrawChildren && document &&
+                document->CssRules().empty() && document->GetElementCount() >= kDrawApartFromElements &&
+                children.size() > 1 && cb.DrawChildren(u, *this, releasing, apartStatus)) {
+                status = apartStatus;
+                if (releasing) {
+                    document->DropIdIndex();
                     released = true;
+                }
+            } else {
+                for (auto& child : children) {
+                    if (!nestedShown)
+                        break;
+                    const int32_t childStatus = child->Draw(cb, releasing);
+                    if (status == kSvgOk)
+                        status = childStatus;
+                    if (releasing && ReleasedOnceDrawn(*child)) {
+                        if (document && !tIdsDroppedLater)
+                            document->ForgetId(*child);
+                        child.reset();
+                        released = true;
+                    }
                 }
             }
             if (released) {
@@ -967,6 +1007,7 @@ void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.EndMask = [](void*) {};
     cb.BeginMaskContent = [](void*, const char*) {};
     cb.EndMaskContent = [](void*) {};
+    cb.DrawChildren = nullptr;
 }
 
 } // namespace zrsvgparser

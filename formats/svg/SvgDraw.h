@@ -12,6 +12,8 @@
 
 namespace zrsvgparser {
 
+class CZR_SvgElement;
+
 struct CZR_SvgDrawCallbacks {
     void* user = nullptr;
     void (*BeginGroup)(void* user, double opacity, const char* id, const CZR_SvgStyleProperties& style);
@@ -76,9 +78,26 @@ struct CZR_SvgDrawCallbacks {
     void (*EndMask)(void* user);
     void (*BeginMaskContent)(void* user, const char* id);
     void (*EndMaskContent)(void* user);
+    // The children of the outermost svg element of a large file in which nothing must be drawn
+    // in order (CZR_SvgElement::orderedBelow): a receiver that can draw them apart, on threads of
+    // its own with callbacks and state of their own, does so through DrawSvgChildren, sets status
+    // to the first status of a child that is not 0 and answers true; false, or null, has them
+    // drawn here one after the other. Called right where the first child would be drawn.
+    bool (*DrawChildren)(void* user, CZR_SvgElement& parent, bool releasing, int32_t& status) = nullptr;
 };
 
-// Sets every entry to a function that does nothing; receivers then set the ones they use.
+// Sets every entry to a function that does nothing (DrawChildren to null); receivers then set the
+// ones they use.
 void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& callbacks);
+
+// Files with fewer elements are drawn on the one thread: starting threads would cost more.
+constexpr size_t kDrawApartFromElements = 10000;
+
+// For DrawChildren: draws the children first to last (not included) of parent as its own walk
+// does, releasing the drawn shapes as it does, but leaving their ids to the document's
+// DropIdIndex after the whole walk (the calls for other children may run on other threads at the
+// same time). Answers the first status that is not 0.
+int32_t DrawSvgChildren(CZR_SvgElement& parent, size_t first, size_t last, const CZR_SvgDrawCallbacks& callbacks,
+                        bool releasing);
 
 } // namespace zrsvgparser
