@@ -28,6 +28,8 @@ constexpr double kFewestEvenPoints = 16384;
 constexpr int kFillRuleFittedSpan = 2048;
 // Points of flattening the work path keeps between fills.
 constexpr size_t kKeptWorkPoints = 1 << 16;
+// Pieces of contours the piecewise decision keeps between fills.
+constexpr size_t kKeptPieces = 1 << 12;
 
 struct Polygon {
     std::vector<LivarotPoint> points; // without the closing repeat of the first
@@ -145,13 +147,11 @@ double SignedArea(const std::vector<LivarotPoint>& points)
     return sum / 2.0;
 }
 
-// The winding of polygon around p: counter-clockwise (positive area) counts +1.
-int WindingAround(const Polygon& polygon, LivarotPoint p)
+// The winding of the closed polygon through v around p: counter-clockwise (positive area) counts
+// +1.
+int WindingOfPoints(const std::vector<LivarotPoint>& v, LivarotPoint p)
 {
-    if (p.x < polygon.minX || p.x > polygon.maxX || p.y < polygon.minY || p.y > polygon.maxY)
-        return 0;
     int winding = 0;
-    const auto& v = polygon.points;
     for (size_t i = 0, n = v.size(); i < n; ++i) {
         const LivarotPoint& a = v[i];
         const LivarotPoint& b = v[(i + 1) % n];
@@ -162,6 +162,13 @@ int WindingAround(const Polygon& polygon, LivarotPoint p)
             --winding;
     }
     return winding;
+}
+
+int WindingAround(const Polygon& polygon, LivarotPoint p)
+{
+    if (p.x < polygon.minX || p.x > polygon.maxX || p.y < polygon.minY || p.y > polygon.maxY)
+        return 0;
+    return WindingOfPoints(polygon.points, p);
 }
 
 struct Segment {
@@ -246,7 +253,7 @@ bool StraightOn(LivarotPoint a, LivarotPoint b, LivarotPoint c, double magnitude
 
 // +1 or -1 (the direction of its turns) when the polygon is clearly convex: every turn clearly
 // the same way or straight on, and the edges turning once around. 0 when that is not clear.
-int ClearlyConvex(const std::vector<LivarotPoint>& v, double magnitude)
+int ClearlyConvex(std::span<const LivarotPoint> v, double magnitude)
 {
     const size_t n = v.size();
     if (n < 3)
@@ -447,6 +454,361 @@ bool DecideFromControlPolygons(const std::vector<CZR_NuboSubPath*>& subPaths, co
     return true;
 }
 
+// One piece of a contour for the piecewise decision: a line, or a cubic as the flattening halves
+// it (its ends, the derivatives there and the depth it may still be halved to), with the box of
+// its points.
+struct Piece {
+    LivarotPoint points[4]; // the start, the control points that differ from their neighbours, the end
+    int count = 0;          // 2 for a line
+    LivarotPoint t0, t1;
+    int depth = 0;
+    int direction = 0; // of a cubic's control polygon, which is convex
+    int contour = 0;
+    int origin = 0; // the piece of its contour it was halved from, as their joins were decided
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+struct PieceContour {
+    size_t first = 0, count = 0; // its pieces
+    int origins = 0;
+    std::vector<LivarotPoint> anchors;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int direction = 0;
+};
+
+Piece LinePiece(LivarotPoint from, LivarotPoint to)
+{
+    Piece piece;
+    piece.points[0] = from;
+    piece.count = 1;
+    if (!(to == from))
+        piece.points[piece.count++] = to;
+    return piece;
+}
+
+// A cubic piece as the flattening reads it: one that is flat at its depth is its chord.
+Piece CubicPiece(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth, double tolerance)
+{
+    if (depth <= 0 || Path::CubicPieceIsFlat(p0, t0, p1, t1, tolerance))
+        return LinePiece(p0, p1);
+    Piece piece;
+    piece.t0 = t0;
+    piece.t1 = t1;
+    piece.depth = depth;
+    for (const LivarotPoint q : {p0, p0 + t0 / 3.0, p1 - t1 / 3.0, p1})
+        if (piece.count == 0 || !(piece.points[piece.count - 1] == q))
+            piece.points[piece.count++] = q;
+    return piece;
+}
+
+// The two halves the flattening makes of a cubic piece.
+std::pair<Piece, Piece> Halves(const Piece& piece, double tolerance)
+{
+    const LivarotPoint p0 = piece.points[0], p1 = piece.points[piece.count - 1];
+    const LivarotPoint middle = Path::CubicPieceMiddle(p0, piece.t0, p1, piece.t1);
+    const LivarotPoint middleTangent = Path::CubicPieceMiddleTangent(p0, piece.t0, p1, piece.t1);
+    return {CubicPiece(p0, 0.5 * piece.t0, middle, middleTangent, piece.depth - 1, tolerance),
+            CubicPiece(middle, middleTangent, p1, 0.5 * piece.t1, piece.depth - 1, tolerance)};
+}
+
+// Whether a line through the shared end of two pieces has every other point of the first clearly
+// on one side and every other point of the second clearly on the other: then the flattened
+// pieces meet only there, in the two segments that end there.
+bool ClearlyApartAtJoin(const Piece& a, const Piece& b, double magnitude)
+{
+    const LivarotPoint s = b.points[0];
+    const LivarotPoint before = s - a.points[a.count - 2], after = b.points[1] - s;
+    const double lengthBefore = Length(before), lengthAfter = Length(after);
+    if (!(lengthBefore > 0.0) || !(lengthAfter > 0.0))
+        return false;
+    // The line through s across the mean of the directions in and out.
+    const LivarotPoint d = before / lengthBefore + after / lengthAfter;
+    const LivarotPoint across{s.x - d.y, s.y + d.x};
+    if (across == s)
+        return false;
+    const int sideBefore = ClearSide(s, across, a.points[0], magnitude);
+    if (sideBefore == 0)
+        return false;
+    for (int i = 1; i + 1 < a.count; ++i)
+        if (ClearSide(s, across, a.points[i], magnitude) != sideBefore)
+            return false;
+    for (int i = 1; i < b.count; ++i)
+        if (ClearSide(s, across, b.points[i], magnitude) != -sideBefore)
+            return false;
+    return true;
+}
+
+// Whether a line along one side of a piece (a line's own line, a cubic's control polygon's
+// sides) has every point of the other clearly beyond it.
+bool ClearlyApartAlong(const Piece& a, const Piece& b, double magnitude)
+{
+    if (a.count == 2) {
+        const int side = ClearSide(a.points[0], a.points[1], b.points[0], magnitude);
+        if (side == 0)
+            return false;
+        for (int k = 1; k < b.count; ++k)
+            if (ClearSide(a.points[0], a.points[1], b.points[k], magnitude) != side)
+                return false;
+        return true;
+    }
+    for (int i = 0; i < a.count; ++i) {
+        const LivarotPoint from = a.points[i], to = a.points[i + 1 == a.count ? 0 : i + 1];
+        bool beyond = true;
+        for (int k = 0; k < b.count && beyond; ++k)
+            beyond = ClearSide(from, to, b.points[k], magnitude) == -a.direction;
+        if (beyond)
+            return true;
+    }
+    return false;
+}
+
+// Twice the signed area between a cubic piece and its chord.
+double CurveArea(const Piece& piece)
+{
+    const LivarotPoint p0 = piece.points[0], p1 = piece.points[piece.count - 1];
+    const LivarotPoint q1 = piece.t0 / 3.0, q2 = p1 - piece.t1 / 3.0 - p0, q3 = p1 - p0;
+    return (3.0 * Cross(q1, q2) + 3.0 * Cross(q1, q3) + 6.0 * Cross(q2, q3)) / 10.0;
+}
+
+// Most halvings the piecewise decision makes for each piece it reads, and most rounds of halving
+// pieces that have no clear line between them.
+constexpr size_t kPieceHalvings = 4;
+constexpr int kPieceRounds = 3;
+
+// The fill decided piece by piece, without flattening, for contours of lines and cubics that need
+// not be convex themselves (a tracer's outlines of letters and their counters). The pieces are
+// those the flattening makes: a cubic it takes as its chord is a line, and a cubic that is not
+// convex or turns too far to stand clear of its neighbour is halved as the flattening halves it.
+// Each flattened piece lies in the convex hull of its own points, so when every two pieces that
+// do not follow each other have their boxes clearly apart or a clear line between them, and every
+// two that follow each other have a clear line through their join between them, no flattened
+// contour crosses itself or another. A contour's first point then lies clearly outside every
+// piece of the others, where each flattened piece winds as its chord does: the windings are those
+// of the polygons of anchors. A flattened convex cubic bounds, with its chord, part of the area
+// between the cubic and its chord, on the same side; so the flattened contour's area lies within
+// the cubics' areas of the area of its anchors, which gives its direction when that is clear.
+// replaced then marks what the flattened reading would mark, and the result is true; false when
+// any of that is not clear.
+bool DecidePiecewise(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Matrix2D* toWork, double tolerance,
+                     std::vector<Piece>& pieces, std::vector<PieceContour>& contours, std::vector<int>& order,
+                     std::vector<char>& replaced)
+{
+    const size_t count = subPaths.size();
+    if (count > kQuickMostFillNodes / 3)
+        return false;
+    if (contours.size() < count)
+        contours.resize(count);
+    pieces.clear();
+    double magnitude = 0.0;
+    size_t nodes = 0;
+    for (size_t c = 0; c < count; ++c) {
+        PieceContour& contour = contours[c];
+        contour.first = pieces.size();
+        nodes += subPaths[c]->Nodes().size();
+        if (nodes > kQuickMostFillNodes)
+            return false;
+        LivarotPoint start{0.0, 0.0}, current{0.0, 0.0};
+        bool started = false;
+        if (!ReadNodes(
+                *subPaths[c], toWork,
+                [&](LivarotPoint p) {
+                    start = current = p;
+                    started = true;
+                },
+                [&](LivarotPoint p) {
+                    pieces.push_back(LinePiece(current, p));
+                    current = p;
+                },
+                [&](LivarotPoint c1, LivarotPoint c2, LivarotPoint p) {
+                    pieces.push_back(
+                        CubicPiece(current, 3.0 * (c1 - current), p, 3.0 * (p - c2), Path::kSubdivisionDepth, tolerance));
+                    current = p;
+                }))
+            return false;
+        if (!started)
+            return false;
+        if (!(current == start))
+            pieces.push_back(LinePiece(current, start)); // the closing line
+        contour.count = pieces.size() - contour.first;
+        for (size_t i = contour.first; i < pieces.size(); ++i) {
+            Piece& piece = pieces[i];
+            // The ends of every piece differ, so each is one segment of the flattening at least.
+            if (piece.count < 2)
+                return false;
+            for (int k = 0; k < piece.count; ++k)
+                magnitude = std::max({magnitude, std::abs(piece.points[k].x), std::abs(piece.points[k].y)});
+        }
+    }
+    if (!(magnitude < 0.999 * kLivarotMaxCoordinate))
+        return false;
+    // Cubics whose control polygons are not clearly convex are halved, and so are pieces that do
+    // not stand clear of the next at their join, within a budget of halvings.
+    size_t halvings = kPieceHalvings * pieces.size() + 64;
+    auto halve = [&](size_t i) {
+        if (pieces[i].count == 2 || halvings == 0)
+            return false;
+        --halvings;
+        auto [left, right] = Halves(pieces[i], tolerance);
+        if (left.count < 2 || right.count < 2)
+            return false;
+        left.contour = right.contour = pieces[i].contour;
+        left.origin = right.origin = pieces[i].origin;
+        pieces[i] = left;
+        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, right);
+        return true;
+    };
+    auto convex = [&](Piece& piece) {
+        return piece.count == 2 ||
+               (piece.direction = ClearlyConvex({piece.points, static_cast<size_t>(piece.count)}, magnitude)) != 0;
+    };
+    size_t shift = 0;
+    for (size_t c = 0; c < count; ++c) {
+        PieceContour& contour = contours[c];
+        contour.first += shift;
+        const size_t before = contour.count;
+        for (size_t i = contour.first; i < contour.first + contour.count;) {
+            Piece& piece = pieces[i];
+            if (piece.count > 2) {
+                piece.direction = ClearlyConvex({piece.points, static_cast<size_t>(piece.count)}, magnitude);
+                if (piece.direction == 0) {
+                    if (!halve(i))
+                        return false;
+                    ++contour.count;
+                    continue;
+                }
+            }
+            ++i;
+        }
+        // Three pieces at least, so that two of them follow each other at one end at most.
+        if (contour.count < 3)
+            return false;
+        for (size_t i = 0; i < contour.count;) {
+            const size_t a = contour.first + i, b = contour.first + (i + 1) % contour.count;
+            if (ClearlyApartAtJoin(pieces[a], pieces[b], magnitude)) {
+                ++i;
+                continue;
+            }
+            // Halve whichever of the two can be halved; the join is tried again.
+            const bool second = pieces[b].count > 2 && (pieces[a].count == 2 || b > a);
+            const size_t which = second ? b : a;
+            if (!halve(which))
+                return false;
+            ++contour.count;
+            if (which < a)
+                ++i; // the first of the two moved on
+            if (!convex(pieces[which]) || !convex(pieces[which + 1]))
+                return false;
+        }
+        shift += contour.count - before;
+        for (size_t i = 0; i < contour.count; ++i) {
+            pieces[contour.first + i].contour = static_cast<int>(c);
+            pieces[contour.first + i].origin = static_cast<int>(i);
+        }
+        contour.origins = static_cast<int>(contour.count);
+    }
+    // Pieces from one piece or from two that follow each other were decided above; every other
+    // two whose boxes meet need a clear line between them. Those without are halved, for a few
+    // rounds.
+    const double boxMargin = kClearMargin * (magnitude + 1.0);
+    thread_local std::vector<char> unclear;
+    size_t budget = 16 * pieces.size() + 1024;
+    for (int round = 0;; ++round) {
+        for (Piece& piece : pieces) {
+            piece.minX = piece.maxX = piece.points[0].x;
+            piece.minY = piece.maxY = piece.points[0].y;
+            for (int k = 1; k < piece.count; ++k) {
+                piece.minX = std::min(piece.minX, piece.points[k].x);
+                piece.maxX = std::max(piece.maxX, piece.points[k].x);
+                piece.minY = std::min(piece.minY, piece.points[k].y);
+                piece.maxY = std::max(piece.maxY, piece.points[k].y);
+            }
+        }
+        order.resize(pieces.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return pieces[a].minX < pieces[b].minX; });
+        unclear.assign(pieces.size(), 0);
+        bool apart = true;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Piece& a = pieces[order[i]];
+            for (size_t j = i + 1; j < order.size() && pieces[order[j]].minX <= a.maxX + 2 * boxMargin; ++j) {
+                const Piece& b = pieces[order[j]];
+                if (a.maxY + 2 * boxMargin < b.minY || b.maxY + 2 * boxMargin < a.minY)
+                    continue;
+                if (a.contour == b.contour) {
+                    const int gap = std::abs(a.origin - b.origin);
+                    if (gap <= 1 || gap == contours[a.contour].origins - 1)
+                        continue;
+                }
+                if (budget == 0)
+                    return false;
+                --budget;
+                if (ClearlyApartAlong(a, b, magnitude) || ClearlyApartAlong(b, a, magnitude))
+                    continue;
+                if (round == kPieceRounds || (a.count == 2 && b.count == 2))
+                    return false;
+                unclear[order[i]] = unclear[order[j]] = 1;
+                apart = false;
+            }
+        }
+        if (apart)
+            break;
+        // From the last, so that the places of those before stay as they were.
+        for (size_t i = pieces.size(); i-- > 0;)
+            if (unclear[i] && pieces[i].count > 2 && (!halve(i) || !convex(pieces[i]) || !convex(pieces[i + 1])))
+                return false;
+        for (size_t c = 0, i = 0; c < count; ++c) {
+            contours[c].first = i;
+            while (i < pieces.size() && pieces[i].contour == static_cast<int>(c))
+                ++i;
+            contours[c].count = i - contours[c].first;
+        }
+    }
+    const double areaMargin = kClearMargin * (magnitude + 1.0) * (magnitude + 1.0);
+    for (size_t c = 0; c < count; ++c) {
+        PieceContour& contour = contours[c];
+        contour.anchors.clear();
+        double area = 0.0, below = 0.0, above = 0.0;
+        const LivarotPoint origin = pieces[contour.first].points[0];
+        for (size_t i = contour.first; i < contour.first + contour.count; ++i) {
+            const Piece& piece = pieces[i];
+            contour.anchors.push_back(piece.points[0]);
+            area += Orientation(origin, piece.points[0], piece.points[piece.count - 1]);
+            if (piece.count > 2) {
+                const double bulge = CurveArea(piece);
+                (bulge < 0 ? below : above) += bulge;
+            }
+        }
+        if (area + below > areaMargin)
+            contour.direction = 1;
+        else if (area + above < -areaMargin)
+            contour.direction = -1;
+        else
+            return false;
+        contour.minX = contour.maxX = origin.x;
+        contour.minY = contour.maxY = origin.y;
+        for (const LivarotPoint q : contour.anchors) {
+            contour.minX = std::min(contour.minX, q.x);
+            contour.maxX = std::max(contour.maxX, q.x);
+            contour.minY = std::min(contour.minY, q.y);
+            contour.maxY = std::max(contour.maxY, q.y);
+        }
+    }
+    replaced.assign(count, 0);
+    for (size_t c = 0; c < count; ++c) {
+        const LivarotPoint p = contours[c].anchors[0];
+        int outside = 0;
+        for (size_t other = 0; other < count; ++other) {
+            const PieceContour& o = contours[other];
+            if (other == c || p.x < o.minX || p.x > o.maxX || p.y < o.minY || p.y > o.maxY)
+                continue;
+            outside += WindingOfPoints(o.anchors, p);
+        }
+        const int inside = outside + contours[c].direction;
+        replaced[c] = (inside != 0) == (outside != 0);
+    }
+    return true;
+}
+
 // Marks polygons that cross themselves and joins those that cross each other: segments sorted by
 // their left end, each tried only against those that overlap it horizontally.
 void FindCrossings(std::span<const Polygon> polygons, std::vector<int>& parent, std::vector<char>& selfCrossing)
@@ -618,13 +980,19 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
             if (replaced[p])
                 list.RemoveSubPathAt(p);
     };
-    if (DecideFromControlPolygons(subPaths, toWork, controlPolygons, order, replaced)) {
+    thread_local std::vector<Piece> pieces;
+    thread_local std::vector<PieceContour> pieceContours;
+    if (DecideFromControlPolygons(subPaths, toWork, controlPolygons, order, replaced) ||
+        DecidePiecewise(subPaths, toWork, tolerance, pieces, pieceContours, order, replaced)) {
         if (std::find(replaced.begin(), replaced.end(), 1) != replaced.end())
             removeReplaced();
         if (fromWork && list.SubPaths().empty())
             list.RecomputeAllBounds();
         return true;
     }
+    // The piecewise decision's buffers are not kept for the small fills after a huge one.
+    if (pieces.capacity() > kKeptPieces)
+        std::vector<Piece>().swap(pieces);
     if (polygonBuffers.size() < subPaths.size())
         polygonBuffers.resize(subPaths.size());
     const std::span<Polygon> polygons(polygonBuffers.data(), subPaths.size());

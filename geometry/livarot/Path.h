@@ -3,6 +3,7 @@
 // polyline that the last flattening produced from them. Shapes are filled from the polyline, and a
 // path can be rebuilt from its own polyline as a few fitted curves.
 
+#include <cmath>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -132,6 +133,30 @@ public:
     std::vector<std::unique_ptr<PathDescr>> commands;
     std::vector<PolylinePoint> points;
     bool hasSources = false;
+
+    // How deep the flattening halves a cubic at most: 255 inner points per cubic at most.
+    static constexpr int kSubdivisionDepth = 8;
+    // The halving of a cubic piece (its ends and the derivatives there) as the flattening does it:
+    // whether the piece is flat enough at threshold to stand as its chord, and its middle point
+    // and the derivative there, already halved for the two halves' own parameters (the ends'
+    // derivatives are halved by the caller).
+    static bool CubicPieceIsFlat(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1,
+                                 double threshold)
+    {
+        const LivarotPoint chord = p1 - p0;
+        const double length = Length(chord);
+        if (length < 0.01)
+            return SquaredLength(t0) < threshold && SquaredLength(t1) < threshold;
+        return std::fabs(Cross(t0, chord)) / length < threshold && std::fabs(Cross(t1, chord)) / length < threshold;
+    }
+    static LivarotPoint CubicPieceMiddle(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1)
+    {
+        return 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
+    }
+    static LivarotPoint CubicPieceMiddleTangent(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1)
+    {
+        return 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
+    }
 
     // Building blocks, public so their rules can be exercised on their own.
     int AppendPoint(int kind, double x, double y, int sourceCommand = -1, double sourceParameter = 0.0);

@@ -7,8 +7,6 @@
 
 namespace {
 
-// Cubics are halved at most this deep: 255 inner points per cubic at most.
-constexpr int kSubdivisionDepth = 8;
 // Even spacing of one straight segment never adds more points than this; longer segments get a
 // wider spacing instead of exhausting memory.
 constexpr double kMaxEvenPointsPerSegment = 1 << 20;
@@ -108,10 +106,10 @@ void Path::Convert(ConversionMode mode, double threshold)
                 const auto& cubic = static_cast<const PathDescrCubicTo&>(command);
                 target = cubic.p;
                 if (mode == ConversionMode::Sources) {
-                    SubdivideCubicWithSources(current, cubic.startTangent, target, cubic.endTangent, kSubdivisionDepth,
+                    SubdivideCubicWithSources(current, cubic.startTangent, target, cubic.endTangent, Path::kSubdivisionDepth,
                                               threshold, i, 0.0, 1.0);
                 } else {
-                    SubdivideCubic(current, cubic.startTangent, target, cubic.endTangent, kSubdivisionDepth, threshold,
+                    SubdivideCubic(current, cubic.startTangent, target, cubic.endTangent, Path::kSubdivisionDepth, threshold,
                                    maxChord);
                 }
             }
@@ -147,23 +145,16 @@ void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, Liv
     for (;;) {
         bool flat = piece.depth <= 0;
         if (!flat) {
-            const LivarotPoint chord = piece.p1 - piece.p0;
-            const double length = Length(chord);
-            if (length < 0.01) {
-                flat = SquaredLength(piece.t0) < threshold && SquaredLength(piece.t1) < threshold;
-            } else {
-                flat = std::fabs(Cross(piece.t0, chord)) / length < threshold &&
-                       std::fabs(Cross(piece.t1, chord)) / length < threshold;
-                if (flat && maxChord > 0.0 && length > maxChord)
-                    flat = false;
-            }
+            flat = CubicPieceIsFlat(piece.p0, piece.t0, piece.p1, piece.t1, threshold);
+            if (flat && maxChord > 0.0 && Length(piece.p1 - piece.p0) > maxChord)
+                flat = false;
         }
         if (!flat && waitingCount < kMostWaiting) {
-            const LivarotPoint middle = 0.5 * (piece.p0 + piece.p1) + (piece.t0 - piece.t1) / 8.0;
+            const LivarotPoint middle = CubicPieceMiddle(piece.p0, piece.t0, piece.p1, piece.t1);
             // Each half takes derivatives along its own parameter, half as long: the ends'
             // tangents are halved below, and this is already half the curve's derivative at the
             // middle.
-            const LivarotPoint middleTangent = 0.75 * (piece.p1 - piece.p0) - (piece.t0 + piece.t1) / 8.0;
+            const LivarotPoint middleTangent = CubicPieceMiddleTangent(piece.p0, piece.t0, piece.p1, piece.t1);
             waiting[waitingCount++] = {middle, middleTangent, piece.p1, 0.5 * piece.t1, piece.depth - 1};
             piece = {piece.p0, 0.5 * piece.t0, middle, middleTangent, piece.depth - 1};
             continue;
@@ -178,22 +169,12 @@ void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, Liv
 void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
                                      double threshold, int command, double ta, double tb)
 {
-    if (depth <= 0)
+    if (depth <= 0 || CubicPieceIsFlat(p0, t0, p1, t1, threshold))
         return;
-    const LivarotPoint chord = p1 - p0;
-    const double length = Length(chord);
-    bool flat;
-    if (length < 0.01) {
-        flat = SquaredLength(t0) < threshold && SquaredLength(t1) < threshold;
-    } else {
-        flat = std::fabs(Cross(t0, chord)) / length < threshold && std::fabs(Cross(t1, chord)) / length < threshold;
-    }
-    if (flat)
-        return;
-    const LivarotPoint middle = 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
+    const LivarotPoint middle = CubicPieceMiddle(p0, t0, p1, t1);
     // Each half takes derivatives along its own parameter, half as long: the ends' tangents are
     // halved below, and this is already half the curve's derivative at the middle.
-    const LivarotPoint middleTangent = 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
+    const LivarotPoint middleTangent = CubicPieceMiddleTangent(p0, t0, p1, t1);
     const double tm = 0.5 * (ta + tb);
     SubdivideCubicWithSources(p0, 0.5 * t0, middle, middleTangent, depth - 1, threshold, command, ta, tm);
     AppendPoint(PolylinePoint::LINE, middle.x, middle.y, command, tm);

@@ -114,16 +114,19 @@ void AddBump(CZR_NuboPathList& list, double dx = 0.0)
     subPath.release();
 }
 
-// A closed run of cubics as a tracer makes it around a regular polygon of the given corners: each
-// cubic from the middle of one edge to the middle of the next, its control points part of the way
-// towards the corner between, so the joins are smooth (an anchor on one line with the control
-// points either side of it, to within rounding). reversed runs it the other way round.
-void AddTracedRing(CZR_NuboPathList& list, double cx, double cy, double r, int corners, bool reversed = false)
+// A closed run of cubics as a tracer makes it around a polygon of the given corners, every other
+// one at radius r and the rest at inner (a star when inner is less than r): each cubic from the
+// middle of one edge to the middle of the next, its control points part of the way towards the
+// corner between, so the joins are smooth (an anchor on one line with the control points either
+// side of it, to within rounding). reversed runs it the other way round.
+void AddTracedRing(CZR_NuboPathList& list, double cx, double cy, double r, int corners, bool reversed = false,
+                   double inner = 0.0)
 {
     std::vector<std::pair<double, double>> v;
     for (int i = 0; i < corners; ++i) {
         const double a = (reversed ? -1.0 : 1.0) * 2.0 * M_PI * (i + 0.3) / corners;
-        v.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        const double radius = i % 2 && inner > 0.0 ? inner : r;
+        v.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
     }
     auto middle = [&](int i) {
         const auto& p = v[i % corners];
@@ -332,11 +335,19 @@ TEST(NuboFillRule, WorkedOutThroughAMatrixKeepsWhatStaysUntouched)
 
 TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
 {
-    // A concave contour far away sends a fill through the full reading (flattened contours swept
-    // for crossings) without changing what happens to the rest; the same contours without it are
-    // decided from their control polygons where that is clear. Both must give the same nodes.
-    const std::vector<std::pair<double, double>> farL = {{1000, 1000}, {1100, 1000}, {1100, 1020},
-                                                         {1020, 1020}, {1020, 1100}, {1000, 1100}};
+    // A lens of two cubics far away (no polygon of anchors to decide it by) sends a fill through
+    // the full reading (flattened contours swept for crossings) without changing what happens to
+    // the rest; the same contours without it are decided from their control polygons or piece by
+    // piece where that is clear. Both must give the same nodes.
+    auto addLens = [](CZR_NuboPathList& l) {
+        auto subPath = std::make_unique<CZR_NuboSubPath>();
+        subPath->MoveTo(1000, 1000);
+        subPath->CubicTo(1030, 960, 1070, 960, 1100, 1000);
+        subPath->CubicTo(1070, 1040, 1030, 1040, 1000, 1000);
+        subPath->Close();
+        ASSERT_TRUE(l.AddSubPath(subPath.get()));
+        subPath.release();
+    };
     auto square = [](CZR_NuboPathList& l, double x0, double y0, double x1, double y1, bool reversed = false) {
         std::vector<std::pair<double, double>> points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         if (reversed)
@@ -407,6 +418,26 @@ TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
              AddTracedRing(l, 100, 100, 80, 13);
              AddTracedRing(l, 100, 100, 74, 13, true);
          }},
+        {"traced star around a traced hole of the other direction", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 100, 100, 90, 14, false, 60);
+             AddTracedRing(l, 100, 100, 40, 9, true);
+         }},
+        {"traced star around a traced star of its own direction", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 100, 100, 90, 14, false, 60);
+             AddTracedRing(l, 100, 100, 50, 10, false, 30);
+         }},
+        {"traced star whose hole reaches between its points", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 100, 100, 90, 12, false, 62);
+             AddTracedRing(l, 100, 100, 58, 12, true);
+         }},
+        {"traced stars whose points reach between each other's", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 55, 100, 50, 16, false, 25);
+             AddTracedRing(l, 145, 100, 50, 16, true, 25);
+         }},
+        {"traced stars that overlap", [](CZR_NuboPathList& l) {
+             AddTracedRing(l, 70, 100, 50, 16, false, 25);
+             AddTracedRing(l, 110, 100, 50, 16, false, 25);
+         }},
         {"curve that runs straight back along itself at an anchor", [](CZR_NuboPathList& l) {
              // A spike into a triangle: at (60, 90) the control points either side lie on one
              // line, both above it, and the way back touches the way in at (60, 50).
@@ -444,7 +475,7 @@ TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
             CZR_NuboPathList quick;
             c.build(quick);
             CZR_NuboPathList full;
-            AddPolygon(full, farL);
+            addLens(full);
             c.build(full);
             quick.RecomputeAllBounds();
             full.RecomputeAllBounds();
@@ -461,7 +492,7 @@ TEST(NuboFillRule, QuickDecisionsAreWhatTheFullReadingGives)
                 }
             }
             CZR_NuboPathList expected;
-            AddPolygon(expected, farL);
+            addLens(expected);
             std::vector<double> values = NodeValues(expected);
             const std::vector<double> rest = NodeValues(quick);
             values.insert(values.end(), rest.begin(), rest.end());
