@@ -82,6 +82,70 @@ private:
     size_t m_count = 0;
 };
 
+// Numbers, booleans and nulls come and go by the million in loops, names and arrays by the
+// thousand (every name token a file gives, every [ ... ] a procedure builds); they share free lists
+// by size class (multiples of 8 bytes up to 208), one set per thread.
+struct PsSmallBlock {
+    PsSmallBlock* next;
+};
+inline constexpr size_t kPsSmallClasses = 26;
+// Blocks kept free per class: fewer of the larger ones, so that at most a few megabytes stay
+// with the thread after a run.
+constexpr size_t PsMaxFreeInClass(size_t index)
+{
+    return index < 8 ? 4096 : 512;
+}
+inline thread_local PsSmallBlock* t_psFreeLists[kPsSmallClasses] = {};
+inline thread_local size_t t_psFreeCounts[kPsSmallClasses] = {};
+constexpr size_t PsSmallClass(size_t size)
+{
+    return (size + 7) / 8 - 1;
+}
+void* PsAllocateSmallSlow(size_t size);
+void PsFreeSmallSlow(void* block);
+inline void* PsAllocateSmall(size_t size)
+{
+    const size_t index = PsSmallClass(size);
+    if (index < kPsSmallClasses && t_psFreeLists[index]) {
+        PsSmallBlock* block = t_psFreeLists[index];
+        t_psFreeLists[index] = block->next;
+        --t_psFreeCounts[index];
+        return block;
+    }
+    return PsAllocateSmallSlow(size);
+}
+inline void PsFreeSmall(void* block, size_t size)
+{
+    const size_t index = PsSmallClass(size);
+    if (index < kPsSmallClasses && t_psFreeCounts[index] < PsMaxFreeInClass(index)) {
+        auto* small = static_cast<PsSmallBlock*>(block);
+        small->next = t_psFreeLists[index];
+        t_psFreeLists[index] = small;
+        ++t_psFreeCounts[index];
+        return;
+    }
+    PsFreeSmallSlow(block);
+}
+#define NUBO_PS_SMALL_OBJECT(Class)                                                                                    \
+    static void* operator new(size_t size)                                                                             \
+    {                                                                                                                  \
+        return PsAllocateSmall(size);                                                                                  \
+    }                                                                                                                  \
+    static void operator delete(void* block, size_t size)                                                              \
+    {                                                                                                                  \
+        PsFreeSmall(block, size);                                                                                      \
+    }
+
+// An allocator over the free lists above, for the small blocks the cell storage itself needs.
+template <class T> struct PsSmallAllocator {
+    using value_type = T;
+    PsSmallAllocator() = default;
+    template <class U> PsSmallAllocator(const PsSmallAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(PsAllocateSmall(n * sizeof(T))); }
+    void deallocate(T* block, size_t n) noexcept { PsFreeSmall(block, n * sizeof(T)); }
+    template <class U> bool operator==(const PsSmallAllocator<U>&) const noexcept { return true; }
+};
+
 // Cells of arrays and strings. A sequence is a list of segments of shared blocks, so that a
 // sub-array made by getinterval shares its parent's cells (a store through one is seen by the
 // other) while appending to either never disturbs the other. Nearly every sequence has one segment.
@@ -99,7 +163,7 @@ public:
     PsCellSequence& operator=(const PsCellSequence& other)
     {
         if (this != &other) {
-            std::vector<Segment> old = std::move(m_segments);
+            SegmentList old = std::move(m_segments);
             m_segments = other.m_segments;
             m_size = other.m_size;
             ++m_version;
@@ -109,7 +173,7 @@ public:
     PsCellSequence& operator=(PsCellSequence&& other) noexcept
     {
         if (this != &other) {
-            std::vector<Segment> old = std::move(m_segments);
+            SegmentList old = std::move(m_segments);
             m_segments = std::move(other.m_segments);
             m_size = std::exchange(other.m_size, 0);
             ++m_version;
@@ -134,7 +198,7 @@ public:
         Run run;
         if (m_segments.size() != 1)
             return run;
-        const Segment& segment = m_segments.front();
+        const Segment& segment = m_segments.Only();
         run.items = segment.block->items.data() + segment.offset;
         run.length = segment.length;
         run.version = m_version;
@@ -148,6 +212,10 @@ public:
     T& At(uint32_t index) { return const_cast<T&>(static_cast<const PsCellSequence&>(*this).At(index)); }
     const T& At(uint32_t index) const
     {
+        if (m_segments.size() == 1) [[likely]] {
+            const Segment& only = m_segments.Only();
+            return only.block->items[only.offset + index];
+        }
         for (const Segment& segment : m_segments) {
             if (index < segment.length)
                 return segment.block->items[segment.offset + index];
@@ -163,7 +231,7 @@ public:
         ++m_version;
         if (items.empty())
             return;
-        auto block = std::make_shared<Block>();
+        auto block = std::allocate_shared<Block>(PsSmallAllocator<Block>());
         block->items = std::move(items);
         block->Recharge();
         m_size = static_cast<uint32_t>(block->items.size());
@@ -185,7 +253,7 @@ public:
                 return;
             }
         }
-        auto block = std::make_shared<Block>();
+        auto block = std::allocate_shared<Block>(PsSmallAllocator<Block>());
         block->items.push_back(std::move(value));
         block->Recharge();
         m_segments.push_back(Segment{std::move(block), 0, 1});
@@ -195,10 +263,10 @@ public:
 
     void Prepend(T value)
     {
-        auto block = std::make_shared<Block>();
+        auto block = std::allocate_shared<Block>(PsSmallAllocator<Block>());
         block->items.push_back(std::move(value));
         block->Recharge();
-        m_segments.insert(m_segments.begin(), Segment{std::move(block), 0, 1});
+        m_segments.push_front(Segment{std::move(block), 0, 1});
         ++m_size;
         ++m_version;
     }
@@ -226,7 +294,7 @@ public:
     void Clear()
     {
         // Moved out first: releasing values may re-enter this sequence.
-        std::vector<Segment> segments = std::move(m_segments);
+        SegmentList segments = std::move(m_segments);
         m_segments.clear();
         m_size = 0;
         ++m_version;
@@ -263,7 +331,94 @@ private:
         uint32_t length = 0;
     };
 
-    std::vector<Segment> m_segments;
+    // The segments: the first in place (nearly every sequence has only that one), all of them on
+    // the heap once there are more.
+    class SegmentList {
+    public:
+        SegmentList() = default;
+        SegmentList(const SegmentList& other) = default;
+        SegmentList(SegmentList&& other) noexcept
+            : m_first(std::move(other.m_first)), m_more(std::move(other.m_more)), m_count(std::exchange(other.m_count, 0))
+        {
+            other.m_more.clear();
+        }
+        // The old segments are released only once the list holds the new ones: releasing values
+        // may look at the sequence again.
+        SegmentList& operator=(const SegmentList& other)
+        {
+            if (this != &other) {
+                SegmentList old = std::move(*this);
+                m_first = other.m_first;
+                m_more = other.m_more;
+                m_count = other.m_count;
+            }
+            return *this;
+        }
+        SegmentList& operator=(SegmentList&& other) noexcept
+        {
+            if (this != &other) {
+                SegmentList old = std::move(*this);
+                m_first = std::move(other.m_first);
+                m_more = std::move(other.m_more);
+                m_count = std::exchange(other.m_count, 0);
+                other.m_more.clear();
+            }
+            return *this;
+        }
+
+        size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        const Segment* begin() const { return m_count <= 1 ? &m_first : m_more.data(); }
+        const Segment* end() const { return begin() + m_count; }
+        Segment* begin() { return m_count <= 1 ? &m_first : m_more.data(); }
+        Segment* end() { return begin() + m_count; }
+        const Segment& front() const { return *begin(); }
+        // The segment of a list of one.
+        const Segment& Only() const { return m_first; }
+        Segment& back() { return begin()[m_count - 1]; }
+        const Segment& back() const { return begin()[m_count - 1]; }
+        void push_back(Segment segment)
+        {
+            if (m_count > 0)
+                Spill();
+            if (m_count == 0)
+                m_first = std::move(segment);
+            else
+                m_more.push_back(std::move(segment));
+            ++m_count;
+        }
+        void push_front(Segment segment)
+        {
+            if (m_count > 0)
+                Spill();
+            if (m_count == 0)
+                m_first = std::move(segment);
+            else
+                m_more.insert(m_more.begin(), std::move(segment));
+            ++m_count;
+        }
+        void clear()
+        {
+            SegmentList old = std::move(*this);
+        }
+
+    private:
+        // Moves the one segment in place to the heap, before a second joins it.
+        void Spill()
+        {
+            if (m_count != 1)
+                return;
+            m_more.reserve(4);
+            m_more.push_back(std::move(m_first));
+            m_first = Segment{};
+        }
+
+        Segment m_first;
+        std::vector<Segment> m_more;
+        uint32_t m_count = 0;
+    };
+
+    SegmentList m_segments;
     uint32_t m_size = 0;
     // Raised by every change of the segments (not by a store into a cell).
     uint32_t m_version = 0;

@@ -88,13 +88,20 @@ void PsDestroyObject(CZR_PostscriptVM_Object* object)
         std::vector<CZR_PostscriptVM_Object*> pending;
         bool draining = false;
     };
-    // Numbers, booleans and nulls hold nothing that could be released in turn.
+    // Numbers, booleans and nulls hold nothing that could be released in turn; their classes
+    // are final, so each is freed without a virtual call.
     switch (object->Kind()) {
     case PsKindInteger:
+        delete static_cast<CZR_PostscriptVM_Object_Int*>(object);
+        return;
     case PsKindReal:
+        delete static_cast<CZR_PostscriptVM_Object_Real*>(object);
+        return;
     case PsKindBoolean:
+        delete static_cast<CZR_PostscriptVM_Object_Boolean*>(object);
+        return;
     case PsKindNull:
-        delete object;
+        delete static_cast<CZR_PostscriptVM_Object_Null*>(object);
         return;
     default:
         break;

@@ -118,7 +118,7 @@ private:
 
 using PsObjectRef = PsRef<CZR_PostscriptVM_Object>;
 
-template <class T, class... Args> PsRef<T> PsNew(Args&&... args)
+template <class T, class... Args> [[gnu::always_inline]] inline PsRef<T> PsNew(Args&&... args)
 {
     return PsRef<T>::Adopt(new T(std::forward<Args>(args)...));
 }
@@ -148,59 +148,6 @@ struct PsLookupCache {
     CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
 };
 
-// Numbers, booleans and nulls come and go by the million in loops, names and arrays by the
-// thousand (every name token a file gives, every [ ... ] a procedure builds); they share free lists
-// by size class (multiples of 8 bytes up to 128), one set per thread.
-struct PsSmallBlock {
-    PsSmallBlock* next;
-};
-inline constexpr size_t kPsSmallClasses = 16;
-// Blocks kept free per class: fewer of the larger ones, so that at most a few megabytes stay
-// with the thread after a run.
-constexpr size_t PsMaxFreeInClass(size_t index)
-{
-    return index < 8 ? 4096 : 1024;
-}
-inline thread_local PsSmallBlock* t_psFreeLists[kPsSmallClasses] = {};
-inline thread_local size_t t_psFreeCounts[kPsSmallClasses] = {};
-constexpr size_t PsSmallClass(size_t size)
-{
-    return (size + 7) / 8 - 1;
-}
-void* PsAllocateSmallSlow(size_t size);
-void PsFreeSmallSlow(void* block);
-inline void* PsAllocateSmall(size_t size)
-{
-    const size_t index = PsSmallClass(size);
-    if (index < kPsSmallClasses && t_psFreeLists[index]) {
-        PsSmallBlock* block = t_psFreeLists[index];
-        t_psFreeLists[index] = block->next;
-        --t_psFreeCounts[index];
-        return block;
-    }
-    return PsAllocateSmallSlow(size);
-}
-inline void PsFreeSmall(void* block, size_t size)
-{
-    const size_t index = PsSmallClass(size);
-    if (index < kPsSmallClasses && t_psFreeCounts[index] < PsMaxFreeInClass(index)) {
-        auto* small = static_cast<PsSmallBlock*>(block);
-        small->next = t_psFreeLists[index];
-        t_psFreeLists[index] = small;
-        ++t_psFreeCounts[index];
-        return;
-    }
-    PsFreeSmallSlow(block);
-}
-#define NUBO_PS_SMALL_OBJECT(Class)                                                                                    \
-    static void* operator new(size_t size)                                                                             \
-    {                                                                                                                  \
-        return PsAllocateSmall(size);                                                                                  \
-    }                                                                                                                  \
-    static void operator delete(void* block, size_t size)                                                              \
-    {                                                                                                                  \
-        PsFreeSmall(block, size);                                                                                      \
-    }
 
 class CZR_PostscriptVM_Object {
 public:
@@ -277,7 +224,7 @@ template <class T> void PsRef<T>::AddRef()
         static_cast<CZR_PostscriptVM_Object*>(m_object)->AddRef();
 }
 
-class CZR_PostscriptVM_Object_Null : public CZR_PostscriptVM_Object {
+class CZR_PostscriptVM_Object_Null final : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Null)
     CZR_PostscriptVM_Object_Null() : CZR_PostscriptVM_Object(PsKindNull) {}
@@ -285,7 +232,7 @@ public:
     PsObjectRef Clone() override { return Duplicate(); }
 };
 
-class CZR_PostscriptVM_Object_Boolean : public CZR_PostscriptVM_Object {
+class CZR_PostscriptVM_Object_Boolean final : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Boolean)
     explicit CZR_PostscriptVM_Object_Boolean(bool value)
@@ -302,7 +249,7 @@ private:
     int32_t m_value;
 };
 
-class CZR_PostscriptVM_Object_Int : public CZR_PostscriptVM_Object {
+class CZR_PostscriptVM_Object_Int final : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Int)
     explicit CZR_PostscriptVM_Object_Int(int32_t value) : CZR_PostscriptVM_Object(PsKindInteger), m_value(value) {}
@@ -317,7 +264,7 @@ private:
     int32_t m_value;
 };
 
-class CZR_PostscriptVM_Object_Real : public CZR_PostscriptVM_Object {
+class CZR_PostscriptVM_Object_Real final : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Real)
     explicit CZR_PostscriptVM_Object_Real(double value) : CZR_PostscriptVM_Object(PsKindReal), m_value(value) {}

@@ -62,6 +62,33 @@ TEST(PostscriptObject, SubArraysShareCells)
     EXPECT_FALSE(parent->SetElement(-1, PsNew<CZR_PostscriptVM_Object_Null>()));
 }
 
+TEST(PostscriptObject, CellsInSeveralPiecesReadAsOne)
+{
+    // Prepends and appends to shared cells leave an array in pieces: every way of reading it
+    // sees the pieces in order, and copies and sub-arrays of it share what they should.
+    auto parent = ArrayOf({1, 2, 3, 4});
+    auto pieces = parent->SubArray(1, 2);
+    pieces->Prepend(PsNew<CZR_PostscriptVM_Object_Int>(0));
+    pieces->Append(PsNew<CZR_PostscriptVM_Object_Int>(5));
+    pieces->Prepend(PsNew<CZR_PostscriptVM_Object_Int>(-1));
+    pieces->Append(PsNew<CZR_PostscriptVM_Object_Int>(6));
+    EXPECT_EQ(DescribeObject(pieces.get()), "[-1 0 2 3 5 6]");
+    auto middle = pieces->SubArray(1, 4);
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(DescribeObject(middle.get()), "[0 2 3 5]");
+    middle->SetElement(1, PsNew<CZR_PostscriptVM_Object_Int>(20));
+    EXPECT_EQ(DescribeObject(parent.get()), "[1 20 3 4]");
+    EXPECT_EQ(DescribeObject(pieces.get()), "[-1 0 20 3 5 6]");
+    auto copy = PsNew<CZR_PostscriptVM_Object_Array>(6);
+    ASSERT_TRUE(pieces->CopyInto(copy.get()));
+    EXPECT_EQ(DescribeObject(copy.get()), "[-1 0 20 3 5 6]");
+    pieces->ReleaseCells();
+    EXPECT_EQ(pieces->Length(), 0);
+    EXPECT_EQ(DescribeObject(middle.get()), "[0 20 3 5]");
+    pieces->Append(PsNew<CZR_PostscriptVM_Object_Int>(8));
+    EXPECT_EQ(DescribeObject(pieces.get()), "[8]");
+}
+
 TEST(PostscriptObject, StringCharactersAreSignedBytes)
 {
     auto string = PsNew<CZR_PostscriptVM_Object_String>(std::string_view("\x41\xE9", 2));
