@@ -33,8 +33,50 @@ bool BothIntegers(const PsObjectRef& a, const PsObjectRef& b)
     return a->Kind() == PsKindInteger && b->Kind() == PsKindInteger;
 }
 
+// A number on the stack that only the stack holds and that carries nothing a fresh one would
+// not: a result of that kind may be written into it.
+bool IsSpareOnStack(const CZR_PostscriptVM_Object* object, int32_t kind)
+{
+    return object->RefCount() == 1 && object->Kind() == kind && object->Executable() == 0 &&
+           object->Access() == PsAccessUnlimited && object->TextView().empty();
+}
+
 template <class IntOp, class RealOp> bool Arithmetic(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
 {
+    // The usual case, two numbers: the result takes the place of both, written into one of them
+    // that is spare (the lower first, as below), else into a new number.
+    CZR_PostscriptVM_Stack& stack = vm.m_operandStack;
+    const size_t depth = stack.Depth();
+    if (depth >= 2) {
+        CZR_PostscriptVM_Object* lower = stack.EntryAt(depth - 2);
+        CZR_PostscriptVM_Object* upper = stack.EntryAt(depth - 1);
+        if (lower->IsNumber() && upper->IsNumber()) {
+            if (lower->Kind() == PsKindInteger && upper->Kind() == PsKindInteger) {
+                const int32_t value = Wrap(intOp(static_cast<uint32_t>(PsIntOf(*lower)), static_cast<uint32_t>(PsIntOf(*upper))));
+                if (IsSpareOnStack(lower, PsKindInteger)) {
+                    static_cast<CZR_PostscriptVM_Object_Int*>(lower)->CZR_PostscriptVM_Object_Int::SetInt(value);
+                    stack.DropTop();
+                } else if (IsSpareOnStack(upper, PsKindInteger)) {
+                    static_cast<CZR_PostscriptVM_Object_Int*>(upper)->CZR_PostscriptVM_Object_Int::SetInt(value);
+                    stack.DropBelowTop();
+                } else {
+                    stack.ReplaceTopTwo(PsNew<CZR_PostscriptVM_Object_Int>(value));
+                }
+                return true;
+            }
+            const double value = realOp(PsRealOf(*lower), PsRealOf(*upper));
+            if (IsSpareOnStack(lower, PsKindReal)) {
+                static_cast<CZR_PostscriptVM_Object_Real*>(lower)->CZR_PostscriptVM_Object_Real::SetReal(value);
+                stack.DropTop();
+            } else if (IsSpareOnStack(upper, PsKindReal)) {
+                static_cast<CZR_PostscriptVM_Object_Real*>(upper)->CZR_PostscriptVM_Object_Real::SetReal(value);
+                stack.DropBelowTop();
+            } else {
+                stack.ReplaceTopTwo(PsNew<CZR_PostscriptVM_Object_Real>(value));
+            }
+            return true;
+        }
+    }
     PsObjectRef a, b;
     if (!PopTwoNumbers(vm, a, b))
         return false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     // and the operators push and pop it for nearly every object executed.
     [[gnu::always_inline]] void PushEntry(PsObjectRef object)
     {
-        if (object && m_entries.size() < m_pushBound) [[likely]] {
+        if (object && std::to_address(m_entries.end()) < m_pushLimit) [[likely]] {
             m_entries.push_back(std::move(object));
             return;
         }
@@ -42,6 +43,21 @@ public:
         PsObjectRef top = std::move(m_entries.back());
         m_entries.pop_back();
         PsObjectRef below = std::move(m_entries.back());
+        m_entries.pop_back();
+    }
+    // At least one entry: drops the top one.
+    void DropTop() { m_entries.pop_back(); }
+    // At least two entries: drops the one below the top, the top taking its place.
+    void DropBelowTop()
+    {
+        PsObjectRef top = std::move(m_entries.back());
+        m_entries.pop_back();
+        std::swap(m_entries.back(), top);
+    }
+    // At least two entries: the object takes the place of the top two.
+    void ReplaceTopTwo(PsObjectRef object)
+    {
+        std::swap(m_entries[m_entries.size() - 2], object);
         m_entries.pop_back();
     }
     // Roll of a group that holds 1 to kShortRoll entries and no more than the stack: the shift is
@@ -81,12 +97,16 @@ public:
 protected:
     void PushGrowing(PsObjectRef object);
 
-    // Where a push stops being a plain store: the smaller of the capacity and the depth limit.
-    void UpdatePushBound() { m_pushBound = std::min(m_entries.capacity(), m_depthLimit); }
+    // Where a push stops being a plain store: the end of the capacity or the depth limit, whichever
+    // comes first.
+    void UpdatePushBound()
+    {
+        m_pushLimit = m_entries.data() + std::min(m_entries.capacity(), m_depthLimit);
+    }
 
     std::vector<PsObjectRef> m_entries;
     size_t m_depthLimit = 1000000;
-    size_t m_pushBound = 0;
+    const PsObjectRef* m_pushLimit = nullptr;
     bool m_overflowed = false;
     uint64_t* m_overflowAlarm = nullptr;
 };

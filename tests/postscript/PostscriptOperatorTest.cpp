@@ -195,6 +195,12 @@ TEST(PostscriptOperators, ResultsAreNewValues)
         {"1 2 add dup dup mul exch", "9 3"},
         {"{ 2 3 mul } dup exec exch exec", "6 6"},
         {"/languagelevel load 1 add languagelevel", "3 2"},
+        // a result written into an operand never shows where that operand is held besides
+        {"/a [ 2 ] def a 0 get 3 add a 0 get", "5 2"},
+        {"/a [ 2.5 ] def 4 a 0 get mul a 0 get", "10.0 2.5"},
+        {"/p { 2 3 } def p sub p", "-1 2 3"},
+        {"1 dup add 1.5 dup mul 7 2 copy sub", "2 2.25 7 -4.75"},
+        {"1 2.5 add 2.5 1 sub 2147483647 1 add", "3.5 1.5 -2147483648"},
     });
 }
 
