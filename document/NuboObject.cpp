@@ -46,9 +46,11 @@ void RaiseNextObjectId(int32_t atLeast)
 {
     g_nextObjectId = std::max(g_nextObjectId, atLeast);
 }
-void SetThreadObjectCounters(NuboThreadObjectCounters* counters)
+NuboThreadObjectCounters* SetThreadObjectCounters(NuboThreadObjectCounters* counters)
 {
+    NuboThreadObjectCounters* before = t_counters;
     t_counters = counters;
+    return before;
 }
 int32_t TakeObjectIds(int32_t count)
 {
@@ -191,7 +193,10 @@ void CZR_NuboObject::SetModified()
     // Iterative, so a deep tree cannot exhaust the stack; each level counts once.
     for (CZR_NuboObject* object = this; object; object = object->m_parent) {
         CountObjectChange();
-        object->m_thumbnailStale = true;
+        // Only read when it is set already: threads changing the members of one container (an
+        // import placing its layers) share that container's flag.
+        if (!object->m_thumbnailStale)
+            object->m_thumbnailStale = true;
     }
 }
 

@@ -198,7 +198,8 @@ struct NuboThreadObjectCounters {
     int32_t ids = 0;
     uint32_t changes = 0;
 };
-void SetThreadObjectCounters(NuboThreadObjectCounters* counters);
+// Answers the counters set before.
+NuboThreadObjectCounters* SetThreadObjectCounters(NuboThreadObjectCounters* counters);
 // Takes count ids from the object counter; returns the first of them.
 int32_t TakeObjectIds(int32_t count);
 // Defaults a new object takes at construction (set from the preferences by the main window).

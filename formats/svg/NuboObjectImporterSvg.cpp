@@ -31,6 +31,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 using namespace zrsvgparser;
 
@@ -533,7 +534,71 @@ void ShiftObjectIds(CZR_NuboObject& object, int32_t offset)
     }
 }
 
+// Runs work(worker, run) once for every run below runs, on up to threads threads (the calling one
+// among them, as worker 0); a thread that is free takes the next run. Each thread counts ids and
+// changes on counters[worker]. An exception of a run stops the others at their next run and is
+// thrown again here once all have stopped.
+template <class Work>
+void RunOnThreads(size_t threads, size_t runs, std::vector<NuboThreadObjectCounters>& counters, const Work& work)
+{
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> failures(threads);
+    const auto loop = [&](size_t worker) {
+        NuboThreadObjectCounters* before = SetThreadObjectCounters(&counters[worker]);
+        try {
+            for (size_t run = next++; run < runs; run = next++)
+                work(worker, run);
+        } catch (...) {
+            failures[worker] = std::current_exception();
+            next = runs;
+        }
+        SetThreadObjectCounters(before);
+    };
+    std::vector<std::thread> started;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            started.emplace_back(loop, i);
+        } catch (const std::system_error&) {
+            break; // the threads started, this one among them, do all the runs
+        }
+    }
+    loop(0);
+    for (std::thread& thread : started)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 } // namespace
+
+size_t CZR_NuboObjectImporterSvg::ThreadsFor(size_t items) const
+{
+    const size_t threads = m_drawThreads ? m_drawThreads : std::max<size_t>(2, UsableProcessors());
+    return std::min({threads, items, size_t(16)});
+}
+
+void CZR_NuboObjectImporterSvg::ApplyMatrixApart(CZR_NuboObject& folder, const CZR_Matrix2D& matrix)
+{
+    // What the folder's own ApplyMatrix does, its children on several threads. The first goes on
+    // this thread, so that the folder is marked as changed before the others only read the mark.
+    const size_t count = folder.GetChildCount();
+    const uint32_t flags = kMatrixCommit | kMatrixNoAncestors;
+    folder.GetChild(0)->ApplyMatrix(matrix, flags);
+    const size_t threads = ThreadsFor(count - 1);
+    const size_t perRun = std::max<size_t>(1, (count - 1) / (std::max<size_t>(threads, 1) * 8));
+    std::vector<NuboThreadObjectCounters> counters(std::max<size_t>(threads, 1));
+    RunOnThreads(threads, (count - 1 + perRun - 1) / perRun, counters, [&](size_t, size_t run) {
+        const size_t first = 1 + run * perRun;
+        for (size_t i = first; i < std::min(count, first + perRun); ++i)
+            folder.GetChild(i)->ApplyMatrix(matrix, flags);
+    });
+    uint32_t changes = GetObjectChangeCounter();
+    for (const NuboThreadObjectCounters& counted : counters)
+        changes += counted.changes;
+    RestoreObjectChangeCounter(changes);
+    folder.UpdateBoundsFromChildren();
+}
 
 void CZR_NuboObjectImporterSvg::TakeRootState(const CZR_NuboObjectImporterSvg& main,
                                               std::unique_ptr<CZR_NuboObjectGroupFolder> standIn)
@@ -572,8 +637,7 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
     if (root.group != m_root.get() || root.clip || root.clipContent || root.maskContent || root.viewportClip)
         return false;
     const size_t count = parent.children.size();
-    size_t threads = m_drawThreads ? m_drawThreads : std::max<size_t>(2, UsableProcessors());
-    threads = std::min({threads, count, size_t(16)});
+    const size_t threads = ThreadsFor(count);
     if (threads < 2)
         return false;
 
@@ -599,15 +663,14 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
         std::unique_ptr<CZR_NuboObjectImporterSvg> importer;
         CZR_NuboObject* standIn = nullptr;
         CZR_SvgDrawCallbacks callbacks;
-        NuboThreadObjectCounters counters;
         bool lastRun = false;
-        std::exception_ptr failure;
     };
     std::vector<Worker> workers(threads);
+    std::vector<NuboThreadObjectCounters> counters(threads);
     {
         // The stand-ins are no objects of the result: they take no id and count no change.
         NuboThreadObjectCounters scratch;
-        SetThreadObjectCounters(&scratch);
+        NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratch);
         for (Worker& worker : workers) {
             auto standIn = std::make_unique<CZR_NuboObjectGroupFolder>();
             standIn->SetVisible(m_root->IsVisible());
@@ -618,44 +681,19 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
             worker.callbacks.user = worker.importer.get();
             worker.callbacks.DrawChildren = nullptr;
         }
-        SetThreadObjectCounters(nullptr);
+        SetThreadObjectCounters(before);
     }
-    std::atomic<size_t> nextRun{0};
-    const auto work = [&](size_t index) {
+    RunOnThreads(threads, runs.size(), counters, [&](size_t index, size_t i) {
         Worker& worker = workers[index];
-        SetThreadObjectCounters(&worker.counters);
-        try {
-            for (size_t i = nextRun++; i < runs.size(); i = nextRun++) {
-                Run& run = runs[i];
-                run.worker = index;
-                run.idBegin = worker.counters.ids;
-                run.outputBegin = worker.standIn->GetChildCount();
-                run.status = DrawSvgChildren(parent, run.first, run.last, worker.callbacks, releasing);
-                run.idEnd = worker.counters.ids;
-                run.outputEnd = worker.standIn->GetChildCount();
-                worker.lastRun = i + 1 == runs.size();
-            }
-        } catch (...) {
-            worker.failure = std::current_exception();
-            // The others stop at their next run.
-            nextRun = runs.size();
-        }
-        SetThreadObjectCounters(nullptr);
-    };
-    std::vector<std::thread> started;
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            started.emplace_back(work, i);
-        } catch (const std::system_error&) {
-            break; // the threads started, this one among them, do all the runs
-        }
-    }
-    work(0);
-    for (std::thread& thread : started)
-        thread.join();
-    for (const Worker& worker : workers)
-        if (worker.failure)
-            std::rethrow_exception(worker.failure);
+        Run& run = runs[i];
+        run.worker = index;
+        run.idBegin = counters[index].ids;
+        run.outputBegin = worker.standIn->GetChildCount();
+        run.status = DrawSvgChildren(parent, run.first, run.last, worker.callbacks, releasing);
+        run.idEnd = counters[index].ids;
+        run.outputEnd = worker.standIn->GetChildCount();
+        worker.lastRun = i + 1 == runs.size();
+    });
 
     // The ids in file order, as one thread would have given them.
     int32_t total = 0;
@@ -667,21 +705,28 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
     // The changes the children counted joining their stand-ins, as they would have joining the
     // root; joining the root now counts none.
     uint32_t changes = GetObjectChangeCounter();
-    for (const Worker& worker : workers)
-        changes += worker.counters.changes;
+    for (const NuboThreadObjectCounters& counted : counters)
+        changes += counted.changes;
     for (size_t i = 0; i < threads; ++i)
         outputs[i] = workers[i].standIn->ReleaseChildren();
+    std::vector<int32_t> offsets(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        offsets[i] = next - runs[i].idBegin;
+        next += runs[i].idEnd - runs[i].idBegin;
+    }
+    // Every object of a run is visited: the runs share that out too.
+    RunOnThreads(threads, runs.size(), counters, [&](size_t, size_t i) {
+        const Run& run = runs[i];
+        if (offsets[i] != 0)
+            for (size_t k = run.outputBegin; k < run.outputEnd; ++k)
+                ShiftObjectIds(*outputs[run.worker][k], offsets[i]);
+    });
     for (const Run& run : runs) {
-        const int32_t offset = next - run.idBegin;
-        next += run.idEnd - run.idBegin;
         if (status == kSvgOk)
             status = run.status;
         NuboOwnedObjectList& output = outputs[run.worker];
-        for (size_t k = run.outputBegin; k < run.outputEnd; ++k) {
-            if (offset != 0)
-                ShiftObjectIds(*output[k], offset);
+        for (size_t k = run.outputBegin; k < run.outputEnd; ++k)
             m_root->AddChild(std::move(output[k]));
-        }
     }
     RestoreObjectChangeCounter(changes);
     for (const Worker& worker : workers)
@@ -718,8 +763,15 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)
     const CZR_Matrix2D place(sx, 0.0, 0.0, sy, dx * sx, dy * sy);
     if (!MapsFinitely(CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, dx, dy), controls) || !MapsFinitely(place, controls))
         return nullptr;
-    if (!IsIdentity(place))
-        result->ApplyMatrix(place, kMatrixCommit);
+    if (!IsIdentity(place)) {
+        // The file's top-level elements were drawn apart: they are placed apart too.
+        CZR_NuboObject& placed = *result;
+        if (m_drewApart && placed.GetChildCount() > 1 && typeid(placed) == typeid(CZR_NuboObjectGroupFolder) &&
+            ThreadsFor(placed.GetChildCount()) > 1)
+            ApplyMatrixApart(placed, place);
+        else
+            placed.ApplyMatrix(place, kMatrixCommit);
+    }
     if (m_regMarks) {
         CZR_NuboObject* marks = m_regMarks;
         m_regMarks = nullptr;

@@ -282,6 +282,10 @@ private:
     // The children of the root drawn on several threads (DrawChildren of the callbacks); false
     // when this importer's state at that point is more than one open root can hand over.
     bool DrawChildrenApart(zrsvgparser::CZR_SvgElement& parent, bool releasing, int32_t& status);
+    // Threads to share out items among (at most the items).
+    size_t ThreadsFor(size_t items) const;
+    // The matrix applied to a layer folder as its ApplyMatrix does, its children on several threads.
+    void ApplyMatrixApart(CZR_NuboObject& folder, const CZR_Matrix2D& matrix);
     // A worker of DrawChildrenApart: this importer's state at the root, with stand-in for the root.
     void TakeRootState(const CZR_NuboObjectImporterSvg& main, std::unique_ptr<CZR_NuboObjectGroupFolder> standIn);
 
