@@ -126,18 +126,25 @@ template <class IntOp> bool IntegerDivision(CZR_PostscriptVM& vm, IntOp op)
     return true;
 }
 
+// -1, 0 or 1 for two numbers a and b; 2 when either is not-a-number, which is neither smaller
+// nor larger nor equal.
+int CompareNumbers(const CZR_PostscriptVM_Object& a, const CZR_PostscriptVM_Object& b)
+{
+    if (a.Kind() == PsKindInteger && b.Kind() == PsKindInteger) {
+        const int32_t x = PsIntOf(a);
+        const int32_t y = PsIntOf(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const double x = PsRealOf(a);
+    const double y = PsRealOf(b);
+    return x < y ? -1 : (x > y ? 1 : (x == y ? 0 : 2));
+}
+
 // -1, 0 or 1 for a against b; false with the status set for operands that cannot be compared.
 bool Compare(CZR_PostscriptVM& vm, const PsObjectRef& a, const PsObjectRef& b, int& result)
 {
     if (a->IsNumber() && b->IsNumber()) {
-        if (BothIntegers(a, b)) {
-            result = a->GetInt() < b->GetInt() ? -1 : (a->GetInt() > b->GetInt() ? 1 : 0);
-        } else {
-            double x = a->GetReal();
-            double y = b->GetReal();
-            // Not-a-number is neither smaller nor larger nor equal.
-            result = x < y ? -1 : (x > y ? 1 : (x == y ? 0 : 2));
-        }
+        result = CompareNumbers(*a, *b);
         return true;
     }
     if (PsIsNameOrString(a.get()) && PsIsNameOrString(b.get())) {
@@ -149,6 +156,18 @@ bool Compare(CZR_PostscriptVM& vm, const PsObjectRef& a, const PsObjectRef& b, i
 
 template <class Relation> bool Relational(CZR_PostscriptVM& vm, Relation relation)
 {
+    // Two numbers on top: the answer takes their place.
+    CZR_PostscriptVM_Stack& stack = vm.m_operandStack;
+    const size_t depth = stack.Depth();
+    if (depth >= 2) {
+        const CZR_PostscriptVM_Object* lower = stack.EntryAt(depth - 2);
+        const CZR_PostscriptVM_Object* upper = stack.EntryAt(depth - 1);
+        if (lower->IsNumber() && upper->IsNumber()) {
+            const int result = CompareNumbers(*lower, *upper);
+            stack.ReplaceTopTwo(PsNew<CZR_PostscriptVM_Object_Boolean>(result != 2 && relation(result)));
+            return true;
+        }
+    }
     PsObjectRef b, a;
     if (!PsPopTwo(vm, a, b))
         return false;

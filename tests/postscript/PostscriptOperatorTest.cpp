@@ -262,6 +262,9 @@ TEST(PostscriptOperators, RelationalAndBitwise)
         {"(abc) (abd) lt /abc (abc) eq true true eq [1] [1] eq", "true true true false"},
         {"<< >> dup eq null null eq 1 1.0 eq", "true true true"},
         {"1 2 ge 2 2 ge 1.5 1 gt 1 1 le (b) /a lt", "false true true true false"},
+        {"1 1.5 lt 2.5 2 le -2147483648 2147483647 lt 3 3.0 ge", "true false true true"},
+        // not-a-number is neither smaller nor larger nor equal to anything
+        {"1e400 dup sub dup 0 lt exch dup 0 ge exch dup le", "false false false"},
         {"(a) 1 ge", "", PsStatusTypeCheck, false},
         {"1 ge", "", PsStatusUnderflow, false},
         {"(ab) (abc) lt (abc) (ab) gt", "true true"},
