@@ -194,7 +194,8 @@ void RaiseNextObjectId(int32_t atLeast);
 // be numbered afterwards as if they had been built one after the other (TakeObjectIds, then
 // SetObjectId); and the changes counted there, read and restored there, are the counters' own,
 // for the assembling thread to add to the change counter. Null sets them off.
-struct NuboThreadObjectCounters {
+// Each on a cache line of its own: threads count on theirs side by side.
+struct alignas(64) NuboThreadObjectCounters {
     int32_t ids = 0;
     uint32_t changes = 0;
 };
