@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -215,6 +216,8 @@ const std::map<std::string, uint64_t> kExpected = {
 
 } // namespace
 
+constexpr uint64_t kWholeBenchmarkFileHash = 0x2e2149518be78309ull;
+
 TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
 {
     // The hashes were taken with user units at 72 to the inch; the imports without a unit flag
@@ -235,9 +238,9 @@ TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
         hashes[name] = ImportHash(document, 0);
         hashes[name + "-kept"] = ImportHash(document, kImportKeepPosition | kImportUserUnits72);
     }
-    // A tenth of the benchmark's 20 MB file keeps the test quick; the file's own hash is
-    // 0x6a8fa36c3c69fb6f for 200,000 paths. (The hashes of the benchmark and of document 2 were
-    // taken anew when nonzero fills stopped shrinking the contours they keep.)
+    // A tenth of the benchmark's 20 MB file keeps the test quick; the whole file is checked by
+    // hand below. (The hashes of the benchmark and of document 2 were taken anew when nonzero
+    // fills stopped shrinking the contours they keep.)
     hashes["benchmark-20000"] = ImportHash(SvgBenchmarkArtwork(20000), 0);
     for (int icon : {0, 1, 2, 1000, 1999})
         hashes["icon-" + std::to_string(icon)] = ImportHash(SvgBenchmarkIcon(icon), 0);
@@ -252,6 +255,22 @@ TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
         ASSERT_NE(expected, kExpected.end()) << name;
         EXPECT_EQ(value, expected->second) << name;
     }
+}
+
+// The benchmark's whole 20 MB file, by hand (NUBO_SVG_HASH_FULL=1): it takes a few seconds.
+TEST(SvgImportHash, TheWholeBenchmarkFileByHand)
+{
+    if (!std::getenv("NUBO_SVG_HASH_FULL"))
+        GTEST_SKIP() << "set NUBO_SVG_HASH_FULL=1 to import the whole benchmark file";
+    const double savedResolution = SvgImportResolution;
+    SvgImportResolution = 72.0;
+    struct Restore {
+        double value;
+        ~Restore() { SvgImportResolution = value; }
+    } restore{savedResolution};
+    const uint64_t hash = ImportHash(SvgBenchmarkArtwork(200000), 0);
+    std::printf("benchmark-200000: 0x%016llx\n", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(hash, kWholeBenchmarkFileHash);
 }
 
 } // namespace unity_SvgImportHashTest
