@@ -2,10 +2,12 @@
 // drawn 100 units across and scaled up to a few hundred thousand, as fills from hostile files
 // reach. Goal: the largest within ten times the smallest (the refit's work is bounded by what it
 // can produce, not by the outline's size over the tolerance). Also the common fill of an import,
-// a curved contour with a triangle inside, per fill.
+// a curved contour with a triangle inside, per fill; a traced letter with its counter, per fill;
+// and one long traced contour, whose time should grow with its length.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -78,5 +80,74 @@ void BM_FillNonZeroContourWithInnerTriangle(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFills);
 }
 BENCHMARK(BM_FillNonZeroContourWithInnerTriangle)->Unit(benchmark::kMicrosecond);
+
+// A contour as a tracer makes it around a polygon whose corners alternate between radii r and
+// inner: cubics from the middle of each edge to the middle of the next, smooth at the joins.
+// reversed runs it the other way round.
+void AddTracedContour(CZR_NuboPathList& list, double cx, double cy, double r, double inner, int corners,
+                      bool reversed)
+{
+    std::vector<double> x(corners), y(corners);
+    for (int i = 0; i < corners; ++i) {
+        const double a = (reversed ? -1.0 : 1.0) * 2.0 * M_PI * (i + 0.3) / corners;
+        const double radius = i % 2 ? inner : r;
+        x[i] = cx + radius * std::cos(a);
+        y[i] = cy + radius * std::sin(a);
+    }
+    auto middleX = [&](int i) { return (x[i % corners] + x[(i + 1) % corners]) / 2; };
+    auto middleY = [&](int i) { return (y[i % corners] + y[(i + 1) % corners]) / 2; };
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(middleX(0), middleY(0));
+    for (int i = 1; i <= corners; ++i) {
+        const double vx = x[i % corners], vy = y[i % corners];
+        const double x0 = middleX(i - 1), y0 = middleY(i - 1), x1 = middleX(i), y1 = middleY(i);
+        subPath->CubicTo(x0 + 0.6 * (vx - x0), y0 + 0.6 * (vy - y0), x1 + 0.6 * (vx - x1), y1 + 0.6 * (vy - y1), x1,
+                         y1);
+    }
+    subPath->Close();
+    if (list.AddSubPath(subPath.get()))
+        subPath.release();
+}
+
+// The fill of a traced page of text: a contour that is not convex (here a star of 14 corners)
+// around a counter of the other direction, neither crossing anything, which keeps its curves.
+// Per fill, on 2,000 of them.
+void BM_FillNonZeroTracedLetters(benchmark::State& state)
+{
+    constexpr int kFills = 2000;
+    std::vector<CZR_NuboPathList> lists(kFills);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kFills; ++i) {
+            CZR_NuboPathList& list = lists[i];
+            list.Clear();
+            const double x = (i % 50) * 60.0, y = (i / 50) * 60.0;
+            AddTracedContour(list, x, y, 27, 18, 14, false);
+            AddTracedContour(list, x, y, 12, 12, 7, true);
+        }
+        state.ResumeTiming();
+        for (CZR_NuboPathList& list : lists)
+            benchmark::DoNotOptimize(FillNonZeroAsEvenOdd(list, 0.0133));
+    }
+    state.SetItemsProcessed(state.iterations() * kFills);
+}
+BENCHMARK(BM_FillNonZeroTracedLetters)->Unit(benchmark::kMicrosecond);
+
+// One traced contour of many corners, every other one a little further in (thousands of cubics
+// around a large outline, as a hostile file may give): the time should grow with the count, not
+// its square.
+void BM_FillNonZeroLongTracedContour(benchmark::State& state)
+{
+    const int corners = static_cast<int>(state.range(0));
+    const double r = 10.0 * corners / (2.0 * M_PI);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZR_NuboPathList list;
+        AddTracedContour(list, 0, 0, r, r - 3.0, corners, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FillNonZeroAsEvenOdd(list, 0.05));
+    }
+}
+BENCHMARK(BM_FillNonZeroLongTracedContour)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace

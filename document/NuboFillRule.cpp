@@ -471,6 +471,8 @@ struct Piece {
 struct PieceContour {
     size_t first = 0, count = 0; // its pieces
     int origins = 0;
+    LivarotPoint start; // its first point, where the flattened reading reads the others' windings
+    int outside = 0;    // the windings of the others around it
     std::vector<LivarotPoint> anchors;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     int direction = 0;
@@ -574,6 +576,7 @@ double CurveArea(const Piece& piece)
 // pieces that have no clear line between them.
 constexpr size_t kPieceHalvings = 4;
 constexpr int kPieceRounds = 3;
+constexpr int kWrapTries = 8;
 
 // The fill decided piece by piece, without flattening, for contours of lines and cubics that need
 // not be convex themselves (a tracer's outlines of letters and their counters). The pieces are
@@ -627,6 +630,7 @@ bool DecidePiecewise(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Ma
             return false;
         if (!started)
             return false;
+        contour.start = start;
         if (!(current == start))
             pieces.push_back(LinePiece(current, start)); // the closing line
         contour.count = pieces.size() - contour.first;
@@ -642,70 +646,105 @@ bool DecidePiecewise(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Ma
     if (!(magnitude < 0.999 * kLivarotMaxCoordinate))
         return false;
     // Cubics whose control polygons are not clearly convex are halved, and so are pieces that do
-    // not stand clear of the next at their join, within a budget of halvings.
+    // not stand clear of the next at their join, within a budget of halvings. Each contour's
+    // pieces are taken from a stack, the first on top, into the next list, so that every halving
+    // costs the same whatever the contour's length.
     size_t halvings = kPieceHalvings * pieces.size() + 64;
-    auto halve = [&](size_t i) {
-        if (pieces[i].count == 2 || halvings == 0)
-            return false;
-        --halvings;
-        auto [left, right] = Halves(pieces[i], tolerance);
-        if (left.count < 2 || right.count < 2)
-            return false;
-        left.contour = right.contour = pieces[i].contour;
-        left.origin = right.origin = pieces[i].origin;
-        pieces[i] = left;
-        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, right);
-        return true;
-    };
     auto convex = [&](Piece& piece) {
         return piece.count == 2 ||
                (piece.direction = ClearlyConvex({piece.points, static_cast<size_t>(piece.count)}, magnitude)) != 0;
     };
-    size_t shift = 0;
+    // The halves of a cubic onto the stack, the first on top; false when it cannot be halved.
+    thread_local std::vector<Piece> stack, next;
+    // A huge fill's buffers are not kept for the small ones after it.
+    struct Trim {
+        std::vector<Piece>& pieces;
+        ~Trim()
+        {
+            for (std::vector<Piece>* buffer : {&pieces, &stack, &next})
+                if (buffer->capacity() > kKeptPieces)
+                    std::vector<Piece>().swap(*buffer);
+        }
+    } trim{pieces};
+    auto halveOnto = [&](const Piece& piece, std::vector<Piece>& onto) {
+        if (piece.count == 2 || halvings == 0)
+            return false;
+        --halvings;
+        auto [left, right] = Halves(piece, tolerance);
+        if (left.count < 2 || right.count < 2)
+            return false;
+        left.contour = right.contour = piece.contour;
+        left.origin = right.origin = piece.origin;
+        onto.push_back(right);
+        onto.push_back(left);
+        return true;
+    };
+    next.clear();
     for (size_t c = 0; c < count; ++c) {
         PieceContour& contour = contours[c];
-        contour.first += shift;
-        const size_t before = contour.count;
-        for (size_t i = contour.first; i < contour.first + contour.count;) {
-            Piece& piece = pieces[i];
-            if (piece.count > 2) {
-                piece.direction = ClearlyConvex({piece.points, static_cast<size_t>(piece.count)}, magnitude);
-                if (piece.direction == 0) {
-                    if (!halve(i))
+        const size_t begin = next.size();
+        stack.assign(pieces.rbegin() + static_cast<std::ptrdiff_t>(pieces.size() - contour.first - contour.count),
+                     pieces.rbegin() + static_cast<std::ptrdiff_t>(pieces.size() - contour.first));
+        // Takes the stack into the list.
+        auto take = [&]() {
+            while (!stack.empty()) {
+                Piece piece = stack.back();
+                stack.pop_back();
+                if (!convex(piece)) {
+                    if (!halveOnto(piece, stack))
                         return false;
-                    ++contour.count;
                     continue;
                 }
+                if (next.size() > begin && !ClearlyApartAtJoin(next.back(), piece, magnitude)) {
+                    // Halve the new piece, or else the last one taken, and take the halves again.
+                    if (piece.count == 2) {
+                        const Piece last = next.back();
+                        next.pop_back();
+                        stack.push_back(piece);
+                        piece = last;
+                    }
+                    if (!halveOnto(piece, stack))
+                        return false;
+                    continue;
+                }
+                next.push_back(piece);
             }
-            ++i;
+            return true;
+        };
+        if (!take())
+            return false;
+        // The join back to the first, for a few tries: the first piece is halved and its halves
+        // taken after the last (the contour then runs from the second on), or else the last.
+        for (int tries = 0; next.size() - begin >= 3 && !ClearlyApartAtJoin(next.back(), next[begin], magnitude);
+             ++tries) {
+            if (tries == kWrapTries)
+                return false;
+            if (next[begin].count > 2) {
+                const Piece first = next[begin];
+                next.erase(next.begin() + static_cast<std::ptrdiff_t>(begin));
+                if (!halveOnto(first, stack))
+                    return false;
+            } else {
+                const Piece last = next.back();
+                next.pop_back();
+                if (!halveOnto(last, stack))
+                    return false;
+            }
+            if (!take())
+                return false;
         }
+        contour.first = begin;
+        contour.count = next.size() - begin;
         // Three pieces at least, so that two of them follow each other at one end at most.
         if (contour.count < 3)
             return false;
-        for (size_t i = 0; i < contour.count;) {
-            const size_t a = contour.first + i, b = contour.first + (i + 1) % contour.count;
-            if (ClearlyApartAtJoin(pieces[a], pieces[b], magnitude)) {
-                ++i;
-                continue;
-            }
-            // Halve whichever of the two can be halved; the join is tried again.
-            const bool second = pieces[b].count > 2 && (pieces[a].count == 2 || b > a);
-            const size_t which = second ? b : a;
-            if (!halve(which))
-                return false;
-            ++contour.count;
-            if (which < a)
-                ++i; // the first of the two moved on
-            if (!convex(pieces[which]) || !convex(pieces[which + 1]))
-                return false;
-        }
-        shift += contour.count - before;
         for (size_t i = 0; i < contour.count; ++i) {
-            pieces[contour.first + i].contour = static_cast<int>(c);
-            pieces[contour.first + i].origin = static_cast<int>(i);
+            next[begin + i].contour = static_cast<int>(c);
+            next[begin + i].origin = static_cast<int>(i);
         }
         contour.origins = static_cast<int>(contour.count);
     }
+    pieces.swap(next);
     // Pieces from one piece or from two that follow each other were decided above; every other
     // two whose boxes meet need a clear line between them. Those without are halved, for a few
     // rounds.
@@ -752,16 +791,22 @@ bool DecidePiecewise(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Ma
         }
         if (apart)
             break;
-        // From the last, so that the places of those before stay as they were.
-        for (size_t i = pieces.size(); i-- > 0;)
-            if (unclear[i] && pieces[i].count > 2 && (!halve(i) || !convex(pieces[i]) || !convex(pieces[i + 1])))
-                return false;
+        next.clear();
         for (size_t c = 0, i = 0; c < count; ++c) {
-            contours[c].first = i;
-            while (i < pieces.size() && pieces[i].contour == static_cast<int>(c))
-                ++i;
-            contours[c].count = i - contours[c].first;
+            contours[c].first = next.size();
+            for (; i < pieces.size() && pieces[i].contour == static_cast<int>(c); ++i) {
+                if (!unclear[i] || pieces[i].count == 2) {
+                    next.push_back(pieces[i]);
+                    continue;
+                }
+                stack.clear();
+                if (!halveOnto(pieces[i], stack) || !convex(next.emplace_back(stack[1])) ||
+                    !convex(next.emplace_back(stack[0])))
+                    return false;
+            }
+            contours[c].count = next.size() - contours[c].first;
         }
+        pieces.swap(next);
     }
     const double areaMargin = kClearMargin * (magnitude + 1.0) * (magnitude + 1.0);
     for (size_t c = 0; c < count; ++c) {
@@ -793,18 +838,32 @@ bool DecidePiecewise(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Ma
             contour.maxY = std::max(contour.maxY, q.y);
         }
     }
+    // The windings of the others around each contour's first point, from the contours whose
+    // boxes hold it: the first points sorted across, each box looking up those within its width.
+    order.resize(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return contours[a].start.x < contours[b].start.x; });
+    for (size_t c = 0; c < count; ++c)
+        contours[c].outside = 0;
+    size_t lookups = 64 * count + 4096;
+    for (size_t other = 0; other < count; ++other) {
+        const PieceContour& o = contours[other];
+        auto at = std::lower_bound(order.begin(), order.end(), o.minX,
+                                   [&](int c, double x) { return contours[c].start.x < x; });
+        for (; at != order.end() && contours[*at].start.x <= o.maxX; ++at) {
+            if (lookups == 0)
+                return false;
+            --lookups;
+            const LivarotPoint p = contours[*at].start;
+            if (static_cast<size_t>(*at) != other && p.y >= o.minY && p.y <= o.maxY)
+                contours[*at].outside += WindingOfPoints(o.anchors, p);
+        }
+    }
     replaced.assign(count, 0);
     for (size_t c = 0; c < count; ++c) {
-        const LivarotPoint p = contours[c].anchors[0];
-        int outside = 0;
-        for (size_t other = 0; other < count; ++other) {
-            const PieceContour& o = contours[other];
-            if (other == c || p.x < o.minX || p.x > o.maxX || p.y < o.minY || p.y > o.maxY)
-                continue;
-            outside += WindingOfPoints(o.anchors, p);
-        }
-        const int inside = outside + contours[c].direction;
-        replaced[c] = (inside != 0) == (outside != 0);
+        const int inside = contours[c].outside + contours[c].direction;
+        replaced[c] = (inside != 0) == (contours[c].outside != 0);
     }
     return true;
 }
@@ -990,9 +1049,6 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
             list.RecomputeAllBounds();
         return true;
     }
-    // The piecewise decision's buffers are not kept for the small fills after a huge one.
-    if (pieces.capacity() > kKeptPieces)
-        std::vector<Piece>().swap(pieces);
     if (polygonBuffers.size() < subPaths.size())
         polygonBuffers.resize(subPaths.size());
     const std::span<Polygon> polygons(polygonBuffers.data(), subPaths.size());
