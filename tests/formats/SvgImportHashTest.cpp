@@ -218,16 +218,17 @@ const std::map<std::string, uint64_t> kExpected = {
 
 constexpr uint64_t kWholeBenchmarkFileHash = 0x2e2149518be78309ull;
 
+// The hashes were taken with user units at 72 to the inch; the imports without a unit flag read at
+// whatever the program-wide unit is, so it is held at that while a test runs.
+struct HeldAt72 {
+    double saved = SvgImportResolution;
+    HeldAt72() { SvgImportResolution = 72.0; }
+    ~HeldAt72() { SvgImportResolution = saved; }
+};
+
 TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
 {
-    // The hashes were taken with user units at 72 to the inch; the imports without a unit flag
-    // read at whatever the program-wide unit is, so it is held at that here.
-    const double savedResolution = SvgImportResolution;
-    SvgImportResolution = 72.0;
-    struct Restore {
-        double value;
-        ~Restore() { SvgImportResolution = value; }
-    } restore{savedResolution};
+    const HeldAt72 held;
     std::map<std::string, uint64_t> hashes;
     for (const SvgFixture& fixture : SvgPlacementFixtures())
         hashes[fixture.name + "@" + std::to_string(hashes.size())] =
@@ -262,12 +263,7 @@ TEST(SvgImportHash, TheWholeBenchmarkFileByHand)
 {
     if (!std::getenv("NUBO_SVG_HASH_FULL"))
         GTEST_SKIP() << "set NUBO_SVG_HASH_FULL=1 to import the whole benchmark file";
-    const double savedResolution = SvgImportResolution;
-    SvgImportResolution = 72.0;
-    struct Restore {
-        double value;
-        ~Restore() { SvgImportResolution = value; }
-    } restore{savedResolution};
+    const HeldAt72 held;
     const uint64_t hash = ImportHash(SvgBenchmarkArtwork(200000), 0);
     std::printf("benchmark-200000: 0x%016llx\n", static_cast<unsigned long long>(hash));
     EXPECT_EQ(hash, kWholeBenchmarkFileHash);
