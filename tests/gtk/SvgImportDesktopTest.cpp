@@ -1,6 +1,8 @@
 // SVG artwork with an embedded picture and a shape turned about its centre, imported into the
 // real main window: the window shows the canvas's own composed picture pixel for pixel, the
-// picture shows with its light band on top, and the shape stands where the turn puts it.
+// picture shows with its light band on top, and the shape stands where the turn puts it. A file
+// large enough to be drawn on several threads, dropped on the window, shows in full and goes
+// again with Undo.
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
@@ -17,12 +19,19 @@
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/ImagePng.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "core/TextConversion.h"
+#include "document/NuboObjectRoot.h"
+#include "formats/svg/SvgDraw.h"
 #include "platform/gtk/GtkDesktop.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
+#include "tests/formats/SvgBenchmarkArtwork.h"
 #include "tests/support/TestSandbox.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +123,92 @@ TEST(SvgImportDesktop, APictureAndATurnedShapeShowWhereTheFilePutsThem)
         PumpFor(200);
     }
     StopCutterCatalogue();
+}
+
+namespace {
+
+size_t LayerCount(CZR_NuboDocument* document)
+{
+    CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
+    return page && page->GetRoot() ? page->GetRoot()->GetChildCount() : 0;
+}
+
+size_t LeafCount(const CZR_NuboObject& object)
+{
+    const size_t children = object.GetChildCount();
+    if (children == 0)
+        return 1;
+    size_t leaves = 0;
+    for (size_t i = 0; i < children; ++i)
+        leaves += LeafCount(*object.GetChild(static_cast<long>(i)));
+    return leaves;
+}
+
+} // namespace
+
+TEST(SvgImportDesktop, ALargeDroppedFileShowsWholeAndUndoTakesItAway)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment homeVariable("HOME", home.c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    // Enough elements that the import draws its top-level groups on several threads.
+    constexpr int kPaths = 12000;
+    static_assert(kPaths + kPaths / 1000 >= zrsvgparser::kDrawApartFromElements);
+    const fs::path svg = home / "sheet.svg";
+    WriteFileText(svg, SvgBenchmarkArtwork(kPaths));
+
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+    CZR_NuboControlMatUI* canvas = w.GetCanvas();
+    ASSERT_TRUE(canvas && canvas->GetWindow());
+    w.Zoom(1.0, 0, 0);
+    w.SetScrollPosition(0, 0);
+    PumpFor(500);
+    POINT origin{0, 0};
+    ClientToScreen(canvas->GetWindow(), &origin);
+    canvas->Redraw(1);
+    PumpFor(500);
+    ScreenImage empty;
+    ASSERT_TRUE(CaptureScreen(empty));
+
+    ASSERT_TRUE(InjectFileDrop({origin.x + 200, origin.y + 200}, {Utf8ToUtf16(svg.string())}));
+    EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), [&] { return LayerCount(w.GetDocument()) == 1; }, 30000));
+    ASSERT_EQ(LayerCount(w.GetDocument()), 1u);
+    // Every path of the file, each a shape of its own.
+    EXPECT_EQ(LeafCount(*w.GetDocument()->GetCurrentPage()->GetRoot()), static_cast<size_t>(kPaths));
+    canvas->Redraw(1);
+    PumpFor(800);
+    EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
+    ScreenImage shown;
+    ASSERT_TRUE(CaptureScreen(shown));
+    RECT client{};
+    GetClientRect(canvas->GetWindow(), &client);
+    int changed = 0;
+    const int right = std::min<int>(origin.x + client.right, shown.width);
+    const int bottom = std::min<int>(origin.y + client.bottom, shown.height);
+    for (int y = std::max<int>(origin.y, 0); y < bottom; y += 4)
+        for (int x = std::max<int>(origin.x, 0); x < right; x += 4)
+            changed += shown.At(x, y) != empty.At(x, y);
+    EXPECT_GT(changed, 500) << "the shapes show on the canvas";
+
+    // Edit > Undo: the page and the canvas as they were before the drop.
+    SendMessageW(w.GetWindow(), WM_COMMAND, MAKEWPARAM(57643, 0), 0);
+    PumpFor(800);
+    EXPECT_EQ(LayerCount(w.GetDocument()), 0u);
+    canvas->Redraw(1);
+    PumpFor(800);
+    EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
+    DestroyWindow(w.GetWindow());
+    PumpFor(200);
 }
 
 } // namespace unity_SvgImportDesktopTest
