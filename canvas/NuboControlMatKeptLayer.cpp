@@ -46,12 +46,25 @@ constexpr double kEdgePixels = 3.0;
 constexpr double kFarPixel = 1.0e6;
 
 // Each step is a bijection of the running value for a given word, so a description that differs
-// in one word always answers a different key.
+// in one word always answers a different key. Words come in pairs, one to each of two lanes that
+// the processor runs side by side; the lanes end in one value the same way, so the difference in
+// one word still shows.
 struct KeyHash {
-    uint64_t value = 0x6a09e667f3bcc908ull;
-    void Add(uint64_t v) { value = (std::rotl(value, 23) ^ v) * 0x9e3779b97f4a7c15ull; }
-    void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
-    void Add(int32_t v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+    uint64_t first = 0x6a09e667f3bcc908ull;
+    uint64_t second = 0xbb67ae8584caa73bull;
+    static uint64_t Step(uint64_t value, uint64_t v) { return (std::rotl(value, 23) ^ v) * 0x9e3779b97f4a7c15ull; }
+    static uint64_t Word(uint64_t v) { return v; }
+    static uint64_t Word(double v) { return std::bit_cast<uint64_t>(v); }
+    static uint64_t Word(int32_t low, int32_t high)
+    {
+        return uint64_t(uint32_t(low)) | uint64_t(uint32_t(high)) << 32;
+    }
+    void Add(auto a, auto b)
+    {
+        first = Step(first, Word(a));
+        second = Step(second, Word(b));
+    }
+    uint64_t Value() const { return Step(first, second); }
 };
 
 // Containers left without children draw nothing at all.
@@ -197,40 +210,49 @@ bool CZR_NuboControlMatUI::DescribeObjectLayer()
         if (!list || !std::isfinite(width) || !std::isfinite(miter) || std::fabs(miter) > 1000.0)
             return false;
         KeyHash key;
-        for (int32_t v : {fillType, strokeType, cap, join, style, cutDraw, int32_t(object.GetKind())})
-            key.Add(v);
-        for (COLORREF v : {fill, stroke, object.GetLayerColor()})
-            key.Add(uint64_t(v));
-        for (double v : {fillAlpha, strokeAlpha, width, miter})
-            key.Add(v);
-        key.Add(uint64_t(object.GetOutlineReplacement() != nullptr));
+        key.Add(KeyHash::Word(fillType, strokeType), KeyHash::Word(cap, join));
+        key.Add(KeyHash::Word(style, cutDraw), KeyHash::Word(int32_t(object.GetKind()),
+                                                              int32_t(object.GetOutlineReplacement() != nullptr)));
+        key.Add(uint64_t(fill) | uint64_t(stroke) << 32, uint64_t(object.GetLayerColor()));
+        key.Add(fillAlpha, strokeAlpha);
+        key.Add(width, miter);
         if (object.HasDashPattern()) {
             const CZR_NuboLineStyle* dash = object.GetLineStyle();
-            key.Add(dash->count);
-            for (int i = 0; i < kLineStyleLengths; ++i)
-                key.Add(dash->lengths[i]);
+            key.Add(uint64_t(uint32_t(dash->count)), dash->lengths[0]);
+            for (int i = 1; i + 1 < kLineStyleLengths; i += 2)
+                key.Add(dash->lengths[i], dash->lengths[i + 1]);
+            if (kLineStyleLengths % 2 == 0)
+                key.Add(dash->lengths[kLineStyleLengths - 1], uint64_t(0));
         }
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
         for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
-            key.Add(uint64_t(subPath->closed));
-            key.Add(subPath->role);
-            key.Add(subPath->reserved);
-            key.Add(uint64_t(subPath->Nodes().size()));
+            const auto& nodes = subPath->Nodes();
+            key.Add(KeyHash::Word(subPath->role, subPath->reserved),
+                    uint64_t(subPath->closed) | uint64_t(nodes.size()) << 8);
+            // Which nodes are control points, 64 to a word.
+            uint64_t controls = 0;
+            size_t index = 0;
             // A curve stays inside its control points' hull.
-            for (const auto& node : subPath->Nodes()) {
-                if (!std::isfinite(node->x) || !std::isfinite(node->y))
+            for (const auto& node : nodes) {
+                const double x = node->x, y = node->y;
+                if (!std::isfinite(x) || !std::isfinite(y))
                     return false;
-                key.Add(node->x);
-                key.Add(node->y);
-                key.Add(uint64_t(node->IsControl()));
-                minX = std::min(minX, node->x);
-                minY = std::min(minY, node->y);
-                maxX = std::max(maxX, node->x);
-                maxY = std::max(maxY, node->y);
+                key.Add(x, y);
+                controls |= uint64_t(node->IsControl()) << (index % 64);
+                if (++index % 64 == 0) {
+                    key.Add(controls, uint64_t(index));
+                    controls = 0;
+                }
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
             }
+            if (index % 64 != 0)
+                key.Add(controls, uint64_t(index));
         }
         out.object = &object;
-        out.key = key.value;
+        out.key = key.Value();
         out.box = RECT{};
         if (minX <= maxX && minY <= maxY) {
             // A miter reaches half the width times the limit past its corner, a square cap less.
