@@ -324,7 +324,9 @@ private:
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
-    bool WidenByTouch(Shape* shape, int edge, int point, int rowStart);
+    // The columns where an edge may meet a row's points, tested before the full test.
+    struct EdgeColumns;
+    bool WidenByTouch(Shape* shape, int edge, int point, int rowStart, const EdgeColumns& columns);
     void CopyGeometryFrom(const Shape* other);
 
     // A point already on the sweep grid: its rounded coordinates are its coordinates.

@@ -53,6 +53,21 @@ bool OppositeSigns(double a, double b)
 
 } // namespace
 
+// The columns where an edge can pass through a point's grid cell: a cell it passes holds a point
+// of the edge (the projection lies inside it) within the cell's half diagonal, 0.71 of a step, so
+// a point more than a whole step beside the edge's box is never touched. Testing that first spares
+// the full test for most of the row's points, which lie far from the edges asked about.
+struct Shape::EdgeColumns {
+    double low;
+    double high;
+    explicit EdgeColumns(const ShapeEdgeData& data)
+        : low(std::min(data.originX, data.originX + data.roundedDx) - kGridStep),
+          high(std::max(data.originX, data.originX + data.roundedDx) + kGridStep)
+    {
+    }
+    bool Holds(double x) const { return x >= low && x <= high; }
+};
+
 void Shape::CopyGeometryFrom(const Shape* other)
 {
     points = other->points;
@@ -733,8 +748,10 @@ bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
     return point != d.startPointInResult && point != d.endPointInResult;
 }
 
-bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart)
+bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart, const EdgeColumns& columns)
 {
+    if (!columns.Holds(pointData[point].roundedX))
+        return false;
     // The changes of one row mostly share their neighbours, so the same misses come up again;
     // nothing the test reads changes while a row is snapped.
     for (const TouchMiss& miss : touchMisses)
@@ -764,13 +781,14 @@ void Shape::ExtendSnap(Shape* shape, int edge, int rowStart, int end)
         return;
     const int leftmost = d.leftmostRoundedPoint;
     const int rightmost = d.rightmostRoundedPoint;
+    const EdgeColumns columns(shape->edgeData[edge]);
     for (int p = leftmost - 1; p >= rowStart; p--) {
-        if (!PointTouchesEdge(shape, edge, p))
+        if (!columns.Holds(pointData[p].roundedX) || !PointTouchesEdge(shape, edge, p))
             break;
         d.leftmostRoundedPoint = p;
     }
     for (int p = rightmost + 1; p < end; p++) {
-        if (!PointTouchesEdge(shape, edge, p))
+        if (!columns.Holds(pointData[p].roundedX) || !PointTouchesEdge(shape, edge, p))
             break;
         d.rightmostRoundedPoint = p;
     }
@@ -818,19 +836,20 @@ void Shape::SnapPointsToEdges(int end, int rowStart)
             last = {s, e, lo, hi};
             for (int guard = 0; s != nullptr && e >= 0 && guard <= sweepTree->count; guard++) {
                 bool hit = false;
+                const EdgeColumns columns(s->edgeData[e]);
                 if (side == 0) {
                     for (int p = hi; p >= lo; p--)
-                        hit |= WidenByTouch(s, e, p, rowStart);
+                        hit |= WidenByTouch(s, e, p, rowStart, columns);
                     for (int p = lo - 1; p >= rowStart; p--) {
-                        if (!WidenByTouch(s, e, p, rowStart))
+                        if (!WidenByTouch(s, e, p, rowStart, columns))
                             break;
                         hit = true;
                     }
                 } else {
                     for (int p = lo; p <= hi; p++)
-                        hit |= WidenByTouch(s, e, p, rowStart);
+                        hit |= WidenByTouch(s, e, p, rowStart, columns);
                     for (int p = hi + 1; p < end; p++) {
-                        if (!WidenByTouch(s, e, p, rowStart))
+                        if (!WidenByTouch(s, e, p, rowStart, columns))
                             break;
                         hit = true;
                     }
