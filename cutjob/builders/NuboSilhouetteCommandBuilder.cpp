@@ -16,6 +16,32 @@ CZR_CubicBezier CurveOf(const CZR_NuboSilhouetteCommandCutCurve& command)
                            {command.x3, command.y3});
 }
 
+// The Graphtec flattening's point count for a measured length: length / 12 truncated, none for a
+// length under 12 or not a number.
+int32_t FlatteningSteps(double length)
+{
+    const double quotient = length / 12.0;
+    return quotient >= 1.0 ? static_cast<int32_t>(quotient) : 0;
+}
+
+// The Graphtec flattening, to the bit. Most curves of a job are short and gentle: when the bounds
+// of their measured length put it below the halving limit and on one point count, that count is
+// certain, and the 50-chord walk that would measure it is skipped.
+void Flatten(const CZR_CubicBezier& curve, PointList& points)
+{
+    double lower = 0.0;
+    double upper = 0.0;
+    curve.LengthBounds(lower, upper);
+    if (upper <= 200.0) {
+        const int32_t steps = FlatteningSteps(lower);
+        if (steps == FlatteningSteps(upper)) {
+            AppendCurvePoints(curve, steps, points);
+            return;
+        }
+    }
+    FlattenCubicGraphtec(curve, points);
+}
+
 std::unique_ptr<CZR_NuboSilhouetteCommandCutCurve> MakeCurve(const CZR_CubicBezier& curve)
 {
     auto command = std::make_unique<CZR_NuboSilhouetteCommandCutCurve>();
@@ -27,7 +53,7 @@ std::unique_ptr<CZR_NuboSilhouetteCommandCutCurve> MakeCurve(const CZR_CubicBezi
     command->c2y = curve.control2.y;
     command->x3 = curve.end.x;
     command->y3 = curve.end.y;
-    FlattenCubicGraphtec(curve, command->points);
+    Flatten(curve, command->points);
     return command;
 }
 

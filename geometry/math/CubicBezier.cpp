@@ -166,6 +166,30 @@ double CZR_CubicBezier::Length()
     return sum;
 }
 
+void CZR_CubicBezier::LengthBounds(double& lower, double& upper) const
+{
+    // The walk's points lie on the curve, P0 and P3 among them, so its exact chord sum lies between
+    // the chord and the polygon. Its rounding: each chord measured in single precision (some 2e-7
+    // of the chord), the points in double (a few units in the last place of the largest coordinate
+    // for each of the 50), single-precision underflow of the smallest chords. The widening below
+    // covers each many times over.
+    constexpr double kRelative = 1e-6;
+    constexpr double kOfCoordinates = 1e-12;
+    constexpr double kAbsolute = 1e-12;
+    const double largest = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(control1.x),
+                                     std::fabs(control1.y), std::fabs(control2.x), std::fabs(control2.y),
+                                     std::fabs(end.x), std::fabs(end.y)});
+    const auto distance = [](const PointD& a, const PointD& b) {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    const double polygon = distance(start, control1) + distance(control1, control2) + distance(control2, end);
+    const double slack = polygon * kRelative + largest * kOfCoordinates + kAbsolute;
+    lower = distance(start, end) - slack;
+    upper = polygon + slack;
+}
+
 double CZR_CubicBezier::ArcLength() const
 {
     const double polygon =

@@ -24,6 +24,11 @@ public:
     // Sampled length: 50 chords, each measured in single precision (the cutter builders and the
     // flattening step counts are tuned to this value). Stores it in `length`.
     double Length();
+    // Bounds of what Length gives, without its walk: the chord from P0 to P3 below, the control
+    // polygon above, each widened past the walk's rounding. Callers that only need which side of
+    // a threshold the length falls decide from these when both fall on the same side. Not a number
+    // or infinite for curves whose coordinates are not all finite or are too large for the bounds.
+    void LengthBounds(double& lower, double& upper) const;
     // Arc length integrated to about 1e-12 relative, for callers that need the true length.
     double ArcLength() const;
 

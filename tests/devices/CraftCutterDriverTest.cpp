@@ -21,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <poll.h>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <typeinfo>
@@ -578,6 +582,142 @@ TEST_F(CraftDriver, HostileCoordinatesEndInBoundedOutput)
     EXPECT_LT(transport->bytes.size(), 100000u);
     for (const std::string& command : SplitAtEtx(transport->bytes))
         EXPECT_TRUE(IsGpglCommand(command)) << '"' << command << '"';
+}
+
+namespace {
+
+// The bytes of a Cameo stream and the bits of every flattened point, folded into one number.
+class StreamHash {
+public:
+    void Bytes(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            m_hash = (m_hash ^ bytes[i]) * 0x100000001b3ull;
+    }
+    void Points(const CZR_NuboSilhouetteCommandBuilder& builder)
+    {
+        for (const auto& command : builder.Commands()) {
+            if (command->GetKind() != CZR_NuboSilhouetteCommand::kCutCurve)
+                continue;
+            const auto& curve = static_cast<const CZR_NuboSilhouetteCommandCutCurve&>(*command);
+            const uint64_t count = curve.points.size();
+            Bytes(&count, sizeof count);
+            for (const auto& point : curve.points)
+                Bytes(point.get(), sizeof *point);
+        }
+    }
+    uint64_t Value() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 0xcbf29ce484222325ull;
+};
+
+// The benchmark's curves: some 30 units long, ten to a path.
+void FeedBenchmarkCurves(CZR_NuboSilhouetteCommandBuilder& builder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 1000) * 3.0;
+        const double y = (i / 1000) * 3.0;
+        if (i % 10 == 0)
+            builder.Move(x, y);
+        builder.CutCurve(x, y, x + 10, y + 5, x + 20, y + 5, x + 30, y);
+        if (i % 10 == 9)
+            builder.EndPath(false);
+    }
+}
+
+// Curves of every kind the flattening meets: straight ones exactly a whole number of 12-unit steps
+// long or 200 long (where the point count and the halving turn), tiny, degenerate, looped, long,
+// far from the origin and not finite; in closed paths of three, so the overcut cuts some again.
+void FeedVariedCurves(CZR_NuboSilhouetteCommandBuilder& builder)
+{
+    std::mt19937_64 random(20261229);
+    const auto unit = [&random] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    std::vector<std::array<double, 8>> curves;
+    for (int steps = 1; steps <= 17; ++steps) {
+        for (int turn = 0; turn < 24; ++turn) {
+            const double length = steps == 17 ? 200.0 : 12.0 * steps;
+            const double angle = turn * 0.2617993877991494 + (turn % 3) * 1e-3;
+            const double x = turn * 97.25 - 700.0, y = steps * 13.5;
+            const double dx = std::cos(angle) * length, dy = std::sin(angle) * length;
+            const double a = unit(), b = a + (1.0 - a) * unit();
+            curves.push_back({x, y, x + a * dx, y + a * dy, x + b * dx, y + b * dy, x + dx, y + dy});
+        }
+    }
+    const double scales[] = {0.05, 0.5, 5.0, 11.9, 12.1, 25.0, 80.0, 199.0, 201.0, 900.0, 2e4};
+    const double offsets[] = {0.0, -4321.5, 1e6, 1e9, -2.5e12};
+    for (const double scale : scales) {
+        for (const double offset : offsets) {
+            for (int i = 0; i < 12; ++i) {
+                std::array<double, 8> c{};
+                for (double& value : c)
+                    value = offset + (unit() - 0.5) * scale;
+                if (i == 0)
+                    c = {c[0], c[1], c[0], c[1], c[0], c[1], c[0], c[1]}; // a single point
+                else if (i == 1)
+                    c = {c[0], c[1], c[0], c[1], c[6], c[7], c[6], c[7]}; // controls on the ends
+                else if (i == 2)
+                    c = {c[0], c[1], c[6], c[7], c[0], c[1], c[6], c[7]}; // controls crossed over
+                curves.push_back(c);
+            }
+        }
+    }
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    curves.push_back({0, 0, nan, 5, 10, 10, 20, 0});
+    curves.push_back({0, 0, 5, 5, inf, 10, 20, 0});
+    curves.push_back({-1e300, 1e300, 1e300, -1e300, 1e300, 1e300, -1e300, -1e300});
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const std::array<double, 8>& c = curves[i];
+        if (i % 3 == 0)
+            builder.Move(c[0], c[1]);
+        builder.CutCurve(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+        if (i % 3 == 2)
+            builder.EndPath(i % 2 == 0);
+    }
+}
+
+uint64_t CameoStreamHash(CZR_NuboDeviceSilhouetteCameo& driver, RecordingTransport& transport,
+                         std::unique_ptr<CZR_NuboSilhouetteCommandBuilder> builder)
+{
+    StreamHash hash;
+    hash.Points(*builder);
+    driver.builder = std::move(builder);
+    EXPECT_TRUE(driver.SendPaths(nullptr));
+    hash.Bytes(transport.bytes.data(), transport.bytes.size());
+    return hash.Value();
+}
+
+} // namespace
+
+// What reaches the cutter for a mix of curves, to the byte, and every flattened point to the bit:
+// the speed work on the builder and the stream must not move any of it.
+TEST_F(CraftDriver, CurveStreamStaysByteForByte)
+{
+    CZR_NuboDeviceSilhouetteCameo driver;
+    RecordingTransport* transport = Record(driver);
+    auto builder = std::make_unique<CZR_NuboSilhouetteCommandBuilder>();
+    builder->SetOvercutLength(37.0);
+    builder->Begin();
+    FeedBenchmarkCurves(*builder, 20000);
+    FeedVariedCurves(*builder);
+    const uint64_t hash = CameoStreamHash(driver, *transport, std::move(builder));
+    EXPECT_EQ(hash, 0x3254933f72698445ull) << std::hex << hash;
+}
+
+// The benchmark's whole million curves, by hand (NUBO_SILHOUETTE_HASH_FULL=1).
+TEST_F(CraftDriver, CurveStreamOfTheBenchmarkByHand)
+{
+    if (!std::getenv("NUBO_SILHOUETTE_HASH_FULL"))
+        GTEST_SKIP() << "set NUBO_SILHOUETTE_HASH_FULL=1 to stream the benchmark's million curves";
+    CZR_NuboDeviceSilhouetteCameo driver;
+    RecordingTransport* transport = Record(driver);
+    auto builder = std::make_unique<CZR_NuboSilhouetteCommandBuilder>();
+    builder->Begin();
+    FeedBenchmarkCurves(*builder, 1000000);
+    const uint64_t hash = CameoStreamHash(driver, *transport, std::move(builder));
+    EXPECT_EQ(hash, 0x23dc37eb45eac236ull) << std::hex << hash;
 }
 
 // The pen moves map their whole steps with integers; they must land where the double form puts

@@ -79,6 +79,45 @@ TEST(CubicBezierTest, SampledLengthIsTheChordWalkToTheBit)
     EXPECT_EQ(point.Length(), 0.0);
 }
 
+// The cutter builders take their point counts from these bounds when both give the same count,
+// so the walk's length must never fall outside them: curves of every size and shape, near the
+// origin and far from it, down to chords that underflow single precision.
+TEST(CubicBezierTest, LengthBoundsHoldTheSampledLength)
+{
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto unit = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    const double offsets[] = {0.0, -3.5, 4321.25, 1e6, -1e9, 2.5e12};
+    for (int i = 0; i < 60000; ++i) {
+        const double scale = std::pow(10.0, (i % 27) - 22);
+        const double offset = offsets[(i / 27) % 6];
+        PointD p[4];
+        for (PointD& point : p)
+            point = {offset + (unit() - 0.5) * scale, offset + (unit() - 0.5) * scale};
+        if (i % 5 == 0) { // straight, the controls along the chord: the bounds meet
+            const double a = unit(), b = a + (1.0 - a) * unit();
+            p[1] = {p[0].x + a * (p[3].x - p[0].x), p[0].y + a * (p[3].y - p[0].y)};
+            p[2] = {p[0].x + b * (p[3].x - p[0].x), p[0].y + b * (p[3].y - p[0].y)};
+        }
+        CZR_CubicBezier curve(p[0], p[1], p[2], p[3]);
+        double lower = 0.0, upper = 0.0;
+        curve.LengthBounds(lower, upper);
+        const double length = curve.Length();
+        ASSERT_LE(lower, length) << i;
+        ASSERT_GE(upper, length) << i;
+        if (i % 5 == 0 && offset == 0.0 && scale >= 1e-3)
+            ASSERT_LT(upper - lower, 1e-5 * length) << i;
+    }
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
+        CZR_CubicBezier curve({0, 0}, {bad, 1}, {2, bad}, {3, 3});
+        double lower = 0.0, upper = 0.0;
+        curve.LengthBounds(lower, upper);
+        EXPECT_FALSE(upper <= 1e30) << bad;
+    }
+}
+
 TEST(CubicBezierTest, ParameterAtLength)
 {
     struct Case {
