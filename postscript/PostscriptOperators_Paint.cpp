@@ -747,7 +747,14 @@ NUBO_PS_EXECUTE(StrokePath)
     style.dashOffset = gs.dashOffset;
     std::copy(gs.ctm, gs.ctm + 6, style.ctm);
     CZR_PostscriptVM_Path outline;
-    if (!vm.m_strokeOutline(gs.path, style, outline, vm.m_client))
+    // What the outline costs grows faster than its points (a long path that crosses itself
+    // often): the client counts it, and a stroke that would take more than the run has left
+    // ends the run here instead of keeping it busy.
+    uint64_t work = vm.WorkLeft();
+    const bool outlined = vm.m_strokeOutline(gs.path, style, outline, work, vm.m_client);
+    if (!vm.CountWork(work))
+        return false;
+    if (!outlined)
         return true;
     // The outline takes the path's place in the limit on the points held.
     const size_t held = vm.GStates().SavedPoints() + outline.PointCount();

@@ -117,9 +117,11 @@ public:
                                      const CZR_PostscriptVM_Shading& shading, void* client);
     using PictureCallback = void (*)(const CZR_PostscriptVM_Picture& picture, void* client);
     // Fills outline (device space, to be filled with the nonzero rule) with the area the stroke of
-    // path (device space) covers; false when it cannot be outlined.
+    // path (device space) covers; false when it cannot be outlined. work holds the work units the
+    // run may still do and receives what outlining took; a stroke that would take more than
+    // allowed is not outlined (false) and reports what it would have taken.
     using StrokeOutlineCallback = bool (*)(const CZR_PostscriptVM_Path& path, const CZR_PostscriptVM_StrokeStyle& style,
-                                           CZR_PostscriptVM_Path& outline, void* client);
+                                           CZR_PostscriptVM_Path& outline, uint64_t& work, void* client);
 
     CZR_PostscriptVM();
     ~CZR_PostscriptVM();
@@ -213,6 +215,7 @@ public:
     // when it cannot, the run is ended with PsStatusLimitCheck.
     [[nodiscard]] bool ReserveMemory(size_t bytes);
     uint64_t WorkDone() const { return m_work; }
+    uint64_t WorkLeft() const { return m_work < m_limits.work ? m_limits.work - m_work : 0; }
     // The interpreter's own pseudo-random generator: 0 .. 32767, reseeded by srand.
     int32_t NextRandom();
     void SeedRandom(int32_t seed) { m_randomState = static_cast<uint32_t>(seed); }

@@ -350,8 +350,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
             static_cast<Self*>(client)->OnPicture(picture);
         };
         vm.m_strokeOutline = [](const CZR_PostscriptVM_Path& path, const CZR_PostscriptVM_StrokeStyle& style,
-                                CZR_PostscriptVM_Path& outline,
-                                void*) { return OutlinePostscriptStroke(path, style, outline); };
+                                CZR_PostscriptVM_Path& outline, uint64_t& work,
+                                void*) { return OutlinePostscriptStroke(path, style, outline, work); };
         // Text draws nothing here, but it moves the current point as far as its glyphs advance.
         PostscriptGlyphWidths widths;
         m_glyphWidths = &widths;

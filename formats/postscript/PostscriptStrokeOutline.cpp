@@ -25,6 +25,13 @@ constexpr size_t kMaxPieceSegments = 2000;
 // How far a piece may reach from its line, in Clipper units: its corners stay well inside the
 // range of Clipper's integers.
 constexpr double kLargestReach = kClipperCoordinateLimit / 8.0;
+// What Clipper's offset of a long path costs, in interpreter work units (about ten nanoseconds
+// each), as measured: for each pair of segments whose reach overlaps in height, and for each
+// crossing of two of their widened sides; round joins and caps, whose arcs add vertices, cost
+// about three times as much.
+constexpr uint64_t kOffsetWorkPerOverlap = 9;
+constexpr uint64_t kOffsetWorkPerCrossing = 80;
+constexpr uint64_t kRoundOffsetFactor = 3;
 
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -257,11 +264,98 @@ void StrokePieces(const ClipperPaths& lines, bool closed, int32_t join, int32_t 
     }
 }
 
+// One segment of a line to offset and the two sides of its widened strip.
+struct OffsetSegment {
+    double x0, y0, x1, y1; // the strip's box
+    Vec side[2][2]; // the strip's left and right edges, from start to end
+};
+
+bool SidesCross(const Vec* p, const Vec* q)
+{
+    auto turn = [](Vec a, Vec b, Vec c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    return (turn(p[0], p[1], q[0]) > 0.0) != (turn(p[0], p[1], q[1]) > 0.0) &&
+           (turn(q[0], q[1], p[0]) > 0.0) != (turn(q[0], q[1], p[1]) > 0.0);
+}
+
+// The work Clipper's offset of the lines by half takes, counted up to just past allowed. Its union
+// sweeps a line up the widened outline, stopping at every vertex to walk every edge the sweep line
+// meets there, and handles every crossing of two edges on its own: so it costs about as much for
+// each pair of segments whose strips overlap in height (their number stands for the sweep's
+// steps), and far more for each crossing of the strips' sides. Counting the pairs takes a sort;
+// the crossings are looked for among them only while the pairs alone stay within allowed.
+uint64_t OffsetWork(const ClipperPaths& closed, const ClipperPaths& open, double half, bool round, uint64_t allowed)
+{
+    const uint64_t factor = round ? kRoundOffsetFactor : 1;
+    const uint64_t overlapWork = kOffsetWorkPerOverlap * factor, crossingWork = kOffsetWorkPerCrossing * factor;
+    size_t count = 0;
+    for (const ClipperPath& ring : closed)
+        count += ring.size() >= 2 ? ring.size() : 0;
+    for (const ClipperPath& line : open)
+        count += line.size() >= 2 ? line.size() - 1 : 0;
+    // Each segment overlaps itself, so this is also the least the offset costs.
+    if (count > allowed / overlapWork)
+        return allowed + 1;
+    std::vector<OffsetSegment> segments;
+    segments.reserve(count);
+    auto add = [&](const ClipperPath& line, bool ring) {
+        const size_t n = line.size();
+        if (n < 2)
+            return;
+        for (size_t i = 0, count = ring ? n : n - 1; i < count; ++i) {
+            const Vec a = At(line[i]), b = At(line[(i + 1) % n]);
+            const Vec d = b - a;
+            const double length = std::hypot(d.x, d.y);
+            const Vec left = length > 0.0 ? Vec{-d.y, d.x} * (half / length) : Vec{};
+            segments.push_back({std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::max(a.x, b.x) + half,
+                                std::max(a.y, b.y) + half, {{a + left, b + left}, {a - left, b - left}}});
+        }
+    };
+    for (const ClipperPath& ring : closed)
+        add(ring, true);
+    for (const ClipperPath& line : open)
+        add(line, false);
+    std::sort(segments.begin(), segments.end(), [](const OffsetSegment& a, const OffsetSegment& b) { return a.y0 < b.y0; });
+    std::vector<double> tops(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i)
+        tops[i] = segments[i].y1;
+    std::sort(tops.begin(), tops.end());
+    // The strips that overlap the bottom of each strip: those that start no higher, less those
+    // that end below it.
+    uint64_t work = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const double bottom = segments[i].y0;
+        const auto started = std::upper_bound(segments.begin(), segments.end(), bottom,
+                                              [](double y, const OffsetSegment& s) { return y < s.y0; }) -
+                             segments.begin();
+        const auto ended = std::lower_bound(tops.begin(), tops.end(), bottom) - tops.begin();
+        work += overlapWork * static_cast<uint64_t>(started - ended);
+        if (work > allowed)
+            return work;
+    }
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const OffsetSegment& s = segments[i];
+        for (size_t j = i + 1; j < segments.size() && segments[j].y0 <= s.y1; ++j) {
+            const OffsetSegment& t = segments[j];
+            if (t.x0 > s.x1 || s.x0 > t.x1)
+                continue;
+            for (const auto& p : s.side)
+                for (const auto& q : t.side)
+                    if (SidesCross(p, q))
+                        work += crossingWork;
+        }
+        if (work > allowed)
+            return work;
+    }
+    return work;
+}
+
 } // namespace
 
 bool OutlinePostscriptStroke(const CZR_PostscriptVM_Path& path, const CZR_PostscriptVM_StrokeStyle& style,
-                             CZR_PostscriptVM_Path& outline)
+                             CZR_PostscriptVM_Path& outline, uint64_t& work)
 {
+    const uint64_t allowed = work;
+    work = 0;
     outline.Clear();
     const double* m = style.ctm;
     if (!AllFinite(m, 6) || !std::isfinite(style.width) || style.width < 0.0)
@@ -363,8 +457,11 @@ bool OutlinePostscriptStroke(const CZR_PostscriptVM_Path& path, const CZR_Postsc
         StrokePieces(open, false, style.join, options.lineEnds, options.miterLimit, halfWidth, area);
         if (!points.empty() && !ClipperOffsetPaths(points, {}, options, halfWidth, false, area))
             return false;
-    } else if (!ClipperOffsetPaths(closed, open, options, halfWidth, false, area)) {
-        return false;
+    } else {
+        const bool round = options.joinKind == 1 || (options.lineEnds == 1 && !open.empty());
+        work = OffsetWork(closed, open, halfWidth, round, allowed);
+        if (work > allowed || !ClipperOffsetPaths(closed, open, options, halfWidth, false, area))
+            return false;
     }
     for (const ClipperPath& polygon : area) {
         if (polygon.size() < 3)

@@ -494,6 +494,36 @@ TEST(PostscriptImport, StrokepathOfDamagedInputEndsCleanly)
     }
 }
 
+// Outlining a long path costs far more when it crosses itself at every turn: strokepath counts
+// that against the run's work, so a scribble that would keep the offset busy for seconds ends the
+// run at once, with what was painted before; a long path of the same length outlines as before.
+TEST(PostscriptImport, StrokepathCountsTheCostOfCrossings)
+{
+    const std::string triangle = "0 0 moveto 10 0 lineto 10 10 lineto fill 2 setlinewidth ";
+    const struct {
+        const char* name;
+        std::string body;
+        size_t shapes;
+    } cases[] = {
+        {"scribble", triangle + "1 srand 0 0 moveto 2500 { rand 600 mod rand 600 mod lineto } repeat", 1},
+        {"round scribble", triangle + "1 setlinejoin 1 srand 0 0 moveto 2500 { rand 600 mod rand 600 mod lineto } repeat",
+         1},
+        {"spiral", triangle + "1 setlinejoin 300 300 moveto 0 1 2100 { dup 0.055 mul 2 add exch 2.8648 mul "
+                              "2 copy cos mul 300 add 3 1 roll sin mul 300 add lineto } for",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = TestFolder() / "long.eps";
+        WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 612 792\n%%EndComments\n" + c.body +
+                                " strokepath fill\n%%EOF\n");
+        CZR_NuboObjectImporterPs importer; // with the limits of an ordinary import
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(file), 0);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetChildCount(), c.shapes);
+    }
+}
+
 TEST(PostscriptImport, HostileFilesEndCleanly)
 {
     // Endless drawing loops end at the run's limits with what was painted before, or nothing.
