@@ -24,22 +24,50 @@ int32_t FlatteningSteps(double length)
     return quotient >= 1.0 ? static_cast<int32_t>(quotient) : 0;
 }
 
-// The Graphtec flattening, to the bit. Most curves of a job are short and gentle: when the bounds
-// of their measured length put it below the halving limit and on one point count, that count is
-// certain, and the 50-chord walk that would measure it is skipped.
+// One piece of the Graphtec flattening, to the bit: longer than 200, it is halved and each half
+// flattened alike; otherwise it gets length / 12 points. Most pieces are decided by the bounds of
+// their measured length alone (wholly above the limit, or below it on one point count), and the
+// 50-chord walk that would measure them is skipped.
+void FlattenPiece(const CZR_CubicBezier& piece, double lower, double upper, PointList& points)
+{
+    bool halve = lower > 200.0;
+    double length = 0.0;
+    if (!halve) {
+        if (upper <= 200.0) {
+            const int32_t steps = FlatteningSteps(lower);
+            if (steps == FlatteningSteps(upper)) {
+                AppendCurvePoints(piece, steps, points);
+                return;
+            }
+        }
+        CZR_CubicBezier measured = piece;
+        length = measured.Length();
+        halve = length > 200.0;
+    }
+    if (!halve) {
+        AppendCurvePoints(piece, FlatteningSteps(length), points);
+        return;
+    }
+    CZR_CubicBezier first;
+    CZR_CubicBezier second;
+    piece.Split(0.5, first, second);
+    first.LengthBounds(lower, upper);
+    FlattenPiece(first, lower, upper, points);
+    second.LengthBounds(lower, upper);
+    FlattenPiece(second, lower, upper, points);
+}
+
 void Flatten(const CZR_CubicBezier& curve, PointList& points)
 {
     double lower = 0.0;
     double upper = 0.0;
     curve.LengthBounds(lower, upper);
-    if (upper <= 200.0) {
-        const int32_t steps = FlatteningSteps(lower);
-        if (steps == FlatteningSteps(upper)) {
-            AppendCurvePoints(curve, steps, points);
-            return;
-        }
-    }
-    FlattenCubicGraphtec(curve, points);
+    // A curve that may have more points than the bound (or does not measure at all) is left to the
+    // Graphtec flattening itself.
+    if (upper / 12.0 <= kMaxFlattenedCurvePoints)
+        FlattenPiece(curve, lower, upper, points);
+    else
+        FlattenCubicGraphtec(curve, points);
 }
 
 std::unique_ptr<CZR_NuboSilhouetteCommandCutCurve> MakeCurve(const CZR_CubicBezier& curve)

@@ -663,6 +663,18 @@ void FeedVariedCurves(CZR_NuboSilhouetteCommandBuilder& builder)
             }
         }
     }
+    // Arcs as designs hold them, short to many times the halving limit, a little off round.
+    for (int i = 0; i < 400; ++i) {
+        const double radius = 8.0 * std::pow(1.02, i), sweep = 0.2 + 1.4 * unit(), turn = 6.2831853 * unit();
+        const double k = 4.0 / 3.0 * std::tan(sweep / 4.0) * radius * (0.9 + 0.2 * unit());
+        const double x = 1000.0 + 9000.0 * unit(), y = 1000.0 + 9000.0 * unit();
+        const auto at = [&](double along, double across, double angle) {
+            return std::array<double, 2>{x + std::cos(turn + angle) * along - std::sin(turn + angle) * across,
+                                         y + std::sin(turn + angle) * along + std::cos(turn + angle) * across};
+        };
+        const auto p0 = at(radius, 0, 0), p1 = at(radius, k, 0), p2 = at(radius, -k, sweep), p3 = at(radius, 0, sweep);
+        curves.push_back({p0[0], p0[1], p1[0], p1[1], p2[0], p2[1], p3[0], p3[1]});
+    }
     const double nan = std::nan("");
     const double inf = std::numeric_limits<double>::infinity();
     curves.push_back({0, 0, nan, 5, 10, 10, 20, 0});
@@ -703,7 +715,7 @@ TEST_F(CraftDriver, CurveStreamStaysByteForByte)
     FeedBenchmarkCurves(*builder, 20000);
     FeedVariedCurves(*builder);
     const uint64_t hash = CameoStreamHash(driver, *transport, std::move(builder));
-    EXPECT_EQ(hash, 0x3254933f72698445ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x6ba728445b3da987ull) << std::hex << hash;
 }
 
 // The benchmark's whole million curves, by hand (NUBO_SILHOUETTE_HASH_FULL=1).
