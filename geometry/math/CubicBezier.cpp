@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -188,6 +189,9 @@ void CZR_CubicBezier::LengthBounds(double& lower, double& upper) const
     const double slack = polygon * kRelative + largest * kOfCoordinates + kAbsolute;
     lower = distance(start, end) - slack;
     upper = polygon + slack;
+    // A chord whose square passes the single-precision range measures as infinite.
+    if (upper >= 1e19)
+        upper = std::numeric_limits<double>::infinity();
 }
 
 double CZR_CubicBezier::ArcLength() const

@@ -26,8 +26,8 @@ public:
     double Length();
     // Bounds of what Length gives, without its walk: the chord from P0 to P3 below, the control
     // polygon above, each widened past the walk's rounding. Callers that only need which side of
-    // a threshold the length falls decide from these when both fall on the same side. Not a number
-    // or infinite for curves whose coordinates are not all finite or are too large for the bounds.
+    // a threshold the length falls decide from these when both fall on the same side. The upper
+    // bound is infinite (or not a number) for curves too long to bound, or not finite.
     void LengthBounds(double& lower, double& upper) const;
     // Arc length integrated to about 1e-12 relative, for callers that need the true length.
     double ArcLength() const;

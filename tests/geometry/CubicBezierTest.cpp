@@ -116,6 +116,11 @@ TEST(CubicBezierTest, LengthBoundsHoldTheSampledLength)
         curve.LengthBounds(lower, upper);
         EXPECT_FALSE(upper <= 1e30) << bad;
     }
+    // Long enough for single-precision squares to overflow: the walk measures it as infinite.
+    CZR_CubicBezier vast({0, 0}, {1e21, 0}, {2e21, 0}, {3e21, 0});
+    double lower = 0.0, upper = 0.0;
+    vast.LengthBounds(lower, upper);
+    EXPECT_GE(upper, vast.Length());
 }
 
 TEST(CubicBezierTest, ParameterAtLength)
