@@ -26,19 +26,15 @@ double SnapToSweepGrid(double value)
 
 int DirectionOctant(double x, double y)
 {
-    if (x == 0.0) {
-        if (y == 0.0)
-            return -1;
-        return y < 0.0 ? 0 : 4;
-    }
-    if (x > 0.0) {
-        if (y < 0.0)
-            return 1;
-        return y == 0.0 ? 2 : 3;
-    }
-    if (y > 0.0)
-        return 5;
-    return y == 0.0 ? 6 : 7;
+    // Edges around a point face every way, so the signs are read into a table instead of through
+    // branches that would guess wrong half the time. Sign classes: 0 below zero (or not a number),
+    // 1 zero, 2 above zero.
+    static constexpr int8_t kCodes[3][3] = {{7, 6, 5}, {0, -1, 4}, {1, 2, 3}};
+    if (std::isnan(y))
+        return x == 0.0 ? 4 : (x > 0.0 ? 3 : 7);
+    const int xClass = 2 * (x > 0.0) + (x == 0.0);
+    const int yClass = 2 * (y > 0.0) + (y == 0.0);
+    return kCodes[xClass][yClass];
 }
 
 bool CompareEdgeDirections(double ux, double uy, bool uIncoming, double vx, double vy, bool vIncoming)
