@@ -214,7 +214,6 @@ void Shape::ComputeWindings()
         sweepDestData[e] = SweepDestData{};
     OrderEdgesAroundPoints();
     int walkIndex = 0;
-    std::vector<std::pair<int, int>> branches;
     // The visited flags again, packed: the scan and the walk test them far more often than they
     // read the rest of the destination records.
     WorkVector<char> seen(edgeCount, 0);
@@ -223,128 +222,176 @@ void Shape::ComputeWindings()
     WorkVector<SweepWinding> outer;
     WorkVector<int> starts;
     ScanOuterWindings(outer, starts);
-    for (const int p : starts) {
-        if (points[p].firstEdge < 0 || seen[points[p].firstEdge])
-            continue;
-        const int start = points[p].firstEdge;
-        SweepWinding outside = outer[p];
-        if (points[p].TotalDegree() == 1 && edges[start].end == p) {
-            if (WeightOf(start) == 0) {
-                ReverseEdge(start);
-            } else {
-                const int other = edges[start].start;
-                pointData[other].windingShape = pointData[p].windingShape;
-                pointData[other].windingEdge = pointData[p].windingEdge;
-            }
-        }
-        if (edges[start].end == p)
-            outside += WeightOf(start);
-        sweepDestData[start].visited = 1;
-        seen[start] = 1;
-        sweepDestData[start].leftWinding = outside;
-        sweepDestData[start].rightWinding = outside - WeightOf(start);
 
-        // Depth-first walk: turn around each reached point from the edge we came by, carrying the
-        // winding across each edge passed, until an edge not yet visited is met.
-        int current = start;
+    // Each connected part is walked depth first from its first point, along its contours. A walk
+    // goes from edge to edge through their links, and on a page the next edge of a contour is
+    // rarely in the cache: one walk at a time would wait on memory at every step. The parts share
+    // no edge, so several of them are walked at once, a step of each in turn, and their waits
+    // overlap.
+    struct Walk {
+        int start = -1;
+        int current = -1;
         bool forward = true;
-        // The walk enters its first edge at the edge's end and never turns around the edge's start;
-        // it does so before it ends, so that a dead end (an edge of weight 0 to a point of degree
-        // 1) cannot leave the rest of the component to a later walk with a wrong outside winding.
+        // The walk enters its first edge at the edge's end and never turns around the edge's
+        // start; it does so before it ends, so that a dead end (an edge of weight 0 to a point of
+        // degree 1) cannot leave the rest of the part to a later walk with a wrong outside winding.
         bool startTurned = false;
         // Going back, turning around a point of degree 2 meets only the two edges the walk came
         // through, so the way back only stops where the walk entered an edge at a point of higher
-        // degree. Those edges of the current path are stacked (with that point) as the walk enters
-        // them, and the way back jumps from one to the next.
-        branches.clear();
-        for (;;) {
-            const int c = forward ? edges[current].end : edges[current].start;
-            int next = -1;
-            SweepWinding carried = 0;
-            int k = current;
-            for (int guard = 0; guard <= edgeCount; guard++) {
-                const ShapeEdge& edge = edges[k];
-                int prev;
-                if (edge.end == c) {
-                    carried = sweepDestData[k].rightWinding;
-                    prev = edge.prevAtEnd;
-                } else {
-                    carried = sweepDestData[k].leftWinding;
-                    prev = edge.start == c ? edge.prevAtStart : -1;
-                    if (edge.start != c)
-                        break; // the edge does not touch the point: no predecessor
-                }
-                if (prev < 0)
-                    prev = LastEdgeAround(c, k);
-                if (prev == k || prev < 0 || prev == current)
-                    break;
-                k = prev;
-                if (!seen[k]) {
-                    next = k;
-                    break;
-                }
-            }
-            if (next < 0) {
-                // Back to the last edge entered at a point where another branch may leave.
-                int origin;
-                int back;
-                if (!branches.empty()) {
-                    origin = branches.back().second;
-                    back = sweepDestData[branches.back().first].previousInWalk;
-                    branches.pop_back();
-                } else {
-                    // Nothing left to branch from on the path: back at the first edge.
-                    if (current != start) {
-                        current = start;
-                        forward = !startTurned;
-                    }
-                    origin = forward ? edges[current].start : edges[current].end;
-                    back = -1;
-                }
-                if (back < 0) {
-                    if (startTurned || current != start)
-                        break;
-                    startTurned = true;
-                    forward = false;
-                    continue;
-                }
-                forward = edges[back].end == origin;
-                current = back;
+        // degree. Those edges of the current path are stacked (with that point) as the walk
+        // enters them, and the way back jumps from one to the next.
+        std::vector<std::pair<int, int>> branches;
+    };
+    size_t nextStart = 0;
+    // Starts a walk at the next part's first point; false when no part is left.
+    auto begin = [&](Walk& walk) {
+        while (nextStart < starts.size()) {
+            const int p = starts[nextStart++];
+            if (points[p].firstEdge < 0 || seen[points[p].firstEdge])
                 continue;
+            const int start = points[p].firstEdge;
+            SweepWinding outside = outer[p];
+            if (points[p].TotalDegree() == 1 && edges[start].end == p) {
+                if (WeightOf(start) == 0) {
+                    ReverseEdge(start);
+                } else {
+                    const int other = edges[start].start;
+                    pointData[other].windingShape = pointData[p].windingShape;
+                    pointData[other].windingEdge = pointData[p].windingEdge;
+                }
             }
-            SweepDestData& data = sweepDestData[next];
-            data.visited = 1;
-            seen[next] = 1;
-            data.walkIndex = walkIndex++;
-            if (c == edges[next].start) {
-                data.rightWinding = carried;
-                data.leftWinding = carried + WeightOf(next);
+            if (edges[start].end == p)
+                outside += WeightOf(start);
+            sweepDestData[start].visited = 1;
+            seen[start] = 1;
+            sweepDestData[start].leftWinding = outside;
+            sweepDestData[start].rightWinding = outside - WeightOf(start);
+            walk.start = start;
+            walk.current = start;
+            walk.forward = true;
+            walk.startTurned = false;
+            walk.branches.clear();
+            return true;
+        }
+        return false;
+    };
+    // One step of a walk: turn around the point reached from the edge it came by, carrying the
+    // winding across each edge passed, until an edge not yet visited is met, or go back. False
+    // when the walk is over.
+    auto step = [&](Walk& walk) {
+        int& current = walk.current;
+        bool& forward = walk.forward;
+        const int start = walk.start;
+        const int c = forward ? edges[current].end : edges[current].start;
+        int next = -1;
+        SweepWinding carried = 0;
+        int k = current;
+        for (int guard = 0; guard <= edgeCount; guard++) {
+            const ShapeEdge& edge = edges[k];
+            int prev;
+            if (edge.end == c) {
+                carried = sweepDestData[k].rightWinding;
+                prev = edge.prevAtEnd;
             } else {
-                data.leftWinding = carried;
-                data.rightWinding = carried - WeightOf(next);
+                carried = sweepDestData[k].leftWinding;
+                prev = edge.start == c ? edge.prevAtStart : -1;
+                if (edge.start != c)
+                    break; // the edge does not touch the point: no predecessor
             }
-            data.previousInWalk = current;
-            sweepDestData[current].nextInWalk = next;
-            forward = c == edges[next].start;
-            // More edges meet at c than the two the walk passes when their links there name
-            // anything but each other: read from the two records at hand, not from c's own.
-            const ShapeEdge& from = edges[current];
-            const ShapeEdge& to = edges[next];
-            bool branching;
-            if (from.start == from.end || to.start == to.end) {
-                branching = points[c].TotalDegree() > 2;
+            if (prev < 0)
+                prev = LastEdgeAround(c, k);
+            if (prev == k || prev < 0 || prev == current)
+                break;
+            k = prev;
+            if (!seen[k]) {
+                next = k;
+                break;
+            }
+        }
+        if (next < 0) {
+            // Back to the last edge entered at a point where another branch may leave.
+            int origin;
+            int back;
+            if (!walk.branches.empty()) {
+                origin = walk.branches.back().second;
+                back = sweepDestData[walk.branches.back().first].previousInWalk;
+                walk.branches.pop_back();
             } else {
-                auto only = [](int32_t link, int other) { return link < 0 || link == other; };
-                const bool fromAtStart = from.start == c;
-                const bool toAtStart = to.start == c;
-                branching = !(only(fromAtStart ? from.prevAtStart : from.prevAtEnd, next) &&
-                              only(fromAtStart ? from.nextAtStart : from.nextAtEnd, next) &&
-                              only(toAtStart ? to.prevAtStart : to.prevAtEnd, current) &&
-                              only(toAtStart ? to.nextAtStart : to.nextAtEnd, current));
+                // Nothing left to branch from on the path: back at the first edge.
+                if (current != start) {
+                    current = start;
+                    forward = !walk.startTurned;
+                }
+                origin = forward ? edges[current].start : edges[current].end;
+                back = -1;
             }
-            current = next;
-            if (branching)
-                branches.emplace_back(next, c);
+            if (back < 0) {
+                if (walk.startTurned || current != start)
+                    return false;
+                walk.startTurned = true;
+                forward = false;
+                return true;
+            }
+            forward = edges[back].end == origin;
+            current = back;
+            return true;
+        }
+        SweepDestData& data = sweepDestData[next];
+        data.visited = 1;
+        seen[next] = 1;
+        data.walkIndex = walkIndex++;
+        if (c == edges[next].start) {
+            data.rightWinding = carried;
+            data.leftWinding = carried + WeightOf(next);
+        } else {
+            data.leftWinding = carried;
+            data.rightWinding = carried - WeightOf(next);
+        }
+        data.previousInWalk = current;
+        sweepDestData[current].nextInWalk = next;
+        forward = c == edges[next].start;
+        // More edges meet at c than the two the walk passes when their links there name
+        // anything but each other: read from the two records at hand, not from c's own.
+        const ShapeEdge& from = edges[current];
+        const ShapeEdge& to = edges[next];
+        bool branching;
+        if (from.start == from.end || to.start == to.end) {
+            branching = points[c].TotalDegree() > 2;
+        } else {
+            auto only = [](int32_t link, int other) { return link < 0 || link == other; };
+            const bool fromAtStart = from.start == c;
+            const bool toAtStart = to.start == c;
+            branching = !(only(fromAtStart ? from.prevAtStart : from.prevAtEnd, next) &&
+                          only(fromAtStart ? from.nextAtStart : from.nextAtEnd, next) &&
+                          only(toAtStart ? to.prevAtStart : to.prevAtEnd, current) &&
+                          only(toAtStart ? to.nextAtStart : to.nextAtEnd, current));
+        }
+        current = next;
+        if (branching)
+            walk.branches.emplace_back(next, c);
+        // The edges met at the far end come next: asked for now, while the other walks step.
+        const int farPrev = forward ? to.prevAtEnd : to.prevAtStart;
+        const int farNext = forward ? to.nextAtEnd : to.nextAtStart;
+        if (farPrev >= 0)
+            __builtin_prefetch(&edges[farPrev]);
+        else if (farNext >= 0)
+            __builtin_prefetch(&edges[farNext]);
+        return true;
+    };
+    constexpr int kWalks = 8;
+    Walk walks[kWalks];
+    int running = 0;
+    bool walking[kWalks];
+    for (int w = 0; w < kWalks; w++) {
+        walking[w] = begin(walks[w]);
+        running += walking[w];
+    }
+    while (running > 0) {
+        for (int w = 0; w < kWalks; w++) {
+            if (!walking[w] || step(walks[w]))
+                continue;
+            walking[w] = begin(walks[w]);
+            running -= !walking[w];
         }
     }
 }
