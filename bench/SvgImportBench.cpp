@@ -222,6 +222,46 @@ void BM_SvgImport20MB(benchmark::State& state)
 }
 BENCHMARK(BM_SvgImport20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two halves of the 20 MB import apart: the reading alone (expat and the element tree, as the
+// importer's Probe does it), and the whole import on the calling thread only. Each run starts
+// cold, as BM_SvgImport20MB's do.
+template <class Run> void OverBenchFileCold(benchmark::State& state, const Run& run)
+{
+    const GeneratedFile& file = BenchFile();
+    if (file.path.empty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
+    const FilePath path = PathOfNative(file.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        run(path);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
+}
+
+void BM_SvgRead20MB(benchmark::State& state)
+{
+    OverBenchFileCold(state, [](const FilePath& path) {
+        CZR_NuboObjectImporterSvg importer;
+        benchmark::DoNotOptimize(importer.Probe(path));
+    });
+}
+BENCHMARK(BM_SvgRead20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SvgImport20MBOneThread(benchmark::State& state)
+{
+    OverBenchFileCold(state, [](const FilePath& path) {
+        CZR_NuboObjectImporterSvg importer;
+        importer.SetDrawThreads(1);
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(path, 0);
+        benchmark::DoNotOptimize(result.get());
+    });
+}
+BENCHMARK(BM_SvgImport20MBOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Growth: about 5, 10 and 20 MB of the same artwork.
 void BM_SvgImportGrowth(benchmark::State& state)
 {

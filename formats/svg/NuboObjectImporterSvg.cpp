@@ -24,6 +24,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -341,6 +345,69 @@ void CZR_NuboObjectImporterSvg::Reset()
 
 // ---- Import -------------------------------------------------------------------------------------------
 
+// A run of consecutive top-level elements: the children first to last of the root, or elements
+// the reading handed over; what its worker drew of it and the ids it took.
+struct CZR_NuboObjectImporterSvg::ApartRun {
+    size_t first = 0;
+    size_t last = 0;
+    std::vector<std::unique_ptr<CZR_SvgElement>> elements;
+    size_t worker = 0;
+    size_t outputBegin = 0;
+    size_t outputEnd = 0;
+    int32_t idBegin = 0;
+    int32_t idEnd = 0;
+    int32_t status = 0;
+};
+
+struct CZR_NuboObjectImporterSvg::ApartWorker {
+    std::unique_ptr<CZR_NuboObjectImporterSvg> importer;
+    CZR_NuboObject* standIn = nullptr;
+    CZR_SvgDrawCallbacks callbacks;
+};
+
+// The reading hands the complete top-level elements of a large file over in runs while it goes
+// on; threads of this drawing draw them, each with a worker importer at the root's state, which a
+// scratch importer finds by walking the root's opening just as the import's own walk will. When
+// the walk reaches the root's children, the rest are added as the last run, the walk's thread
+// draws along and the runs are joined as DrawChildrenApart joins its own.
+class CZR_NuboObjectImporterSvg::EarlyDrawing final : public CZR_SvgEarlyDrawer {
+public:
+    explicit EarlyDrawing(CZR_NuboObjectImporterSvg& importer) : m_importer(importer) {}
+    ~EarlyDrawing() override { Abandon(); }
+    EarlyDrawing(const EarlyDrawing&) = delete;
+    EarlyDrawing& operator=(const EarlyDrawing&) = delete;
+
+    bool Begin(CZR_SvgElement& root) override;
+    void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements) override;
+    void Abandon() override;
+    // Whether runs of parent's children were handed over here.
+    bool Holds(const CZR_SvgElement& parent) const { return m_began && &parent == m_rootElement; }
+    // Draws the children of parent not handed over, waits for every run and joins them into the
+    // importer's root.
+    void Finish(CZR_SvgElement& parent, int32_t& status);
+    // The scratch importer's walk reached the root's children: the workers start from its state.
+    void Capture(const CZR_NuboObjectImporterSvg& scratch);
+
+private:
+    void Work(size_t worker);
+    void StopThreads();
+
+    CZR_NuboObjectImporterSvg& m_importer;
+    CZR_SvgElement* m_rootElement = nullptr;
+    bool m_began = false;
+    std::vector<ApartWorker> m_workers;
+    std::vector<NuboThreadObjectCounters> m_counters;
+    std::deque<ApartRun> m_runs;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    size_t m_nextRun = 0;
+    bool m_closed = false;
+    bool m_stopping = false;
+    std::exception_ptr m_failure;
+};
+
+
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool fromFile, FILE* file,
                                                                             const char* buffer, size_t length,
                                                                             uint32_t flags)
@@ -348,6 +415,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
     m_flags = flags;
     m_textsLeftOut = 0;
     m_drewApart = false;
+    m_drewWhileReading = false;
     const double saved = SvgImportResolution;
     if (flags & kImportUserUnits72)
         SvgImportResolution = 72.0;
@@ -355,11 +423,17 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         SvgImportResolution = 96.0;
     bool read = false;
     {
+        // Declared before the parser: the document it reads may hand over elements until it goes.
+        EarlyDrawing early(*this);
         // The reader's tree is dropped before the result is built: the walk is over, and a large
         // file's tree and objects need not be held at once.
         CZR_SvgParser parser;
         Prepare(parser);
         parser.SetDocumentFolder(m_documentFolder);
+        if (m_drawThreads != 1) {
+            parser.SetEarlyDrawer(&early);
+            m_early = &early;
+        }
         // Nothing is taken from the tree after the walk: its shapes go as they are drawn, and the
         // objects made of them reuse their memory.
         parser.SetReleaseWhileDrawing(true);
@@ -369,6 +443,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         if (m_readStatus == kSvgTooLarge)
             read = false;
         m_parser = nullptr;
+        m_early = nullptr;
         m_paints.assign(1, CZR_SvgPaintState{});
     }
     std::unique_ptr<CZR_NuboObject> result = read ? Build(flags) : nullptr;
@@ -626,7 +701,7 @@ void CZR_NuboObjectImporterSvg::TakeRootState(const CZR_NuboObjectImporterSvg& m
     m_groups[0].push_back(std::move(frame));
 }
 
-bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool releasing, int32_t& status)
+bool CZR_NuboObjectImporterSvg::RootHandsOver() const
 {
     // Only the open root layer folder may be handed over: no clip, mask, pattern or element open.
     if (m_drawThreads == 1 || !m_root || m_modes.size() != 1 || Mode() != 0 || m_groups[0].size() != 1 ||
@@ -634,70 +709,49 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
         !m_maskErasers.empty() || !m_patternsDrawing.empty() || m_regMarks || m_closedPatternGroup)
         return false;
     const GroupFrame& root = m_groups[0].back();
-    if (root.group != m_root.get() || root.clip || root.clipContent || root.maskContent || root.viewportClip)
-        return false;
-    const size_t count = parent.children.size();
-    const size_t threads = ThreadsFor(count);
-    if (threads < 2)
-        return false;
+    return root.group == m_root.get() && !root.clip && !root.clipContent && !root.maskContent && !root.viewportClip;
+}
 
-    // The children go in runs, taken by whichever thread is free; each run's objects and the ids
-    // they took are put in file order afterwards.
-    struct Run {
-        size_t first = 0;
-        size_t last = 0;
-        size_t worker = 0;
-        size_t outputBegin = 0;
-        size_t outputEnd = 0;
-        int32_t idBegin = 0;
-        int32_t idEnd = 0;
-        int32_t status = 0;
-    };
-    const size_t perRun = std::max<size_t>(1, count / (threads * 8));
-    std::vector<Run> runs((count + perRun - 1) / perRun);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        runs[i].first = i * perRun;
-        runs[i].last = std::min(count, runs[i].first + perRun);
+std::vector<CZR_NuboObjectImporterSvg::ApartWorker>
+CZR_NuboObjectImporterSvg::MakeApartWorkers(const CZR_NuboObjectImporterSvg& state, size_t threads)
+{
+    std::vector<ApartWorker> workers(threads);
+    // The stand-ins are no objects of the result: they take no id and count no change.
+    NuboThreadObjectCounters scratch;
+    NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratch);
+    for (ApartWorker& worker : workers) {
+        auto standIn = std::make_unique<CZR_NuboObjectGroupFolder>();
+        standIn->SetVisible(state.m_root->IsVisible());
+        worker.standIn = standIn.get();
+        worker.importer = std::make_unique<CZR_NuboObjectImporterSvg>();
+        worker.importer->TakeRootState(state, std::move(standIn));
+        worker.importer->FillCallbacks(worker.callbacks);
+        worker.callbacks.user = worker.importer.get();
+        worker.callbacks.DrawChildren = nullptr;
     }
-    struct Worker {
-        std::unique_ptr<CZR_NuboObjectImporterSvg> importer;
-        CZR_NuboObject* standIn = nullptr;
-        CZR_SvgDrawCallbacks callbacks;
-        bool lastRun = false;
-    };
-    std::vector<Worker> workers(threads);
-    std::vector<NuboThreadObjectCounters> counters(threads);
-    {
-        // The stand-ins are no objects of the result: they take no id and count no change.
-        NuboThreadObjectCounters scratch;
-        NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratch);
-        for (Worker& worker : workers) {
-            auto standIn = std::make_unique<CZR_NuboObjectGroupFolder>();
-            standIn->SetVisible(m_root->IsVisible());
-            worker.standIn = standIn.get();
-            worker.importer = std::make_unique<CZR_NuboObjectImporterSvg>();
-            worker.importer->TakeRootState(*this, std::move(standIn));
-            worker.importer->FillCallbacks(worker.callbacks);
-            worker.callbacks.user = worker.importer.get();
-            worker.callbacks.DrawChildren = nullptr;
-        }
-        SetThreadObjectCounters(before);
-    }
-    RunOnThreads(threads, runs.size(), counters, [&](size_t index, size_t i) {
-        Worker& worker = workers[index];
-        Run& run = runs[i];
-        run.worker = index;
-        run.idBegin = counters[index].ids;
-        run.outputBegin = worker.standIn->GetChildCount();
-        run.status = DrawSvgChildren(parent, run.first, run.last, worker.callbacks, releasing);
-        run.idEnd = counters[index].ids;
-        run.outputEnd = worker.standIn->GetChildCount();
-        worker.lastRun = i + 1 == runs.size();
-    });
+    SetThreadObjectCounters(before);
+    return workers;
+}
 
+void CZR_NuboObjectImporterSvg::DrawApartRun(ApartWorker& worker, ApartRun& run,
+                                             const NuboThreadObjectCounters& counters, CZR_SvgElement* parent,
+                                             bool releasing)
+{
+    run.idBegin = counters.ids;
+    run.outputBegin = worker.standIn->GetChildCount();
+    run.status = parent ? DrawSvgChildren(*parent, run.first, run.last, worker.callbacks, releasing)
+                        : DrawSvgElements(run.elements.data(), run.elements.size(), worker.callbacks, releasing);
+    run.idEnd = counters.ids;
+    run.outputEnd = worker.standIn->GetChildCount();
+}
+
+void CZR_NuboObjectImporterSvg::JoinApartRuns(std::deque<ApartRun>& runs, std::vector<ApartWorker>& workers,
+                                              std::vector<NuboThreadObjectCounters>& counters, int32_t& status)
+{
+    const size_t threads = workers.size();
     // The ids in file order, as one thread would have given them.
     int32_t total = 0;
-    for (const Run& run : runs)
+    for (const ApartRun& run : runs)
         total += run.idEnd - run.idBegin;
     int32_t next = TakeObjectIds(total);
     status = kSvgOk;
@@ -716,12 +770,12 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
     }
     // Every object of a run is visited: the runs share that out too.
     RunOnThreads(threads, runs.size(), counters, [&](size_t, size_t i) {
-        const Run& run = runs[i];
+        const ApartRun& run = runs[i];
         if (offsets[i] != 0)
             for (size_t k = run.outputBegin; k < run.outputEnd; ++k)
                 ShiftObjectIds(*outputs[run.worker][k], offsets[i]);
     });
-    for (const Run& run : runs) {
+    for (const ApartRun& run : runs) {
         if (status == kSvgOk)
             status = run.status;
         NuboOwnedObjectList& output = outputs[run.worker];
@@ -729,10 +783,176 @@ bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool r
             m_root->AddChild(std::move(output[k]));
     }
     RestoreObjectChangeCounter(changes);
-    for (const Worker& worker : workers)
-        if (worker.lastRun)
-            m_transformPending = worker.importer->m_transformPending;
+    if (!runs.empty())
+        m_transformPending = workers[runs.back().worker].importer->m_transformPending;
     m_drewApart = true;
+}
+
+bool CZR_NuboObjectImporterSvg::EarlyDrawing::Begin(CZR_SvgElement& root)
+{
+    if (m_began || m_importer.m_drawThreads == 1 || m_importer.ThreadsFor(SIZE_MAX) < 2)
+        return false;
+    // The walk of the root's opening on a scratch importer prepared as the import's own: the
+    // state it reaches at the children is the one the import's walk will reach.
+    NuboThreadObjectCounters scratchCounters;
+    NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratchCounters);
+    {
+        CZR_NuboObjectImporterSvg scratch;
+        scratch.m_flags = m_importer.m_flags;
+        scratch.m_documentFolder = m_importer.m_documentFolder;
+        scratch.m_drawThreads = m_importer.m_drawThreads;
+        scratch.m_collapseGroups = m_importer.m_collapseGroups;
+        scratch.Reset();
+        scratch.m_parser = m_importer.m_parser;
+        scratch.m_capturing = this;
+        CZR_SvgDrawCallbacks callbacks;
+        scratch.FillCallbacks(callbacks);
+        m_rootElement = &root;
+        root.Draw(callbacks, false);
+        scratch.m_parser = nullptr;
+    }
+    SetThreadObjectCounters(before);
+    return m_began;
+}
+
+void CZR_NuboObjectImporterSvg::EarlyDrawing::Capture(const CZR_NuboObjectImporterSvg& scratch)
+{
+    const size_t threads = m_importer.ThreadsFor(SIZE_MAX);
+    m_workers = MakeApartWorkers(scratch, threads);
+    m_counters.assign(threads, NuboThreadObjectCounters{});
+    // Worker 0 is the walk's thread, which joins in at the end; the others start now.
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            m_threads.emplace_back(&EarlyDrawing::Work, this, i);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    m_began = !m_threads.empty();
+    if (!m_began)
+        Abandon();
+}
+
+void CZR_NuboObjectImporterSvg::EarlyDrawing::Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runs.emplace_back().elements = std::move(elements);
+    }
+    m_wake.notify_one();
+}
+
+void CZR_NuboObjectImporterSvg::EarlyDrawing::Work(size_t worker)
+{
+    NuboThreadObjectCounters* before = SetThreadObjectCounters(&m_counters[worker]);
+    for (;;) {
+        ApartRun* run = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || m_closed || m_nextRun < m_runs.size(); });
+            if (m_stopping || m_nextRun >= m_runs.size())
+                break;
+            run = &m_runs[m_nextRun++];
+        }
+        run->worker = worker;
+        try {
+            DrawApartRun(m_workers[worker], *run, m_counters[worker], nullptr, true);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_failure)
+                m_failure = std::current_exception();
+            m_stopping = true;
+            m_wake.notify_all();
+            break;
+        }
+    }
+    SetThreadObjectCounters(before);
+}
+
+void CZR_NuboObjectImporterSvg::EarlyDrawing::StopThreads()
+{
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
+}
+
+void CZR_NuboObjectImporterSvg::EarlyDrawing::Abandon()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    StopThreads();
+    // What was drawn goes without counting: none of it is part of the result.
+    NuboThreadObjectCounters scratch;
+    NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratch);
+    m_runs.clear();
+    m_workers.clear();
+    SetThreadObjectCounters(before);
+    m_failure = nullptr;
+    m_began = false;
+}
+
+void CZR_NuboObjectImporterSvg::EarlyDrawing::Finish(CZR_SvgElement& parent, int32_t& status)
+{
+    std::vector<std::unique_ptr<CZR_SvgElement>> rest;
+    for (std::unique_ptr<CZR_SvgElement>& child : parent.children)
+        if (child)
+            rest.push_back(std::move(child));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!rest.empty())
+            m_runs.emplace_back().elements = std::move(rest);
+        m_closed = true;
+    }
+    m_wake.notify_all();
+    Work(0);
+    StopThreads();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    m_importer.JoinApartRuns(m_runs, m_workers, m_counters, status);
+    m_importer.m_drewWhileReading = true;
+    // The workers go as those of DrawChildrenApart do.
+    m_workers.clear();
+    m_runs.clear();
+    m_began = false;
+}
+
+bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool releasing, int32_t& status)
+{
+    // A scratch importer only finds the state at the root's children: it draws none of them.
+    if (m_capturing) {
+        if (RootHandsOver())
+            m_capturing->Capture(*this);
+        return true;
+    }
+    if (!RootHandsOver())
+        return false;
+    if (m_early && m_early->Holds(parent)) {
+        m_early->Finish(parent, status);
+        return true;
+    }
+    const size_t count = parent.children.size();
+    const size_t threads = ThreadsFor(count);
+    if (threads < 2)
+        return false;
+
+    // The children go in runs, taken by whichever thread is free; each run's objects and the ids
+    // they took are put in file order afterwards.
+    const size_t perRun = std::max<size_t>(1, count / (threads * 8));
+    std::deque<ApartRun> runs((count + perRun - 1) / perRun);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].first = i * perRun;
+        runs[i].last = std::min(count, runs[i].first + perRun);
+    }
+    std::vector<ApartWorker> workers = MakeApartWorkers(*this, threads);
+    std::vector<NuboThreadObjectCounters> counters(threads);
+    RunOnThreads(threads, runs.size(), counters, [&](size_t index, size_t i) {
+        runs[i].worker = index;
+        DrawApartRun(workers[index], runs[i], counters[index], &parent, releasing);
+    });
+    JoinApartRuns(runs, workers, counters, status);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class CZR_NuboObjectGroup;
 class CZR_NuboObjectGroupFolder;
 class CZR_NuboObjectShape;
 class CZR_NuboPathList;
+struct NuboThreadObjectCounters;
 
 namespace zrsvgparser {
 class CZR_SvgElement;
@@ -156,6 +158,9 @@ public:
     void SetDrawThreads(size_t threads) { m_drawThreads = threads; }
     // Whether the last import drew the top-level elements on several threads.
     bool DrewApart() const { return m_drewApart; }
+    // Whether they were drawn while the file was still being read (a file that turned out to need
+    // drawing in order after that began was read once more).
+    bool DrewWhileReading() const { return m_drewWhileReading; }
 
 private:
     // An open group; the layer folder at the root is owned by m_root, the others by their frame
@@ -282,6 +287,23 @@ private:
     // The children of the root drawn on several threads (DrawChildren of the callbacks); false
     // when this importer's state at that point is more than one open root can hand over.
     bool DrawChildrenApart(zrsvgparser::CZR_SvgElement& parent, bool releasing, int32_t& status);
+    // Whether this importer's state is one open root layer folder, with nothing else open, that
+    // workers may take over (TakeRootState).
+    bool RootHandsOver() const;
+    // A run of top-level elements drawn apart, and the importer of a thread that draws runs.
+    struct ApartRun;
+    struct ApartWorker;
+    // Importers for threads workers, each at state's root with a stand-in folder of its own.
+    static std::vector<ApartWorker> MakeApartWorkers(const CZR_NuboObjectImporterSvg& state, size_t threads);
+    // Draws run on worker (counting on counters): the children of parent it names, or without a
+    // parent the elements it holds.
+    static void DrawApartRun(ApartWorker& worker, ApartRun& run, const NuboThreadObjectCounters& counters,
+                             zrsvgparser::CZR_SvgElement* parent, bool releasing);
+    // Puts what the runs drew into the root in file order, numbered as one thread would have.
+    void JoinApartRuns(std::deque<ApartRun>& runs, std::vector<ApartWorker>& workers,
+                       std::vector<NuboThreadObjectCounters>& counters, int32_t& status);
+    // Draws the top-level elements of a large file while it is still being read.
+    class EarlyDrawing;
     // Threads to share out items among (at most the items).
     size_t ThreadsFor(size_t items) const;
     // The matrix applied to a layer folder as its ApplyMatrix does, its children on several threads.
@@ -325,4 +347,9 @@ private:
     std::string m_documentFolder;
     size_t m_drawThreads = 0;
     bool m_drewApart = false;
+    bool m_drewWhileReading = false;
+    // The early drawing of the import under way, and the one a scratch importer finds its root
+    // state for.
+    EarlyDrawing* m_early = nullptr;
+    EarlyDrawing* m_capturing = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "formats/svg/SvgDocument.h"
 
 #include "core/SlotPool.h"
+#include "formats/svg/SvgDraw.h"
 #include "formats/svg/SvgValues.h"
 #include "platform/system/Descriptor.h"
 #include "platform/system/FileSystem.h"
@@ -749,6 +750,8 @@ private:
         CZR_SvgElement* textElement = nullptr;
         const Row* row = nullptr;
     };
+    // Elements handed to the early drawer at once, at least: a run of its threads.
+    static constexpr size_t kEarlyRunElements = 2048;
 
     static const Row kRows[];
     friend const char* SvgTagName(uint8_t row);
@@ -766,6 +769,10 @@ private:
     void Characters(const char* text, int length);
     // Ends the reading: the document is larger than one reading takes.
     void StopTooLarge();
+    // The root's children are all complete: the early drawer may begin and takes those it has not.
+    void HandOverTopLevel();
+    // A style sheet's text is about to be parsed: one that holds rules needs the file drawn in order.
+    void BeforeStyleSheet(std::string_view text);
 
     // A new element as the last child of the current parent (or the root, without one).
     CZR_SvgElement* Create(int32_t kind);
@@ -838,6 +845,10 @@ private:
     // open element's own begin.
     std::vector<std::pair<std::string, std::string>> m_namespaces;
     std::vector<size_t> m_namespaceMarks;
+    // The root's children before this one went to the early drawer, and so did the elements
+    // created before the count.
+    size_t m_handedChildren = 0;
+    size_t m_handedElements = 0;
 };
 
 const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
@@ -1031,6 +1042,7 @@ void XMLCALL SvgTreeBuilder::OnCdataEnd(void* user)
 {
     auto* self = static_cast<SvgTreeBuilder*>(user);
     if (self->m_cssMode == 1) {
+        self->BeforeStyleSheet(self->m_cssTextA);
         ParseGeneralRules(self->m_cssTextA, self->m_document.m_cssA);
         ParseCssRules(self->m_cssTextA, self->m_document.m_cssRules);
         self->m_cssMode = 0;
@@ -1039,6 +1051,13 @@ void XMLCALL SvgTreeBuilder::OnCdataEnd(void* user)
 
 void SvgTreeBuilder::Start(const char* name, const char** attributes)
 {
+    // The reading is to be done again: nothing more is built.
+    if (m_document.EarlyDrawingSpoiled()) {
+        ++m_skipDepth;
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
+        return;
+    }
     m_lastStarted = name;
     if (m_skipDepth > 0) {
         ++m_skipDepth;
@@ -1066,8 +1085,11 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     m_status = status;
     if (!m_created)
         return;
-    if (!DrawnOnItsOwn(*m_created))
+    if (!DrawnOnItsOwn(*m_created)) {
         MarkDrawnInOrder(*m_created);
+        if (m_document.root && m_document.root->orderedBelow && m_document.EarlyDrawing())
+            m_document.StopEarlyDrawing();
+    }
     if (m_created->hasId)
         m_created->idPlace = m_document.m_index.Add(m_created->id, m_created);
     // What the element holds of its own, roughly: the tree of a hostile file is refused before
@@ -1085,6 +1107,7 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
 
 void SvgTreeBuilder::StopTooLarge()
 {
+    m_document.StopEarlyDrawing();
     m_tooLarge = true;
     m_status = kSvgTooLarge;
     if (m_parser)
@@ -1098,6 +1121,7 @@ void SvgTreeBuilder::End()
         return;
     }
     if (m_cssMode == 2) {
+        BeforeStyleSheet(m_cssTextB);
         ParseClassRules(m_cssTextB, m_document.m_cssB);
         ParseCssRules(m_cssTextB, m_document.m_cssRules);
         m_cssMode = 0;
@@ -1105,6 +1129,42 @@ void SvgTreeBuilder::End()
     if (!m_states.empty())
         m_states.pop_back();
     m_status = kSvgOk;
+    if (m_states.size() == 1 && m_document.m_early && !m_document.EarlyDrawingSpoiled())
+        HandOverTopLevel();
+}
+
+void SvgTreeBuilder::HandOverTopLevel()
+{
+    CZR_SvgDocument& document = m_document;
+    CZR_SvgElement* root = document.root.get();
+    if (!root || m_states.back().parent != root || m_tooLarge)
+        return;
+    if (document.m_earlyState == CZR_SvgDocument::EarlyState::None) {
+        // References that look further down the file are resolved when it ends, by id.
+        if (!SvgRootDrawsChildrenApart(*root) || !m_laterGradients.empty())
+            return;
+        if (!document.m_early->Begin(*root)) {
+            document.m_earlyState = CZR_SvgDocument::EarlyState::Stopped;
+            return;
+        }
+        document.m_earlyState = CZR_SvgDocument::EarlyState::Drawing;
+    }
+    if (document.m_earlyState != CZR_SvgDocument::EarlyState::Drawing ||
+        document.m_elementCount - m_handedElements < kEarlyRunElements)
+        return;
+    std::vector<std::unique_ptr<CZR_SvgElement>> run;
+    run.reserve(root->children.size() - m_handedChildren);
+    for (size_t i = m_handedChildren; i < root->children.size(); ++i)
+        run.push_back(std::move(root->children[i]));
+    m_handedChildren = root->children.size();
+    m_handedElements = document.m_elementCount;
+    document.m_early->Take(std::move(run));
+}
+
+void SvgTreeBuilder::BeforeStyleSheet(std::string_view text)
+{
+    if (m_document.EarlyDrawing() && text.find('{') != std::string_view::npos)
+        m_document.StopEarlyDrawing();
 }
 
 void SvgTreeBuilder::Characters(const char* text, int length)
@@ -1828,18 +1888,40 @@ void CZR_SvgDocument::GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& heigh
     height = root->viewport.height;
 }
 
+void CZR_SvgDocument::StopEarlyDrawing()
+{
+    if (m_earlyState == EarlyState::Drawing) {
+        // Set first: the drawer's stopping may look nothing up.
+        m_earlyState = EarlyState::Spoiled;
+        m_early->Abandon();
+    } else if (m_earlyState == EarlyState::None) {
+        m_earlyState = EarlyState::Stopped;
+    }
+}
+
+bool CZR_SvgDocument::LookupsSafe() const
+{
+    // The index still names the shapes the early drawer let go: a lookup ends the early drawing
+    // (what looks something up needs the file drawn in order), and the spoiled tree answers none.
+    if (m_earlyState == EarlyState::Drawing)
+        const_cast<CZR_SvgDocument*>(this)->StopEarlyDrawing();
+    return m_earlyState != EarlyState::Spoiled;
+}
+
 CZR_SvgElement* CZR_SvgDocument::FindById(std::string_view id) const
 {
-    return m_index.Find(id);
+    return LookupsSafe() ? m_index.Find(id) : nullptr;
 }
 
 bool CZR_SvgDocument::KnowsId(std::string_view id) const
 {
-    return m_index.Knows(id);
+    return LookupsSafe() && m_index.Knows(id);
 }
 
 CZR_SvgElement* CZR_SvgDocument::FindInFile(std::string_view file, std::string_view id)
 {
+    if (!LookupsSafe())
+        return nullptr;
     // Files are found only by a relative name without a scheme and without a way up and out.
     const size_t colon = file.find(':');
     if (m_isExternal || m_isForward || folder.empty() || file.empty() || file.front() == '/' ||
@@ -1889,7 +1971,7 @@ int32_t CZR_SvgDocument::LoadForwardReferences()
 {
     if (m_forwardDone)
         return kSvgOk;
-    if (m_isForward || (!m_file && !m_buffer))
+    if (m_isForward || (!m_file && !m_buffer) || !LookupsSafe())
         return kSvgNotFound;
     m_forwardDone = true;
     m_forward = std::make_unique<CZR_SvgDocument>();

@@ -223,6 +223,23 @@ private:
     mutable std::string m_pendingText;
 };
 
+// Draws the top-level elements of a large file while the rest of it is still being read, on
+// threads of its own (the reading goes on on its thread). The reading hands over only while the
+// file may still be drawn apart (SvgRootDrawsChildrenApart), and stops the drawer the moment
+// something read says otherwise; the elements handed over are gone from the tree then, and the
+// file is read again from the start without the drawer (see CZR_SvgDocument::EarlyDrawingSpoiled).
+// Called on the reading's thread only.
+class CZR_SvgEarlyDrawer {
+public:
+    virtual ~CZR_SvgEarlyDrawer() = default;
+    // Whether drawing may begin below root, as its walk would begin it; false for good.
+    virtual bool Begin(CZR_SvgElement& root) = 0;
+    // The next complete top-level elements in file order, taken over (root's slots are left null).
+    virtual void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements) = 0;
+    // The file must be drawn in order after all: every thread stops and what they drew goes.
+    virtual void Abandon() = 0;
+};
+
 class CZR_SvgDocument {
 public:
     CZR_SvgDocument();
@@ -263,6 +280,16 @@ public:
     // read once, and a file read this way does not follow references into further files.
     CZR_SvgElement* FindInFile(std::string_view file, std::string_view id);
 
+    // The drawer that takes the top-level elements as they are read (null, the default: none).
+    void SetEarlyDrawer(CZR_SvgEarlyDrawer* drawer) { m_early = drawer; }
+    // Elements went to the early drawer and then the file turned out to need drawing in order:
+    // the tree lacks them, so the reading must be done again without the drawer.
+    bool EarlyDrawingSpoiled() const { return m_earlyState == EarlyState::Spoiled; }
+    // Whether the early drawer has the top-level elements read so far.
+    bool EarlyDrawing() const { return m_earlyState == EarlyState::Drawing; }
+    // Stops early drawing for good; once it had begun, the reading is spoiled.
+    void StopEarlyDrawing();
+
     // The status the last reading ended with.
     int32_t GetStatus() const { return m_status; }
     // Elements the readings created, copies made by use elements aside.
@@ -283,6 +310,9 @@ public:
 private:
     friend class SvgTreeBuilder;
 
+    // Whether the id index may be asked; stops early drawing (see FindById).
+    bool LookupsSafe() const;
+
     std::unique_ptr<CZR_SvgDocument> m_forward;
     // Files other elements refer to, with the bytes they were read from (a document read from
     // memory keeps pointing into them).
@@ -299,6 +329,9 @@ private:
     FILE* m_file = nullptr;
     const char* m_buffer = nullptr;
     size_t m_length = 0;
+    CZR_SvgEarlyDrawer* m_early = nullptr;
+    enum class EarlyState { None, Drawing, Stopped, Spoiled };
+    EarlyState m_earlyState = EarlyState::None;
     bool m_forwardDone = false;
     bool m_isForward = false;
     int32_t m_status = kSvgOk;

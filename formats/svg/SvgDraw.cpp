@@ -730,11 +730,27 @@ bool ReleasedOnceDrawn(const CZR_SvgElement& child)
 int32_t DrawSvgChildren(CZR_SvgElement& parent, size_t first, size_t last, const CZR_SvgDrawCallbacks& cb,
                         bool releasing)
 {
+    last = std::min(last, parent.children.size());
+    return first < last ? DrawSvgElements(parent.children.data() + first, last - first, cb, releasing) : kSvgOk;
+}
+
+bool SvgRootDrawsChildrenApart(const CZR_SvgElement& element)
+{
+    const CZR_SvgDocument* document = element.document;
+    return !element.parent && (element.kind == kElementSvg || element.kind == kElementGroup) &&
+           element.style.Has(kBitDisplayed) && !element.disabled && !element.orderedBelow && document &&
+           document->CssRules().empty() && document->GetElementCount() >= kDrawApartFromElements &&
+           element.children.size() > 1;
+}
+
+int32_t DrawSvgElements(std::unique_ptr<CZR_SvgElement>* elements, size_t count, const CZR_SvgDrawCallbacks& cb,
+                        bool releasing)
+{
     int32_t status = kSvgOk;
     const bool dropping = tIdsDroppedLater;
     tIdsDroppedLater = true;
-    for (size_t i = first; i < last && i < parent.children.size(); ++i) {
-        std::unique_ptr<CZR_SvgElement>& child = parent.children[i];
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_ptr<CZR_SvgElement>& child = elements[i];
         if (!child)
             continue;
         const int32_t childStatus = child->Draw(cb, releasing);
@@ -843,9 +859,8 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         case kElementGroup: {
             bool released = false;
             int32_t apartStatus = kSvgOk;
-            if (!parent && !orderedBelow && nestedShown && cb.DrawChildren && document &&
-                document->CssRules().empty() && document->GetElementCount() >= kDrawApartFromElements &&
-                children.size() > 1 && cb.DrawChildren(u, *this, releasing, apartStatus)) {
+            if (nestedShown && cb.DrawChildren && SvgRootDrawsChildrenApart(*this) &&
+                cb.DrawChildren(u, *this, releasing, apartStatus)) {
                 status = apartStatus;
                 if (releasing) {
                     document->DropIdIndex();

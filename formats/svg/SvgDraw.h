@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace zrsvgparser {
 
@@ -99,5 +100,14 @@ constexpr size_t kDrawApartFromElements = 10000;
 // same time). Answers the first status that is not 0.
 int32_t DrawSvgChildren(CZR_SvgElement& parent, size_t first, size_t last, const CZR_SvgDrawCallbacks& callbacks,
                         bool releasing);
+// The same for count elements held apart from their parent (null ones are passed over); released
+// shapes are reset.
+int32_t DrawSvgElements(std::unique_ptr<CZR_SvgElement>* elements, size_t count, const CZR_SvgDrawCallbacks& callbacks,
+                        bool releasing);
+
+// Whether the walk hands the children of element to DrawChildren (when the receiver has one): the
+// outermost svg element of a large file in which nothing must be drawn in order, with more than
+// one child, and no style sheet.
+bool SvgRootDrawsChildrenApart(const CZR_SvgElement& element);
 
 } // namespace zrsvgparser

@@ -12,6 +12,7 @@
 namespace zrsvgparser {
 
 class CZR_SvgDocument;
+class CZR_SvgEarlyDrawer;
 
 class CZR_SvgParser {
 public:
@@ -37,6 +38,10 @@ public:
     // spares the allocator giving memory back and taking it again within one import.
     static constexpr size_t kReleaseFromElements = 10000;
     void SetReleaseWhileDrawing(bool release) { m_releaseWhileDrawing = release; }
+    // Who draws the top-level elements of a large file while the rest is still being read (see
+    // CZR_SvgEarlyDrawer); null (the default) has the whole file read before anything is drawn.
+    // A reading that turns out to need drawing in order is done again without it.
+    void SetEarlyDrawer(CZR_SvgEarlyDrawer* drawer) { m_early = drawer; }
     // The same for SVG text in memory, which is neither decompressed nor freed.
     bool ReadMemory(const char* buffer, size_t length);
     // Reads the file into a new document without drawing, closes the file and drops the document.
@@ -56,6 +61,7 @@ private:
     int32_t m_status = 0;
     std::string m_folder;
     bool m_releaseWhileDrawing = false;
+    CZR_SvgEarlyDrawer* m_early = nullptr;
 };
 
 } // namespace zrsvgparser

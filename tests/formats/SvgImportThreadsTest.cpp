@@ -3,6 +3,7 @@
 // visibility, outline, boxes and paint, the same ids taken from the program's counter and the
 // same changes counted.
 
+#include "core/FilePath.h"
 #include "document/NuboObject.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "geometry/path/NuboPathList.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@ struct Imported {
     uint32_t changesCounted = 0;
     bool any = false;
     bool apart = false;
+    bool whileReading = false;
 };
 
 void Describe(const CZR_NuboObject& object, int32_t firstId, int depth, std::ostringstream& out)
@@ -63,18 +66,32 @@ void Describe(const CZR_NuboObject& object, int32_t firstId, int depth, std::ost
         Describe(*child, firstId, depth + 1, out);
 }
 
-Imported Import(const std::string& svg, size_t threads, uint32_t flags = 0)
+// From memory, or from a file (compressed when asked) written into the test's folder.
+enum class Source { Memory, File, Gzip };
+
+Imported Import(const std::string& svg, size_t threads, uint32_t flags = 0, Source source = Source::Memory)
 {
     Imported imported;
+    std::filesystem::path file;
+    if (source != Source::Memory) {
+        file = TestFolder() / (source == Source::Gzip ? "artwork.svgz" : "artwork.svg");
+        if (source == Source::Gzip)
+            WriteGzipFile(file, svg);
+        else
+            WriteFileText(file, svg);
+    }
     const int32_t firstId = PeekNextObjectId();
     const uint32_t changes = GetObjectChangeCounter();
     CZR_NuboObjectImporterSvg importer;
     importer.SetDrawThreads(threads);
-    std::unique_ptr<CZR_NuboObject> result = importer.ImportMemory(svg.data(), svg.size(), flags);
+    std::unique_ptr<CZR_NuboObject> result = source == Source::Memory
+                                                 ? importer.ImportMemory(svg.data(), svg.size(), flags)
+                                                 : importer.Import(PathOf(file), flags);
     imported.idsTaken = PeekNextObjectId() - firstId;
     imported.changesCounted = GetObjectChangeCounter() - changes;
     imported.any = result != nullptr;
     imported.apart = importer.DrewApart();
+    imported.whileReading = importer.DrewWhileReading();
     if (result) {
         std::ostringstream out;
         Describe(*result, firstId, 0, out);
@@ -84,16 +101,19 @@ Imported Import(const std::string& svg, size_t threads, uint32_t flags = 0)
 }
 
 void ExpectSameOnThreads(const std::string& svg, const char* what, bool apart, uint32_t flags = 0,
-                         std::initializer_list<size_t> counts = {2, 5, 0})
+                         std::initializer_list<size_t> counts = {2, 5, 0}, Source source = Source::Memory,
+                         int whileReading = -1)
 {
     SCOPED_TRACE(what);
-    const Imported one = Import(svg, 1, flags);
+    const Imported one = Import(svg, 1, flags, source);
     ASSERT_TRUE(one.any);
     EXPECT_FALSE(one.apart);
     for (size_t threads : counts) {
         SCOPED_TRACE(threads);
-        const Imported many = Import(svg, threads, flags);
+        const Imported many = Import(svg, threads, flags, source);
         EXPECT_EQ(many.apart, apart);
+        if (whileReading >= 0)
+            EXPECT_EQ(many.whileReading, whileReading == 1);
         EXPECT_EQ(many.idsTaken, one.idsTaken);
         EXPECT_EQ(many.changesCounted, one.changesCounted);
         // Compared whole: a difference shows as the first lines that differ.
@@ -183,7 +203,7 @@ std::string MixedArtwork(int count)
 
 TEST(SvgImportThreads, GroupsOfPathsAsTheBenchmarkDrawsThem)
 {
-    ExpectSameOnThreads(SvgBenchmarkArtwork(12000), "benchmark artwork", true);
+    ExpectSameOnThreads(SvgBenchmarkArtwork(12000), "benchmark artwork", true, 0, {2, 5, 0}, Source::Memory, 1);
     ExpectSameOnThreads(SvgBenchmarkArtwork(12000), "benchmark artwork kept in place", true,
                         kImportKeepPosition | kImportUserUnits96);
 }
@@ -217,6 +237,38 @@ TEST(SvgImportThreads, WhatMustBeDrawnInOrderIsDrawnAsBefore)
         svg.insert(svg.size() - 6, tail);
         ExpectSameOnThreads(svg, tail, false, 0, {2});
     }
+}
+
+TEST(SvgImportThreads, DrawingBegunWhileReadingThatMustStopGivesTheSameResult)
+{
+    // The top-level elements of a large file are drawn while the rest is still being read. What
+    // turns up after that and needs the file drawn in order, or looks up an element that may be
+    // drawn and gone already, has the file read once more: the result is as on one thread, from
+    // memory, a file and a compressed file alike. A file that breaks off is drawn as far as it
+    // reads, a style element without rules changes nothing.
+    const std::string base = SvgBenchmarkArtwork(10500);
+    const std::string closed = "</svg>\n";
+    struct Case {
+        std::string svg;
+        bool apart;
+        bool whileReading;
+    };
+    std::string broken = base.substr(0, base.size() - closed.size());
+    broken = broken.substr(0, broken.rfind("<path") + 12);
+    const Case cases[] = {
+        {base.substr(0, base.size() - closed.size()) + "<defs><linearGradient id='late' href='#unused'/></defs>" + closed,
+         true, false},
+        {base.substr(0, base.size() - closed.size()) + "<use href='#p4' x='3'/><path d='M0 0 L4 4'/>" + closed, false,
+         false},
+        {base.substr(0, base.size() - closed.size()) + "<defs><style>/* none */</style></defs>" + closed, true, true},
+        {broken, true, true},
+    };
+    for (const Case& test : cases)
+        ExpectSameOnThreads(test.svg, test.svg.substr(test.svg.size() - 80).c_str(), test.apart, 0, {2}, Source::Memory,
+                            test.whileReading ? 1 : 0);
+    // Read again from a file, compressed or not.
+    for (Source source : {Source::File, Source::Gzip})
+        ExpectSameOnThreads(cases[1].svg, source == Source::File ? "file" : "gzip", false, 0, {2}, source, 0);
 }
 
 } // namespace unity_SvgImportThreadsTest
