@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -204,17 +205,18 @@ void CZR_PostscriptVM_Stack::RollShort(int32_t n, int32_t j)
         shift += n;
     if (shift == 0)
         return;
-    // Entry k of the group moves to k + shift (modulo n), through a copy of the group's pointers;
-    // no reference count changes.
+    // Entry k of the group moves to k + shift (modulo n): the group's last shift entries come
+    // first. Turned by three reversals of its pointers, in place: a group this short costs fewer
+    // steps so than the calls a copy through a buffer becomes. No reference count changes.
     PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
-    CZR_PostscriptVM_Object* held[kShortRoll];
-    for (int32_t k = 0; k < n; ++k)
-        held[k] = group[k].Slot();
+    auto reverse = [group](int32_t first, int32_t last) {
+        for (--last; first < last; ++first, --last)
+            std::swap(group[first].Slot(), group[last].Slot());
+    };
     const int32_t split = n - shift;
-    for (int32_t k = 0; k < shift; ++k)
-        group[k].Slot() = held[split + k];
-    for (int32_t k = 0; k < split; ++k)
-        group[shift + k].Slot() = held[k];
+    reverse(0, split);
+    reverse(split, n);
+    reverse(0, n);
 }
 
 // ---- dictionary stack ----
