@@ -294,7 +294,11 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadNumberOrName(std::string_view text)
                 return PsNew<CZR_PostscriptVM_Object_Int>(text[0] == '-' ? -value : value);
         }
     }
-    if (!text.empty()) {
+    // A word that starts with a letter is a name, unless strtod reads it (inf, infinity, nan).
+    const char first = text.empty() ? '\0' : text[0];
+    const bool plainWord = ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) && first != 'i' &&
+                           first != 'I' && first != 'n' && first != 'N';
+    if (!text.empty() && !plainWord) {
         std::string copy(text);
         const char* begin = copy.c_str();
         const char* whole = begin + copy.size();
@@ -320,17 +324,29 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadNumberOrName(std::string_view text)
     return ExecutableName(text);
 }
 
+// A kept name can be handed out again while nothing but the scanner holds it, unchanged.
+bool CZR_PostscriptVM_Scanner::Reusable(const CZR_PostscriptVM_Object_Name& name, std::string_view text)
+{
+    return name.RefCount() == 1 && name.Executable() == 1 && name.Access() == PsAccessUnlimited &&
+           !name.BoundValue() && name.TextView() == text;
+}
+
 PsObjectRef CZR_PostscriptVM_Scanner::ExecutableName(std::string_view text)
 {
     constexpr size_t kLongestKept = 32;
     constexpr size_t kMostKept = 1024;
     if (text.size() > kLongestKept)
         return PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+    if (text.size() == 1) {
+        // The one-letter names of the procedure sets that generated files use, without a search.
+        PsRef<CZR_PostscriptVM_Object_Name>& kept = m_oneByteNames[static_cast<unsigned char>(text[0])];
+        if (!kept || !Reusable(*kept, text))
+            kept = PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+        return PsObjectRef(kept);
+    }
     auto it = m_names.find(text);
     if (it != m_names.end()) {
-        CZR_PostscriptVM_Object_Name* name = it->second.get();
-        if (name->RefCount() == 1 && name->Executable() == 1 && name->Access() == PsAccessUnlimited &&
-            !name->BoundValue() && name->TextView() == text)
+        if (Reusable(*it->second, text))
             return PsObjectRef(it->second);
         auto fresh = PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
         it->second = fresh;

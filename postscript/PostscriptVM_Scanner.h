@@ -50,6 +50,7 @@ private:
     // the object made last time for the text serves again once nobody else holds it, as it then
     // carries nothing a new one would not (and it still remembers its lookup).
     PsObjectRef ExecutableName(std::string_view text);
+    static bool Reusable(const CZR_PostscriptVM_Object_Name& name, std::string_view text);
     PsObjectRef ReadString();
     PsObjectRef ReadHexString();
     PsObjectRef ReadAscii85();
@@ -68,6 +69,7 @@ private:
     size_t m_position = 0;
     PsObjectRef m_pushedBack;
     std::map<std::string, PsRef<CZR_PostscriptVM_Object_Name>, std::less<>> m_names;
+    PsRef<CZR_PostscriptVM_Object_Name> m_oneByteNames[256];
     int m_nesting = 0;
     bool m_failed = false;
 };

@@ -153,6 +153,22 @@ TEST(PostscriptScanner, KindsAndAttributes)
     EXPECT_NE(dynamic_cast<CZR_PostscriptVM_Object_Proc*>(proc.get()), nullptr);
 }
 
+// What strtod reads is a number even when it starts with a letter; other words are names. A name
+// the scanner kept serves again once nobody else holds it.
+TEST(PostscriptScanner, WordsAndTheNamesKeptForThem)
+{
+    ScannerFixture scanner("inf Infinity NaN x Q #10 q9 v v v");
+    for (int32_t kind : {PsKindReal, PsKindReal, PsKindReal, PsKindName, PsKindName, PsKindInteger, PsKindName})
+        EXPECT_EQ(scanner.Next()->Kind(), kind);
+    PsObjectRef first = scanner.Next();
+    PsObjectRef second = scanner.Next();
+    EXPECT_NE(first.get(), second.get());
+    CZR_PostscriptVM_Object* kept = second.get();
+    first.Reset();
+    second.Reset();
+    EXPECT_EQ(scanner.Next().get(), kept);
+}
+
 TEST(PostscriptScanner, ImmediatelyEvaluatedNames)
 {
     ScannerFixture scanner("//moveto //DeviceRGB //nosuchname // add", true);
