@@ -173,26 +173,13 @@ NUBO_PS_EXECUTE(Index)
     return true;
 }
 
-NUBO_PS_EXECUTE(Roll)
+namespace {
+
+// roll with operands that are not two small integers over a short group.
+[[gnu::noinline]] bool RollInGeneral(CZR_PostscriptVM& vm)
 {
     CZR_PostscriptVM_Stack& stack = vm.m_operandStack;
     const size_t depth = stack.Depth();
-    if (depth >= 2) {
-        // The usual roll: two integers and a short group, read where they are and then dropped.
-        const CZR_PostscriptVM_Object* jObject = stack.EntryAt(depth - 1);
-        const CZR_PostscriptVM_Object* nObject = stack.EntryAt(depth - 2);
-        if (jObject->Kind() == PsKindInteger && nObject->Kind() == PsKindInteger) {
-            const int32_t j = static_cast<const CZR_PostscriptVM_Object_Int*>(jObject)->Value();
-            const int32_t n = static_cast<const CZR_PostscriptVM_Object_Int*>(nObject)->Value();
-            if (n > 0 && n <= CZR_PostscriptVM_Stack::kShortRoll && static_cast<size_t>(n) <= depth - 2) {
-                stack.DropTopTwo();
-                if (!vm.CountWork(static_cast<uint64_t>(n)))
-                    return false;
-                stack.RollShort(n, j);
-                return true;
-            }
-        }
-    }
     if (depth >= 2 && stack.EntryAt(depth - 1)->IsNumber() && stack.EntryAt(depth - 2)->IsNumber()) {
         // Both operands are numbers: read them where they are, then drop them.
         const int32_t j = PsIntOf(*stack.EntryAt(depth - 1));
@@ -215,6 +202,31 @@ NUBO_PS_EXECUTE(Roll)
         return false;
     vm.m_operandStack.Roll(count, PsIntOf(*j));
     return true;
+}
+
+} // namespace
+
+NUBO_PS_EXECUTE(Roll)
+{
+    CZR_PostscriptVM_Stack& stack = vm.m_operandStack;
+    const size_t depth = stack.Depth();
+    if (depth >= 2) {
+        // The usual roll: two integers and a short group, read where they are and then dropped.
+        const CZR_PostscriptVM_Object* jObject = stack.EntryAt(depth - 1);
+        const CZR_PostscriptVM_Object* nObject = stack.EntryAt(depth - 2);
+        if (jObject->Kind() == PsKindInteger && nObject->Kind() == PsKindInteger) {
+            const int32_t j = static_cast<const CZR_PostscriptVM_Object_Int*>(jObject)->Value();
+            const int32_t n = static_cast<const CZR_PostscriptVM_Object_Int*>(nObject)->Value();
+            if (n > 0 && n <= CZR_PostscriptVM_Stack::kShortRoll && static_cast<size_t>(n) <= depth - 2) {
+                stack.DropTopTwo();
+                if (!vm.CountWork(static_cast<uint64_t>(n)))
+                    return false;
+                stack.RollShort(n, j);
+                return true;
+            }
+        }
+    }
+    return RollInGeneral(vm);
 }
 
 NUBO_PS_EXECUTE(Clear)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -196,27 +195,6 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
         ++placed;
     }
     return true;
-}
-
-void CZR_PostscriptVM_Stack::RollShort(int32_t n, int32_t j)
-{
-    int32_t shift = j >= 0 && j < n ? j : j % n;
-    if (shift < 0)
-        shift += n;
-    if (shift == 0)
-        return;
-    // Entry k of the group moves to k + shift (modulo n): the group's last shift entries come
-    // first. Turned by three reversals of its pointers, in place: a group this short costs fewer
-    // steps so than the calls a copy through a buffer becomes. No reference count changes.
-    PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
-    auto reverse = [group](int32_t first, int32_t last) {
-        for (--last; first < last; ++first, --last)
-            std::swap(group[first].Slot(), group[last].Slot());
-    };
-    const int32_t split = n - shift;
-    reverse(0, split);
-    reverse(split, n);
-    reverse(0, n);
 }
 
 // ---- dictionary stack ----

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CZR_PostscriptVM_Stack {
@@ -63,7 +64,26 @@ public:
     // Roll of a group that holds 1 to kShortRoll entries and no more than the stack: the shift is
     // j modulo n.
     static constexpr int32_t kShortRoll = 16;
-    void RollShort(int32_t n, int32_t j);
+    [[gnu::always_inline]] void RollShort(int32_t n, int32_t j)
+    {
+        int32_t shift = j >= 0 && j < n ? j : j % n;
+        if (shift < 0)
+            shift += n;
+        if (shift == 0)
+            return;
+        // Entry k of the group moves to k + shift (modulo n): the group's last shift entries come
+        // first. Turned by three reversals of its pointers, in place: a group this short costs
+        // fewer steps so than the calls a copy through a buffer becomes. No reference count changes.
+        PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
+        auto reverse = [group](int32_t first, int32_t last) {
+            for (--last; first < last; ++first, --last)
+                std::swap(group[first].Slot(), group[last].Slot());
+        };
+        const int32_t split = n - shift;
+        reverse(0, split);
+        reverse(split, n);
+        reverse(0, n);
+    }
     PsObjectRef PopEntry()
     {
         if (m_entries.empty())
