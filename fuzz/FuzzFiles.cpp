@@ -16,6 +16,8 @@
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <string>
+
 namespace {
 
 // Whether an import gave anything the window would place.
@@ -40,6 +42,29 @@ void Svg(const uint8_t* data, size_t size)
     std::unique_ptr<CZR_NuboObject> object = importer.Import(path, 0);
     (void)importer.GetTextElementsLeftOut();
     PlaceOnPage(std::move(object));
+}
+
+// The input amid enough plain shapes that the import draws the top-level elements on other
+// threads while it still reads: what the input holds (a reference, a style sheet, a broken tag, a
+// second root) meets that drawing already under way.
+void SvgLarge(const uint8_t* data, size_t size)
+{
+    constexpr int kBefore = 10500;
+    constexpr int kAfter = 500;
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                       "width=\"400\" height=\"400\">\n";
+    text.reserve(text.size() + size + (kBefore + kAfter) * 8);
+    // Mostly empty groups, which count as elements but draw nothing, so that a run stays short.
+    auto shapes = [&](int first, int count) {
+        for (int i = first; i < first + count; ++i)
+            text += i % 50 ? std::string("<g/>")
+                           : "<path d=\"M" + std::to_string(i % 100 * 4) + " " + std::to_string(i / 100 * 4) + "h3v3z\"/>";
+    };
+    shapes(0, kBefore);
+    text.append(reinterpret_cast<const char*>(data), size);
+    shapes(kBefore, kAfter);
+    text += "</svg>\n";
+    Svg(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // A file of several pages asks which one; the first is the one taken without asking.
@@ -130,7 +155,7 @@ void Zip(const uint8_t* data, size_t size)
 } // namespace
 
 extern const FuzzEntry kFileFuzzEntries[] = {
-    {"svg", Svg}, {"pdf", Pdf}, {"eps", Eps}, {"dxf", Dxf}, {"fcm", Fcm},
+    {"svg", Svg}, {"svglarge", SvgLarge}, {"pdf", Pdf}, {"eps", Eps}, {"dxf", Dxf}, {"fcm", Fcm},
     {"gsd", Gsd}, {"wpc", Wpc}, {"plt", Plt}, {"zip", Zip},
 };
 extern const size_t kFileFuzzEntryCount = std::size(kFileFuzzEntries);
