@@ -35,10 +35,26 @@ bool BothIntegers(const PsObjectRef& a, const PsObjectRef& b)
 
 // A number on the stack that only the stack holds and that carries nothing a fresh one would
 // not: a result of that kind may be written into it.
-bool IsSpareOnStack(const CZR_PostscriptVM_Object* object, int32_t kind)
+inline bool IsSpareOnStack(const CZR_PostscriptVM_Object* object, int32_t kind)
 {
     return object->RefCount() == 1 && object->Kind() == kind && object->Executable() == 0 &&
            object->Access() == PsAccessUnlimited && object->TextView().empty();
+}
+
+// Arithmetic of operands that are not two numbers on the stack: popped, checked and pushed as a
+// result by the common helpers (out of line, so that the usual case keeps a light frame).
+template <class IntOp, class RealOp>
+[[gnu::noinline]] bool ArithmeticInGeneral(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
+{
+    PsObjectRef a, b;
+    if (!PopTwoNumbers(vm, a, b))
+        return false;
+    if (BothIntegers(a, b))
+        PsPushIntResult(vm, a, b,
+                        Wrap(intOp(static_cast<uint32_t>(PsIntOf(*a)), static_cast<uint32_t>(PsIntOf(*b)))));
+    else
+        PsPushRealResult(vm, a, b, realOp(PsRealOf(*a), PsRealOf(*b)));
+    return true;
 }
 
 template <class IntOp, class RealOp> bool Arithmetic(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
@@ -77,15 +93,7 @@ template <class IntOp, class RealOp> bool Arithmetic(CZR_PostscriptVM& vm, IntOp
             return true;
         }
     }
-    PsObjectRef a, b;
-    if (!PopTwoNumbers(vm, a, b))
-        return false;
-    if (BothIntegers(a, b))
-        PsPushIntResult(vm, a, b,
-                        Wrap(intOp(static_cast<uint32_t>(PsIntOf(*a)), static_cast<uint32_t>(PsIntOf(*b)))));
-    else
-        PsPushRealResult(vm, a, b, realOp(PsRealOf(*a), PsRealOf(*b)));
-    return true;
+    return ArithmeticInGeneral(vm, intOp, realOp);
 }
 
 template <class RealOp> bool RealFunction(CZR_PostscriptVM& vm, RealOp op)
