@@ -637,6 +637,9 @@ public:
     const PathBox& GetAnchorBox() const { return m_anchorBox; }
     const WideStringBuffer& GetName() const { return m_name; }
     void SetName(const WideStringBuffer& name) { m_name = name; }
+    // The same from a text, into the name's own array (importers name objects by the hundred
+    // thousand; a buffer in between would cost two more allocations each).
+    void SetNameText(const char16_t* text) { m_name.Assign(text); }
     const WideStringBuffer& GetLibrary() const { return m_library; }
     void SetLibrary(const WideStringBuffer& library) { m_library = library; }
     const std::vector<uint32_t>& GetFonts() const { return Extra().fonts; }

@@ -78,12 +78,12 @@ COLORREF ToColorRef(const CZR_SvgColor& color)
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
-WideStringBuffer NameFromUtf8(const char* text)
+void SetNameFromUtf8(CZR_NuboObject& object, const char* text)
 {
-    WideStringBuffer name;
     if (!text)
         text = "";
-    // Ids are nearly always short and plain ASCII, which widens byte for byte.
+    // Ids are nearly always short and plain ASCII, which widens byte for byte straight into the
+    // object's name.
     char16_t wide[64];
     size_t length = 0;
     while (length + 1 < std::size(wide) && text[length] != '\0' && static_cast<unsigned char>(text[length]) < 0x80) {
@@ -92,11 +92,12 @@ WideStringBuffer NameFromUtf8(const char* text)
     }
     if (text[length] == '\0') {
         wide[length] = u'\0';
-        name.Assign(wide);
+        object.SetNameText(wide);
     } else {
+        WideStringBuffer name;
         name.AssignUtf8(text);
+        object.SetName(name);
     }
-    return name;
 }
 
 bool IsIdentity(const CZR_Matrix2D& m)
@@ -1082,7 +1083,7 @@ void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_Svg
     }
     if (style && !style->Has(kBitVisible))
         frame.group->SetVisible(false);
-    frame.group->SetName(NameFromUtf8(id));
+    SetNameFromUtf8(*frame.group, id);
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
     m_paints.back().owner = frame.group;
@@ -1267,7 +1268,7 @@ void CZR_NuboObjectImporterSvg::ApplyRole(const char* id, CZR_NuboObjectShape& s
     // A new shape's name is empty already: most elements carry no id and cost no name.
     if (text.empty())
         return;
-    shape.SetName(NameFromUtf8(id));
+    SetNameFromUtf8(shape, id);
     // Every role is a suffix that starts with a dot.
     if (text.find('.') == std::string_view::npos)
         return;
@@ -1277,7 +1278,7 @@ void CZR_NuboObjectImporterSvg::ApplyRole(const char* id, CZR_NuboObjectShape& s
         if (at == std::string_view::npos)
             continue;
         if (kRoles[role] != ".REGMARKS")
-            shape.SetName(NameFromUtf8(std::string(text.substr(0, at)).c_str()));
+            SetNameFromUtf8(shape, std::string(text.substr(0, at)).c_str());
         switch (role) {
         case 0: {
             static constexpr double kScore[2] = {4.0, 4.0};
@@ -2160,6 +2161,8 @@ void CZR_NuboObjectImporterSvg::FinishSubPath()
 
 void CZR_NuboObjectImporterSvg::MoveTo(double x, double y)
 {
+    const size_t expected = m_expectedPoints;
+    m_expectedPoints = 0;
     ApplyPaint();
     ElementFrame* element = CurrentElement();
     if (!element)
@@ -2168,14 +2171,13 @@ void CZR_NuboObjectImporterSvg::MoveTo(double x, double y)
         element->broken = true;
         return;
     }
-    element->shape->OwnPathList().BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet);
+    element->shape->OwnPathList().BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet, expected);
 }
 
 void CZR_NuboObjectImporterSvg::ExpectPoints(size_t points)
 {
-    if (ElementFrame* element = CurrentElement())
-        if (CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath())
-            subPath->ReserveNodes(points);
+    // For the sub-path the next MoveTo begins.
+    m_expectedPoints = points;
 }
 
 void CZR_NuboObjectImporterSvg::LineTo(double x, double y)

@@ -348,6 +348,8 @@ private:
     size_t m_drawThreads = 0;
     bool m_drewApart = false;
     bool m_drewWhileReading = false;
+    // What ExpectPoints said of the sub-path the next MoveTo begins.
+    size_t m_expectedPoints = 0;
     // The early drawing of the import under way, and the one a scratch importer finds its root
     // state for.
     EarlyDrawing* m_early = nullptr;

@@ -54,8 +54,8 @@ void SendPath(const CZR_SvgPathBlock& path, const CZR_SvgDrawCallbacks& cb)
             break;
         switch (op) {
         case kPathMove:
-            cb.MoveTo(cb.user, v[0], v[1]);
             cb.ExpectPoints(cb.user, CountSubPathPoints(ops, path.OpCount(), i));
+            cb.MoveTo(cb.user, v[0], v[1]);
             break;
         case kPathLine:
             cb.LineTo(cb.user, v[0], v[1]);

@@ -21,11 +21,11 @@ struct CZR_SvgDrawCallbacks {
     void (*EndGroup)(void* user, double opacity);
     void (*BeginElement)(void* user, const char* id, const CZR_SvgStyleProperties& style);
     void (*EndElement)(void* user);
-    void (*MoveTo)(void* user, double x, double y);
-    // Right after a MoveTo of path data: about how many points (anchors and control points, the
-    // first one included) the sub-path it began will take, counted from the data; a receiver
+    // Right before a MoveTo of path data: about how many points (anchors and control points, the
+    // first one included) the sub-path it begins will take, counted from the data; a receiver
     // may make room for them at once.
     void (*ExpectPoints)(void* user, size_t points);
+    void (*MoveTo)(void* user, double x, double y);
     void (*LineTo)(void* user, double x, double y);
     void (*CurveTo)(void* user, double x1, double y1, double x2, double y2, double x, double y);
     void (*QuadraticCurveTo)(void* user, double x1, double y1, double x, double y);

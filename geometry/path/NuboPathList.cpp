@@ -120,6 +120,10 @@ int CZR_NuboPathList::Append(CZR_NuboSubPath* subPath)
         subPath->referencingList = this;
     else
         subPath->ownerList = this;
+    // The heap's smallest block holds three pointers anyway: a shape of two or three sub-paths (a
+    // letter, a ring) then needs no second one.
+    if (m_subPaths.capacity() == 0)
+        m_subPaths.reserve(3);
     m_subPaths.push_back(subPath);
     if (m_subPaths.size() == 1) {
         m_controlBox = subPath->controlBox;
@@ -336,12 +340,14 @@ void CZR_NuboPathList::EndBeforeBegin(int flags)
         delete ended;
 }
 
-CZR_NuboSubPath* CZR_NuboPathList::BeginSubPath(double x, double y, int flags)
+CZR_NuboSubPath* CZR_NuboPathList::BeginSubPath(double x, double y, int flags, size_t expectedNodes)
 {
     if (!IsFinitePoint(x, y))
         return nullptr;
     EndBeforeBegin(flags);
     m_current = new CZR_NuboSubPath();
+    if (expectedNodes > 0)
+        m_current->ReserveNodes(expectedNodes);
     m_current->MoveTo(x, y);
     return m_current;
 }

@@ -76,7 +76,8 @@ public:
 
     // Building through the current sub-path -------------------------------------------------------
     CZR_NuboSubPath* CurrentSubPath() const { return m_current; }
-    CZR_NuboSubPath* BeginSubPath(double x, double y, int flags);
+    // expectedNodes, when known, sizes the new sub-path's node list once.
+    CZR_NuboSubPath* BeginSubPath(double x, double y, int flags, size_t expectedNodes = 0);
     bool LineTo(double x, double y);
     bool AddPoint(std::unique_ptr<CZR_NuboPathNode> node);
     CZR_NuboSubPath* BeginSubPathAtNode(std::unique_ptr<CZR_NuboPathNode> node, int flags);
