@@ -351,6 +351,8 @@ void CZR_NuboObjectImporterSvg::Reset()
 struct CZR_NuboObjectImporterSvg::ApartRun {
     size_t first = 0;
     size_t last = 0;
+    // Declared first, so that it goes after the elements whose path data it holds.
+    std::unique_ptr<CZR_SvgPathArena> arena;
     std::vector<std::unique_ptr<CZR_SvgElement>> elements;
     size_t worker = 0;
     size_t outputBegin = 0;
@@ -379,7 +381,8 @@ public:
     EarlyDrawing& operator=(const EarlyDrawing&) = delete;
 
     bool Begin(CZR_SvgElement& root) override;
-    void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements) override;
+    void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements,
+              std::unique_ptr<CZR_SvgPathArena> arena) override;
     void Abandon() override;
     // Whether runs of parent's children were handed over here.
     bool Holds(const CZR_SvgElement& parent) const { return m_began && &parent == m_rootElement; }
@@ -834,11 +837,14 @@ void CZR_NuboObjectImporterSvg::EarlyDrawing::Capture(const CZR_NuboObjectImport
         Abandon();
 }
 
-void CZR_NuboObjectImporterSvg::EarlyDrawing::Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements)
+void CZR_NuboObjectImporterSvg::EarlyDrawing::Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements,
+                                                   std::unique_ptr<CZR_SvgPathArena> arena)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_runs.emplace_back().elements = std::move(elements);
+        ApartRun& run = m_runs.emplace_back();
+        run.elements = std::move(elements);
+        run.arena = std::move(arena);
     }
     m_wake.notify_one();
 }
@@ -858,6 +864,9 @@ void CZR_NuboObjectImporterSvg::EarlyDrawing::Work(size_t worker)
         run->worker = worker;
         try {
             DrawApartRun(m_workers[worker], *run, m_counters[worker], nullptr, true);
+            // Nothing refers to what is left of the run: it goes here, on the thread that drew it.
+            run->elements.clear();
+            run->arena.reset();
         } catch (...) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_failure)

@@ -728,6 +728,9 @@ public:
     {
         if (m_parser)
             XML_ParserFree(m_parser);
+        // The elements read last keep their path data in the document's tree.
+        if (m_pathArena)
+            m_document.m_pathArenas.push_back(std::move(m_pathArena));
     }
     SvgTreeBuilder(const SvgTreeBuilder&) = delete;
     SvgTreeBuilder& operator=(const SvgTreeBuilder&) = delete;
@@ -849,6 +852,17 @@ private:
     // created before the count.
     size_t m_handedChildren = 0;
     size_t m_handedElements = 0;
+    // While early drawing, the path data of the elements read since the last hand-over, which
+    // goes with them.
+    std::unique_ptr<CZR_SvgPathArena> m_pathArena;
+    CZR_SvgPathArena* PathArena()
+    {
+        if (!m_document.EarlyDrawing())
+            return nullptr;
+        if (!m_pathArena)
+            m_pathArena = std::make_unique<CZR_SvgPathArena>();
+        return m_pathArena.get();
+    }
 };
 
 const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
@@ -1158,7 +1172,7 @@ void SvgTreeBuilder::HandOverTopLevel()
         run.push_back(std::move(root->children[i]));
     m_handedChildren = root->children.size();
     m_handedElements = document.m_elementCount;
-    document.m_early->Take(std::move(run));
+    document.m_early->Take(std::move(run), std::move(m_pathArena));
 }
 
 void SvgTreeBuilder::BeforeStyleSheet(std::string_view text)
@@ -1405,7 +1419,7 @@ int32_t SvgTreeBuilder::StartPath(const char** attributes)
     }
     CZR_SvgPathData& scratch = StartScratchPath();
     const int32_t status = ParseSvgPathData(data, scratch);
-    opened.element->path = CZR_SvgPathBlock::Make(scratch);
+    opened.element->path = CZR_SvgPathBlock::Make(scratch, PathArena());
     return status;
 }
 
@@ -1432,7 +1446,7 @@ int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
     }
     CZR_SvgPathData& scratch = StartScratchPath();
     const int32_t status = ParseSvgPoints(points, scratch, close);
-    opened.element->path = CZR_SvgPathBlock::Make(scratch);
+    opened.element->path = CZR_SvgPathBlock::Make(scratch, PathArena());
     return status;
 }
 

@@ -234,8 +234,10 @@ public:
     virtual ~CZR_SvgEarlyDrawer() = default;
     // Whether drawing may begin below root, as its walk would begin it; false for good.
     virtual bool Begin(CZR_SvgElement& root) = 0;
-    // The next complete top-level elements in file order, taken over (root's slots are left null).
-    virtual void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements) = 0;
+    // The next complete top-level elements in file order, taken over (root's slots are left null),
+    // with the arena their path data lies in (null for none), which must outlive them.
+    virtual void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements,
+                      std::unique_ptr<CZR_SvgPathArena> arena) = 0;
     // The file must be drawn in order after all: every thread stops and what they drew goes.
     virtual void Abandon() = 0;
 };
@@ -330,6 +332,8 @@ private:
     const char* m_buffer = nullptr;
     size_t m_length = 0;
     CZR_SvgEarlyDrawer* m_early = nullptr;
+    // The path data of the elements read last while early drawing: they stay in the tree.
+    std::vector<std::unique_ptr<CZR_SvgPathArena>> m_pathArenas;
     enum class EarlyState { None, Drawing, Stopped, Spoiled };
     EarlyState m_earlyState = EarlyState::None;
     bool m_forwardDone = false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,15 +141,30 @@ struct CZR_SvgPathData {
     static int NumberCount(uint8_t op);
 };
 
+// Blocks of memory that the path data of many elements is carved from, given back all at once:
+// the reading takes them while it hands its elements to other threads, which then free none of
+// the path data one by one (a free from another thread waits on the heap the reading allocates
+// from). Outlives every element whose path lies in it.
+class CZR_SvgPathArena {
+public:
+    // bytes (aligned for doubles) from the current chunk; null for a block too large for a chunk.
+    void* Take(size_t bytes);
+
+private:
+    static constexpr size_t kChunkBytes = size_t(64) << 10;
+    std::vector<std::unique_ptr<double[]>> m_chunks;
+    size_t m_used = kChunkBytes;
+};
+
 // The path data an element keeps once read: its numbers and operations in one block of their
-// exact size (a large file holds a few hundred thousand of them).
+// exact size (a large file holds a few hundred thousand of them), from the heap or an arena.
 class CZR_SvgPathBlock {
 public:
     static std::unique_ptr<CZR_SvgPathBlock> Make(const uint8_t* ops, size_t opCount, const double* numbers,
-                                                  size_t numberCount);
-    static std::unique_ptr<CZR_SvgPathBlock> Make(const CZR_SvgPathData& data)
+                                                  size_t numberCount, CZR_SvgPathArena* arena = nullptr);
+    static std::unique_ptr<CZR_SvgPathBlock> Make(const CZR_SvgPathData& data, CZR_SvgPathArena* arena = nullptr)
     {
-        return Make(data.ops.data(), data.ops.size(), data.numbers.data(), data.numbers.size());
+        return Make(data.ops.data(), data.ops.size(), data.numbers.data(), data.numbers.size(), arena);
     }
     std::unique_ptr<CZR_SvgPathBlock> Copy() const { return Make(Ops(), m_opCount, Numbers(), m_numberCount); }
     CZR_SvgPathBlock(const CZR_SvgPathBlock&) = delete;
@@ -159,19 +175,24 @@ public:
     const uint8_t* Ops() const { return reinterpret_cast<const uint8_t*>(Numbers() + m_numberCount); }
     size_t OpCount() const { return m_opCount; }
 
-    static void operator delete(void* block) { ::operator delete(block); }
+    // A block of an arena goes with the arena.
+    static void operator delete(CZR_SvgPathBlock* block, std::destroying_delete_t)
+    {
+        const bool inArena = block->m_inArena;
+        block->~CZR_SvgPathBlock();
+        if (!inArena)
+            ::operator delete(block);
+    }
 
 private:
-    // The bytes that follow the block's head.
-    struct Following {
-        size_t bytes;
-    };
-    CZR_SvgPathBlock(size_t opCount, size_t numberCount) : m_opCount(opCount), m_numberCount(numberCount) {}
-    static void* operator new(std::size_t size, Following following) { return ::operator new(size + following.bytes); }
-    static void operator delete(void* block, Following) { ::operator delete(block); }
+    CZR_SvgPathBlock(size_t opCount, size_t numberCount, bool inArena)
+        : m_opCount(opCount), m_numberCount(numberCount), m_inArena(inArena)
+    {
+    }
 
     size_t m_opCount;
-    size_t m_numberCount;
+    size_t m_numberCount : 63;
+    size_t m_inArena : 1;
 };
 static_assert(sizeof(CZR_SvgPathBlock) % alignof(double) == 0);
 

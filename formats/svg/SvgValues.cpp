@@ -510,11 +510,29 @@ void ApplyPathCommand(CZR_SvgPathData& path, char command, const double* v, bool
 
 } // namespace
 
-std::unique_ptr<CZR_SvgPathBlock> CZR_SvgPathBlock::Make(const uint8_t* ops, size_t opCount, const double* numbers,
-                                                         size_t numberCount)
+void* CZR_SvgPathArena::Take(size_t bytes)
 {
-    std::unique_ptr<CZR_SvgPathBlock> block(new (Following{numberCount * sizeof(double) + opCount})
-                                                CZR_SvgPathBlock(opCount, numberCount));
+    bytes = (bytes + sizeof(double) - 1) / sizeof(double) * sizeof(double);
+    if (bytes > kChunkBytes / 4)
+        return nullptr;
+    if (m_used + bytes > kChunkBytes) {
+        m_chunks.push_back(std::make_unique_for_overwrite<double[]>(kChunkBytes / sizeof(double)));
+        m_used = 0;
+    }
+    void* taken = reinterpret_cast<char*>(m_chunks.back().get()) + m_used;
+    m_used += bytes;
+    return taken;
+}
+
+std::unique_ptr<CZR_SvgPathBlock> CZR_SvgPathBlock::Make(const uint8_t* ops, size_t opCount, const double* numbers,
+                                                         size_t numberCount, CZR_SvgPathArena* arena)
+{
+    const size_t bytes = sizeof(CZR_SvgPathBlock) + numberCount * sizeof(double) + opCount;
+    void* memory = arena ? arena->Take(bytes) : nullptr;
+    const bool inArena = memory != nullptr;
+    if (!memory)
+        memory = ::operator new(bytes);
+    std::unique_ptr<CZR_SvgPathBlock> block(::new (memory) CZR_SvgPathBlock(opCount, numberCount, inArena));
     if (numberCount)
         std::memcpy(const_cast<double*>(block->Numbers()), numbers, numberCount * sizeof(double));
     if (opCount)
