@@ -836,7 +836,8 @@ private:
     int m_cssMode = 0; // 1 collecting store A's text (CDATA), 2 store B's (a style element)
     std::string m_cssTextA;
     std::string m_cssTextB;
-    std::string m_lastStarted;
+    // Whether the element last started is named style (letters in any case), for its CDATA.
+    bool m_lastStartedStyle = false;
     CZR_SvgElement* m_created = nullptr;
     bool m_tooLarge = false;
     // Gradients (by id) whose reference names one further down the file (by id): they take its
@@ -1003,9 +1004,10 @@ void SvgTreeBuilder::StartQualified(const char* name, const char** attributes)
     }
     if (uri && colon != std::string_view::npos)
         element = element.substr(colon + 1);
-    const std::string local(element);
+    // The local name is the end of the name: still terminated where expat terminated it.
+    const char* local = element.data();
     if (!prefixed) {
-        Start(local.c_str(), attributes);
+        Start(local, attributes);
         return;
     }
     std::vector<std::string> names;
@@ -1025,7 +1027,7 @@ void SvgTreeBuilder::StartQualified(const char* name, const char** attributes)
         renamed.push_back(a[1]);
     }
     renamed.push_back(nullptr);
-    Start(local.c_str(), renamed.data());
+    Start(local, renamed.data());
 }
 
 void XMLCALL SvgTreeBuilder::OnEnd(void* user, const XML_Char*)
@@ -1046,7 +1048,7 @@ void XMLCALL SvgTreeBuilder::OnCharacters(void* user, const XML_Char* text, int 
 void XMLCALL SvgTreeBuilder::OnCdataStart(void* user)
 {
     auto* self = static_cast<SvgTreeBuilder*>(user);
-    if (EqualsNoCase(self->m_lastStarted, "style")) {
+    if (self->m_lastStartedStyle) {
         self->m_cssMode = 1;
         self->m_cssTextA.clear();
     }
@@ -1072,7 +1074,7 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
             XML_StopParser(m_parser, XML_FALSE);
         return;
     }
-    m_lastStarted = name;
+    m_lastStartedStyle = (name[0] == 's' || name[0] == 'S') && EqualsNoCase(name, "style");
     if (m_skipDepth > 0) {
         ++m_skipDepth;
         return;
