@@ -31,8 +31,9 @@ protected:
         EXPECT_EQ(canvas->GetCurrentToolNumber(), stack.front());
         EXPECT_EQ(canvas->GetCurrentTool(), canvas->GetToolObject(stack.front()));
         for (int n = 0; n <= kToolLast; ++n)
-            if (CZR_NuboToolUI* tool = canvas->GetToolObject(n))
+            if (CZR_NuboToolUI* tool = canvas->GetToolObject(n)) {
                 EXPECT_EQ(tool->GetUseCount(), n == stack.front() ? 1 : 0) << "tool " << n;
+            }
         EXPECT_EQ(canvas->GetDragState().GetPendingAction(), nullptr);
         EXPECT_EQ(host.actions.made, host.actions.deleted + static_cast<int>(host.pushed.size()));
         EXPECT_TRUE(std::isfinite(canvas->GetZoom()));

@@ -252,8 +252,9 @@ TEST_F(CanvasInputTest, SetToolKeepsTheToolForNumbersThatNameNone)
         EXPECT_EQ(canvas->GetCurrentTool(), canvas->GetToolObject(kToolDraw));
         EXPECT_EQ(canvas->GetToolObject(none), nullptr);
         EXPECT_EQ(canvas->GetKeyboardMode(), 0);
-        if (none == 12)
+        if (none == 12) {
             EXPECT_EQ(canvas->GetCursorKind(), 1);
+        }
         canvas->SetTool(kToolDraw, false);
     }
     EXPECT_EQ(canvas->GetToolObject(31), nullptr);
@@ -370,8 +371,9 @@ TEST_F(CanvasInputTest, MatMenuOffersNeitherTheSmallestMatNorMaterialSizes)
     EXPECT_EQ(GetMenuState(matSize, 32795, MF_BYCOMMAND), 0xFFFFFFFFu);
     EXPECT_NE(GetMenuState(matSize, 32796, MF_BYCOMMAND), 0xFFFFFFFFu);
     for (int i = 0; i < GetMenuItemCount(document); ++i)
-        if (HMENU sub = GetSubMenu(document, i))
+        if (HMENU sub = GetSubMenu(document, i)) {
             EXPECT_EQ(GetMenuState(sub, 33231, MF_BYCOMMAND), 0xFFFFFFFFu) << "Material Size at " << i;
+        }
     GetNuboPreferences().show_rulers = true;
     host.document->SetOrientation(1, false);
     headless->QueueIdleStep([&] {

@@ -894,9 +894,10 @@ TEST_F(EditingToolsHostileTest, AbsurdStoredWidths)
         const size_t steps = Pushed();
         host.SelectTool(kToolStencilBridge, false);
         Drag({At(v, 1.5, 1.5), At(v, 2.5, 2.5)});
-        if (!(width > 0))
+        if (!(width > 0)) {
             EXPECT_EQ(Pushed(), steps); // a bridge of no width records nothing
         ExpectFinitePage();
+        }
     }
     // Above the options bar's bound a tip is 10 inches wide.
     p.brush_thick = 1e9;

@@ -310,8 +310,9 @@ TEST_F(ShapeToolsTest, AbandonedDragsAndEmptyOutlinesAddNothing)
         Drag({Win(3, 3), Win(3.5, 3), Win(4, 3)});
         EXPECT_EQ(Layers(), layers + (c.added ? 1 : 0));
         EXPECT_EQ(host.pushed.size(), pushed + (c.added ? 1 : 0));
-        if (c.added)
+        if (c.added) {
             EXPECT_LE(Anchors(LastLayer()).size(), static_cast<size_t>(2 * kMostShapeCorners + 1));
+        }
     }
 }
 

@@ -193,8 +193,9 @@ TEST(AppFoldersRecord, TheProductDataFolderOfAnEarlierVersionMovesToTheProductNa
         Folders folders;
         folders.SetStandardLayout();
         EXPECT_EQ(N(folders[Folders::Prefs]), (c.expected / "Prefs").string());
-        if (c.earlierThere)
+        if (c.earlierThere) {
             EXPECT_EQ(ReadFileText(c.expected / "Prefs" / "Blade_X.xml"), c.nowThere ? "now" : "earlier");
+        }
         if (c.nowThere)
             EXPECT_EQ(ReadFileText(earlier / "Prefs" / "Blade_X.xml"), "earlier") << "left alone";
         else

@@ -65,10 +65,12 @@ TEST(GraphtecBuilder, CurvesCarryFlattenedPoints)
         StraightCurve(builder, 0, 0, c.length);
         const auto& curve = *static_cast<const CZR_NuboGraphtecCommandCutCurve*>(builder.Commands()[0].get());
         ASSERT_EQ(curve.flattenedPoints.size(), c.points);
-        if (c.points > 0)
+        if (c.points > 0) {
             EXPECT_NEAR(curve.flattenedPoints.back()->x, c.length, 1e-9);
-        if (c.length == 300) // halved once: the midpoint once, as the first half's last point
+        }
+        if (c.length == 300) { // halved once: the midpoint once, as the first half's last point
             EXPECT_NEAR(curve.flattenedPoints[11]->x, 150.0, 1e-9);
+        }
     }
 }
 

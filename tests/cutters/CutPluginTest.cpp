@@ -155,8 +155,9 @@ TEST(CutPluginDescriptionTest, HostileDescriptions)
 {
     const std::string huge(20 * 1024 * 1024, 'a');
     ReadPlugin big(Description("name=\"" + huge + "\" model=\"" + huge.substr(0, 1000000) + "\""));
-    if (big.read)
+    if (big.read) {
         EXPECT_LE(big.brand.brand_name.Length(), huge.size());
+    }
     const std::string bomb =
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">"
         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"

@@ -84,8 +84,9 @@ TEST_F(ModelBrandFileTest, WrittenReadAndWrittenAgainByteForByte)
     EXPECT_NE(text.find("orbit_mode=\"c\" diameter=\"2.5\" enable_motor=\"false\" zo_cal=\"true\""), std::string::npos);
     EXPECT_NE(text.find("cylinder_mode=\"true\" enable_motor=\"false\" zo_cal=\"false\""), std::string::npos);
     const int lint = RunXmllint(first);
-    if (lint >= 0)
+    if (lint >= 0) {
         EXPECT_EQ(lint, 0);
+    }
 
     fs::copy_file(first, folder / "Modelbrand.dat");
     ModelBrand read;

@@ -410,8 +410,9 @@ TEST(ModelPresets, BladeLists)
         EXPECT_EQ(first->flags, c.flags);
         EXPECT_EQ(first->flags & B::kFlagOffsetIndex ? first->offsetIndex : first->offset,
                   c.flags & B::kFlagOffsetIndex ? 2 : c.offset);
-        if (c.flags & B::kFlagOvercut)
+        if (c.flags & B::kFlagOvercut) {
             EXPECT_EQ(first->overcut, c.overcut);
+        }
     }
 
     std::unique_ptr<Settings> cameo = Make("SilhouetteCameo3");

@@ -447,8 +447,9 @@ TEST_F(ControllerDialogsTest, PrintAndCutEndings)
         EXPECT_EQ(driver.ends, cancel ? std::vector<int32_t>{1} : std::vector<int32_t>{});
         EXPECT_EQ(driver.closes, cancel ? 1 : 0);
         EXPECT_EQ(refused, !cancel);
-        if (!cancel)
+        if (!cancel) {
             EXPECT_EQ(job.passes.size(), 1u);
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST_F(CutFlowTest, BrandTableBindsTheHandlers)
         EXPECT_TRUE(h.StartCut == (c.penRoute ? &U::CutByPasses : &U::CutByColor));
         EXPECT_TRUE(h.NextPass == (c.penRoute ? &U::NextPenPass : &U::NextColorPass));
         EXPECT_EQ(controller->GetPrintCutState() != nullptr, c.stateRecord);
-        if (controller->GetPrintCutState())
+        if (controller->GetPrintCutState()) {
             EXPECT_EQ(controller->GetPrintCutState()->previewDone, 0);
+        }
         EXPECT_TRUE(h.CalibrateOrigin == nullptr);
     }
 }

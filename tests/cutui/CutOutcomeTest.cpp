@@ -152,8 +152,9 @@ TEST_F(CutOutcomeTest, ResultCodesShowTheirMessages)
         workspace->CZR_NuboWorkspaceUI::ReportCutResult(48, c.code, nullptr);
         EXPECT_EQ(headless->PendingScripts(), 0u);
         ASSERT_EQ(headless->MessageBoxTexts().size() - before, c.text ? 1u : 0u);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(headless->MessageBoxTexts().back(), c.text);
+        }
     }
 }
 

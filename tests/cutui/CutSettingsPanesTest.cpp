@@ -198,8 +198,9 @@ TEST_F(CutPanesTest, ChoicesReachAnAnaGraphCutter)
     const std::filesystem::path plot = home / "received.plt";
     WriteFileText(plot, bytes.substr(bytes.find(start)));
     const int status = RunProgram({"hp2xx", "-q", "-m", "svg", "-f", (home / "received.svg").string(), plot.string()});
-    if (status >= 0)
+    if (status >= 0) {
         EXPECT_EQ(status, 0);
+    }
 }
 
 // With "Cut Copies" off no copies are cut, whatever grid an earlier dialog left in the job.

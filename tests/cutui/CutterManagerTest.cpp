@@ -179,8 +179,9 @@ TEST_F(CutterManagerTest, EditsReachTheListTheStoreAndTheMenu)
             EXPECT_EQ(stored.current, graphtec->brand_key.GetText());
             EXPECT_EQ(stored.model0, graphtec->GetCurrentSettings()->model_key.GetText());
         }
-        if (c.graphtecModel >= 0)
+        if (c.graphtecModel >= 0) {
             EXPECT_EQ(graphtec->current_model, c.graphtecModel);
+        }
         EXPECT_EQ(CutWithText(window->GetWindow()), c.menu);
     }
 }

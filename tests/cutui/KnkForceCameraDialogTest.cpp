@@ -185,9 +185,10 @@ TEST_F(KnkForceCameraTest, CaptureReadsProgressAndCorrectsByTheCrosshair)
         EXPECT_EQ(hasPicture, c.picture);
         EXPECT_EQ(Count(transport->bytes, "eye_progress;"), c.reads);
         EXPECT_EQ(transport->bytes.find("eye_size=130;EYE;") != std::string::npos, true);
-        if (!c.picture)
+        if (!c.picture) {
             EXPECT_EQ(cross, (CZR_Point<double>{51.0, 49.0})); // (50, 50) nudged right and up
         EXPECT_NEAR(corrected.x - stored.x, expected.x, 1e-9);
+        }
         EXPECT_NEAR(corrected.y - stored.y, expected.y, 1e-9);
         EXPECT_TRUE(dialog.IsConfirmed(kMarkTopLeft));
     }
@@ -261,11 +262,13 @@ TEST_F(KnkForceCameraTest, StepsByPageKind)
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(dialog->GetCaptureCount(), c.captures);
         EXPECT_EQ(record.measuredMask, c.measuredMask);
-        if (c.automatic)
+        if (c.automatic) {
             EXPECT_EQ(lastCaption, u"Start Scan");
-        if (c.result == 1)
+        }
+        if (c.result == 1) {
             for (int corner = 0; corner < 4; ++corner)
                 EXPECT_EQ(marks->measured[corner], record.measured[corner]) << corner;
+        }
         if (std::string(c.name) == "3b") {
             const PointD* m = record.measured;
             // The measured bottom-left mark stays; top right completes the parallelogram.

@@ -190,8 +190,9 @@ TEST_F(ScanCutDialogTest, PlacesTheStraightenedPicture)
             // same corners within JPEG tolerance.
             const std::string out = (folder / "identify.txt").string();
             if (RunProgram({"sh", "-c", "identify -format '%w x %h' '" + dialog->GetStraightenedPath().GetNativePath() +
-                                            "' > '" + out + "'"}) == 0)
+                                            "' > '" + out + "'"}) == 0) {
                 EXPECT_EQ(ReadFileText(out), "595 x 842");
+            }
             const fs::path script = folder / "warp_reference.py";
             WriteFileText(script, "import sys\n"
                                   "import numpy as np\n"
@@ -207,11 +208,12 @@ TEST_F(ScanCutDialogTest, PlacesTheStraightenedPicture)
                                   "diff = np.abs(ref - out).mean()\n"
                                   "open(sys.argv[3], 'w').write(str(diff))\n"
                                   "sys.exit(0 if diff < 6 else 1)\n");
-            if (RunProgram({"/usr/bin/python3", "-c", "import skimage"}) == 0)
+            if (RunProgram({"/usr/bin/python3", "-c", "import skimage"}) == 0) {
                 EXPECT_EQ(RunProgram({"/usr/bin/python3", script.string(), picture.string(),
                                       dialog->GetStraightenedPath().GetNativePath(), (folder / "diff.txt").string()}),
                           0)
                     << "mean difference " << ReadFileText(folder / "diff.txt");
+            }
         } else {
             EXPECT_EQ(pageAfterFirstOk, 1);
             EXPECT_TRUE(cornersReset);

@@ -653,8 +653,9 @@ TEST_F(JanomePacing, SettingsFileSetsPiecesAndSpacing)
     bool restarted = false;
     for (int flush = 0; flush < 600 && !restarted; ++flush) {
         driver.FlushPaced(true, false);
-        if (previous <= CZR_NuboDeviceJanome::kLongestSpacingMs)
+        if (previous <= CZR_NuboDeviceJanome::kLongestSpacingMs) {
             EXPECT_GE(driver.pace2, previous);
+        }
         restarted = previous > 50 && driver.pace2 == 21;
         previous = driver.pace2;
     }

@@ -265,8 +265,9 @@ TEST(BrandFinders, FailureLogLines)
         const std::string text = ReadFileText(file);
         ASSERT_GE(text.size(), c.lines.size()) << text;
         EXPECT_EQ(text.substr(text.size() - c.lines.size()), c.lines) << text;
-        if (c.lines.empty())
+        if (c.lines.empty()) {
             EXPECT_EQ(text.find("found"), std::string::npos) << text;
+        }
     }
 
     // A failed Peldra search moves the log into a dated copy once, keeping the failed job's lines.

@@ -517,8 +517,9 @@ TEST_F(CraftDriver, SilhouetteMarkWaitNeedsAFullReply)
         EXPECT_NE(sent.find("TB23,3048,4064" + std::string(1, kEtx)), std::string::npos) << sent;
         EXPECT_EQ(sent.find('M'), std::string::npos);
         // The ready poll ends too.
-        if (c.replies.empty())
+        if (c.replies.empty()) {
             EXPECT_FALSE(driver.WaitReady());
+        }
     }
 }
 

@@ -687,8 +687,9 @@ TEST_F(HpglFamily, BlackCatHostileReplies)
         driver.SetProgress(&progress);
         EXPECT_FALSE(driver.ReadRegMarksResult(&marks));
         EXPECT_LE(raw->reads, CZR_NuboDeviceBlackCatHpgl::kEmptyReadLimit + 64);
-        if (std::string(c.name) == "at sign first")
+        if (std::string(c.name) == "at sign first") {
             EXPECT_EQ(marks.measured[0].x, 1.0);
+        }
         progress.cancelRequested = false;
         driver.finder = nullptr;
     }

@@ -881,8 +881,9 @@ TEST(DriverMakers, BrandsMakeTheirDrivers)
         std::unique_ptr<CZR_NuboDevice> made(brand->CreateDevice());
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->cutter, brand.get());
-        if (std::string(name) == "Summa")
+        if (std::string(name) == "Summa") {
             EXPECT_NE(dynamic_cast<CZR_NuboDeviceSumma*>(made.get()), nullptr);
+        }
     }
 
     // A kind no maker was installed for makes nothing.

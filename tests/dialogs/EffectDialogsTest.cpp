@@ -896,8 +896,9 @@ TEST_F(GradientDialogTest, PresetNamesArePlainFileNamesNotTakenInAnyCase)
                                   "\n"
                                   "</xml>\n");
     const int lint = RunXmllint(file);
-    if (lint >= 0)
+    if (lint >= 0) {
         EXPECT_EQ(lint, 0);
+    }
     EXPECT_EQ(CZR_NuboGradientDialog::ValidatePresetName(u"a&b"), 65672u);
 }
 

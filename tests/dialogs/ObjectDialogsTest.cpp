@@ -192,8 +192,9 @@ TEST(PathOffsetDialog, RoundOffsetMatchesShapelyAndUndoes)
     EXPECT_EQ(host.labels, std::vector<unsigned>{65755});
     const double area = AreaOf(*square) / (kInch * kInch);
     const std::optional<double> reference = ShapelyArea("box(0, 0, 1, 1).buffer(0.1)");
-    if (reference)
+    if (reference) {
         EXPECT_NEAR(area, *reference, *reference * 0.005);
+    }
     EXPECT_NEAR(area, 1.4 + 0.01 * M_PI, 0.01);
     EXPECT_TRUE(host.Step(0).Undo());
     EXPECT_NEAR(AreaOf(*host.Root().GetChildren().front()) / (kInch * kInch), 1.0, 1e-6);

@@ -60,8 +60,9 @@ TEST_F(PreferencesTest, TheSecretIsReadOnlyFromTheUsersOwnPrivateRegularFile)
         const bool loaded = LoadPreferencesSecret(secret);
         unprivileged.reset();
         EXPECT_EQ(loaded, row.kind == FileCase::Regular);
-        if (loaded)
+        if (loaded) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(secret), sizeof secret), secretBytes);
+        }
         EXPECT_EQ(fs::symlink_status(path).type(), before) << "what stood at the name stays";
     }
     // A regular file that others may read is not trusted either.

@@ -691,10 +691,12 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         const std::vector<std::vector<double>> outlines = OutlinesInMillimetres(result.get(), closed);
         EXPECT_LE(DirectedDistance(reference, outlines), 0.05);
         EXPECT_LE(DirectedDistance(outlines, reference), 0.05);
-        if (c.outlines >= 0)
+        if (c.outlines >= 0) {
             EXPECT_EQ(outlines.size(), static_cast<size_t>(c.outlines));
-        if (c.closed >= 0)
+        }
+        if (c.closed >= 0) {
             EXPECT_EQ(closed, static_cast<size_t>(c.closed));
+        }
     }
 }
 

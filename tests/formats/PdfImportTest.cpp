@@ -337,8 +337,9 @@ TEST(PdfShadingTest, ShadingsBecomeShapesOverTheAreaTheyPaint)
         const Paint paint = PaintOf(*leaves[0]);
         EXPECT_EQ(paint.fillType, c.fillType);
         EXPECT_EQ(paint.strokeType, kStrokeNone);
-        if (c.fillType == kFillColor)
+        if (c.fillType == kFillColor) {
             EXPECT_EQ(Hex(paint.fill), "00ff00");
+        }
     }
     {
         // The gradient lies where the shading does, from red at x 0 to blue at x 100 points.
@@ -735,8 +736,9 @@ TEST(PdfHostileInputTest, FormsInvokingFormsManyTimesEndQuickly)
                                level == 4 ? std::string("0 0 1 1 re f") : fifty));
     }
     std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf("/F Do", "<< /XObject << /F 5 0 R >> >>", forms));
-    if (group)
+    if (group) {
         EXPECT_LE(group->GetChildCount(), CZR_PDFParser::kMaxPageRuns);
+    }
 }
 
 TEST(PdfHostileInputTest, MutatedFilesNeverCrash)

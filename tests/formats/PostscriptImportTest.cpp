@@ -108,8 +108,9 @@ TEST(PostscriptImport, ColoursAndPaints)
         ASSERT_EQ(group->GetChildCount(), 1u) << c.body;
         CZR_NuboObject& shape = *group->GetChild(0);
         EXPECT_EQ(FillTypeOf(shape), c.fillType) << c.body;
-        if (c.fillType == kFillColor)
+        if (c.fillType == kFillColor) {
             EXPECT_EQ(FillOf(shape), c.fill) << c.body;
+        }
         EXPECT_EQ(StrokeTypeOf(shape), c.strokeType) << c.body;
     }
 }

@@ -107,8 +107,9 @@ TEST(CubicBezierTest, LengthBoundsHoldTheSampledLength)
         const double length = curve.Length();
         ASSERT_LE(lower, length) << i;
         ASSERT_GE(upper, length) << i;
-        if (i % 5 == 0 && offset == 0.0 && scale >= 1e-3)
+        if (i % 5 == 0 && offset == 0.0 && scale >= 1e-3) {
             ASSERT_LT(upper - lower, 1e-5 * length) << i;
+        }
     }
     for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
         CZR_CubicBezier curve({0, 0}, {bad, 1}, {2, bad}, {3, 3});

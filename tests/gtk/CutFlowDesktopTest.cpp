@@ -137,8 +137,9 @@ void CutWithOnAPseudoTerminal(const std::function<bool(CZR_NuboCutter*)>& pick,
     WriteFileText(root / "received.plt", bytes);
     const int status = RunProgram(
         {"hp2xx", "-q", "-m", "svg", "-f", (root / "received.svg").string(), (root / "received.plt").string()});
-    if (status >= 0)
+    if (status >= 0) {
         EXPECT_EQ(status, 0);
+    }
     check(bytes);
 
     window.reset();
@@ -418,8 +419,9 @@ TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
     WriteFileText(rig.root / "panes.plt", bytes);
     const int status =
         RunProgram({"hp2xx", "-q", "-m", "svg", "-f", (rig.root / "panes.svg").string(), (rig.root / "panes.plt").string()});
-    if (status >= 0)
+    if (status >= 0) {
         EXPECT_EQ(status, 0);
+    }
 
     window.reset();
 }

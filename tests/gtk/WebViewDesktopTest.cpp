@@ -208,9 +208,10 @@ TEST(WebViewDesktop, APageAskedForBeforeTheViewIsMadeIsTheFirstItShows)
     ASSERT_TRUE(PumpUntil([&] { return !completed.empty(); }, kWaitMs)) << "the page never finished loading";
     EXPECT_TRUE(completed.front());
     EXPECT_TRUE(PumpUntil([&] { return host->GetTitle() == u"Early page"; }, kWaitMs));
-    if (host->IsWebViewAvailable())
+    if (host->IsWebViewAvailable()) {
         EXPECT_TRUE(PumpUntil([&] { return ScreenPixelOf(host->GetHostWindow(), 150, 100) == RGB(0xC0, 0, 0); },
                               kWaitMs));
+    }
     // Nothing was put before it in the history.
     EXPECT_FALSE(host->GoBack());
     DestroyWindow(parent);

@@ -413,9 +413,10 @@ TEST(SharpenFilter, ThumbnailsComeOutSharpened)
     EXPECT_GT(row[120 * bytes], 160);
     EXPECT_EQ(row[10 * bytes], 100);
     EXPECT_EQ(row[230 * bytes], 160);
-    if (bytes == 4)
+    if (bytes == 4) {
         for (int x = 0; x < 240; ++x)
             EXPECT_EQ(row[x * bytes + 3], 255);
+    }
 }
 
 } // namespace

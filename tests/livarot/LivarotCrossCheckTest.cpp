@@ -485,8 +485,9 @@ TEST(LivarotFuzz, WholeChainOnDegenerateInput)
         ASSERT_EQ(other.Normalize(&graph2, WindingRule::EvenOdd), SWEEP_DONE);
         const int unionCode = united.BooleanOperation(&polygon, &other);
         ASSERT_TRUE(unionCode == SWEEP_DONE || unionCode == SWEEP_NOT_BALANCED) << c;
-        if (unionCode == SWEEP_DONE)
+        if (unionCode == SWEEP_DONE) {
             ASSERT_TRUE(IsValidPolygon(united)) << c;
+        }
         const int offsetCode = raw.Offset(&polygon, static_cast<int>(c % 3), distances(rng), 160.0);
         if (offsetCode == SWEEP_DONE) {
             ASSERT_EQ(offset.Normalize(&raw, WindingRule::Positive), SWEEP_DONE) << c;

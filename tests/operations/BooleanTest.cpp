@@ -150,8 +150,9 @@ TEST(BooleanOperations, ExcludeAndDifferences)
         ASSERT_EQ(1u, result->GetChildCount());
         EXPECT_NEAR(c.area, AreaOf(*result), 1e-6);
         EXPECT_EQ(c.open, SubPathCount(*result) - ClosedCount(*result));
-        if (c.insideX >= 0)
+        if (c.insideX >= 0) {
             EXPECT_TRUE(Inside(*result, c.insideX, 50));
+        }
     }
     // The outline left as lines lies outside the front: x 0 to 50.
     CZR_NuboObjectUtilsBoolOp lines;

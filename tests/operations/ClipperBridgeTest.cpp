@@ -93,8 +93,9 @@ TEST(ClipperBridge, EveryOperationCodeOnHalfOverlappingSquares)
         ASSERT_NE(nullptr, result);
         EXPECT_NEAR(c.area, AreaOf(*result), 1e-6);
         EXPECT_EQ(c.open, SubPathCount(*result) - ClosedCount(*result));
-        if (c.insideX >= 0)
+        if (c.insideX >= 0) {
             EXPECT_TRUE(Inside(*result, c.insideX, 50));
+        }
     }
     // Code 5 keeps B's outline outside A as lines: the top, the right side and the bottom.
     std::unique_ptr<CZR_NuboObjectShape> lines = BooleanOpToShape(a.get(), b.get(), kClipBLinesMinusA, false);
@@ -447,10 +448,12 @@ TEST(ClipperBridge, HostileCoordinatesAreComputedOrRefused)
         SCOPED_TRACE(code);
         std::unique_ptr<CZR_NuboObjectShape> r1 = BooleanOpToShape(flat.get(), bow.get(), code, false);
         std::unique_ptr<CZR_NuboObjectShape> r2 = BooleanOpToShape(bow.get(), flat.get(), code, false);
-        if (r1)
+        if (r1) {
             EXPECT_LE(AreaOf(*r1), 10000.0);
-        if (r2)
+        }
+        if (r2) {
             EXPECT_LE(AreaOf(*r2), 10000.0);
+        }
     }
 }
 
@@ -487,14 +490,16 @@ TEST(ClipperBridge, RandomPolygonPairsNeverBreakIt)
         const int32_t code = i % 7;
         std::unique_ptr<CZR_NuboObjectShape> result = BooleanOpToShape(a.get(), b.get(), code, false);
         made += result ? 1 : 0;
-        if (result)
+        if (result) {
             EXPECT_TRUE(std::isfinite(AreaOf(*result)));
+        }
         ClipperPathOptions options;
         options.joinKind = i % 3;
         options.offsetDistance = coordinate(random) / 10.0;
         std::unique_ptr<CZR_NuboObjectShape> grown = OffsetObject(a.get(), options);
-        if (grown)
+        if (grown) {
             EXPECT_TRUE(std::isfinite(AreaOf(*grown)));
+        }
     }
     EXPECT_GT(made, 1000u);
 }

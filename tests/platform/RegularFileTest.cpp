@@ -180,10 +180,12 @@ TEST(RegularFile, TheStatusOfAPathTellsItsKindAndSizeWithoutOpeningIt)
                              row.kind == FileCase::Empty || row.kind == FileCase::OverCap ||
                              row.kind == FileCase::Unreadable;
         EXPECT_EQ(status.regular, regular);
-        if (row.kind == FileCase::Regular || row.kind == FileCase::Link)
+        if (row.kind == FileCase::Regular || row.kind == FileCase::Link) {
             EXPECT_EQ(status.size, kContent.size());
-        if (row.kind == FileCase::OverCap)
+        }
+        if (row.kind == FileCase::OverCap) {
             EXPECT_EQ(status.size, kCap + 1);
+        }
     }
     nubo::system::FileStatus status;
     EXPECT_EQ(nubo::system::GetFileStatus("", status), ENOENT);

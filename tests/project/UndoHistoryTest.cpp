@@ -353,11 +353,13 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
             // Unchanged layers are the page's own objects still; a selected member inside a kept
             // layer has the page read whole, which the bytes above hold to.
             for (size_t i = 0; i < layers.size() && !c.selectMember; ++i)
-                if ((i != changed || c.edit == AddAtEnd) && !(c.edit == TwoGoOneComesAtTheEnd && i == 2))
+                if ((i != changed || c.edit == AddAtEnd) && !(c.edit == TwoGoOneComesAtTheEnd && i == 2)) {
                     EXPECT_EQ(root->GetChild(static_cast<long>(i)), layers[i]) << "layer " << i;
+                }
             // Inside the changed group only the changed member is read again.
-            if (c.edit == MoveMember)
+            if (c.edit == MoveMember) {
                 EXPECT_EQ(root->GetChild(1)->GetChild(1), stillMember);
+            }
             ASSERT_TRUE(desk.manager->RedoOne());
             EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
             if (c.edit == TwoGoOneComesAtTheEnd) {

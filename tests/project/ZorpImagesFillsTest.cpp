@@ -293,8 +293,9 @@ TEST(ZorpDecorated, EveryKindComesBackByteForByte)
         EXPECT_EQ(dump, DumpPage(*second));
         // What the page held comes back, not just something stable (version 3 keeps no radial
         // anchor points).
-        if (version >= 4)
+        if (version >= 4) {
             EXPECT_EQ(DumpPage(*document), dump);
+        }
         EXPECT_NE(dump.find("G1/"), std::string::npos) << dump;
         EXPECT_NE(dump.find(",0.500:65280:0.250"), std::string::npos) << dump;
         EXPECT_NE(dump.find(" T0.000/0.500/1.000/30.000/1/1/1/6x4+"), std::string::npos) << dump;

@@ -205,8 +205,9 @@ TEST(ZorpLayerForm, TextOnAPathOfAVersionThreeFolder)
     EXPECT_EQ(text->GetGlyphCount(), 1);
     EXPECT_TRUE(const_cast<CZR_NuboObjectGroupText*>(text)->GetPendingGlyphs().empty());
     if (const auto* guide = dynamic_cast<const CZR_NuboObjectPath*>(path->GetOutlineReplacement());
-        guide && text->GetGuidePath() == guide)
+        guide && text->GetGuidePath() == guide) {
         EXPECT_EQ(guide->GetTextOffset(), 12.5);
+    }
 }
 
 TEST(ZorpLayerForm, GroupsThatWouldHoldThemselvesAreRefused)

@@ -165,8 +165,9 @@ TEST(ColourTrace, SvgFileOfTheLayers)
     EXPECT_NE(text.find("fill:#000000;stroke:#000000;"), std::string::npos);
     EXPECT_EQ(text.find("fill:#FFFFFF"), std::string::npos) << "the background layer is dropped";
     const int status = RunProgram({"xmllint", "--noout", "--nonet", file.string()});
-    if (status != -1)
+    if (status != -1) {
         EXPECT_EQ(status, 0);
+    }
 
     EXPECT_EQ(Trace(image, params, group, PathOf(TestFolder() / "none" / "x.svg")), 1);
     EXPECT_EQ(group, nullptr);

@@ -376,8 +376,9 @@ TEST_F(ControlWrappersTest, ValuesAreReadAsPlainDecimals)
         ASSERT_TRUE(box.SetText(c.text, false));
         double value = -99;
         EXPECT_EQ(box.GetDouble(value), c.readable) << WideToNarrow(c.text);
-        if (c.readable)
+        if (c.readable) {
             EXPECT_DOUBLE_EQ(value, c.value);
+        }
     }
     ASSERT_TRUE(box.SetText(u"42abc", false));
     EXPECT_EQ(box.GetIntegerValue(), 42);

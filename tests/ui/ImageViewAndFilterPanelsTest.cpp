@@ -112,8 +112,9 @@ TEST_F(ImageViewAndFilterPanelsTest, PicturesShrinkToFitCentredAndNeverGrow)
         ASSERT_TRUE(view.Compose().ToImage(pixels));
         auto blue = [&](int x, int y) { return pixels.pixels[(size_t(y) * pixels.width + x) * 4 + 2]; };
         EXPECT_EQ(blue((t.left + t.right) / 2, (t.top + t.bottom) / 2), 255);
-        if (t.top > 0)
+        if (t.top > 0) {
             EXPECT_EQ(blue(100, t.top - 1), 0);
+        }
         view.Destroy();
     }
 }

@@ -93,8 +93,9 @@ TEST_F(WebAddressTest, PagesOpenOrTheUserIsToldThatNothingCould)
         EXPECT_EQ(OpenWebAddress(owner, c.address), c.opened);
         const auto& texts = headless->MessageBoxTexts();
         ASSERT_EQ(texts.size(), boxes + (c.told ? 1u : 0u));
-        if (c.told)
+        if (c.told) {
             EXPECT_NE(texts.back().find(c.address), std::u16string::npos) << "the address is shown";
+        }
         EXPECT_EQ(Opened(root, c.argument), c.argument);
     }
     EXPECT_EQ(headless->PendingScripts(), 0u);
@@ -154,8 +155,9 @@ TEST_F(WebAddressTest, AHandlerThatFindsNoBrowserIsToldAfterwards)
         }
         const auto& texts = headless->MessageBoxTexts();
         ASSERT_EQ(texts.size(), boxes + (c.told ? 1u : 0u));
-        if (c.told)
+        if (c.told) {
             EXPECT_NE(texts.back().find(address), std::u16string::npos) << "the address is shown";
+        }
         EXPECT_EQ(headless->PendingScripts(), 0u);
     }
 }

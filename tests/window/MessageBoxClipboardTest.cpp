@@ -292,8 +292,9 @@ TEST_F(ClipboardTest, RegisteredNamesAndTheFormatsTheDesktopSees)
         const UINT id = RegisterClipboardFormatW(c.name);
         std::u16string seen;
         EXPECT_EQ(IsDesktopClipboardFormat(id, &seen), c.desktop);
-        if (c.desktop)
+        if (c.desktop) {
             EXPECT_EQ(seen, c.name);
+        }
     }
     EXPECT_FALSE(IsDesktopClipboardFormat(CF_UNICODETEXT));
 }

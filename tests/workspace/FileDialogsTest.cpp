@@ -285,8 +285,9 @@ TEST_F(FileDialogsTest, ExportPicksFileAndTypeThenWritesWithTheChosenOptions)
     EXPECT_EQ(GetNuboPreferences().export_dpi, 72);
     EXPECT_TRUE(GetNuboPreferences().export_svg_ds);
     ASSERT_TRUE(fs::exists(folder / "page.svg"));
-    if (RunProgram({"sh", "-c", "command -v xmllint >/dev/null"}) == 0)
+    if (RunProgram({"sh", "-c", "command -v xmllint >/dev/null"}) == 0) {
         EXPECT_EQ(RunProgram({"xmllint", "--noout", (folder / "page.svg").string()}), 0);
+    }
 }
 
 TEST_F(FileDialogsTest, PictureOptionsRefuseBadNumbersAndKeepWhatAPreviewRead)

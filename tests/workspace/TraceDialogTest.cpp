@@ -166,8 +166,9 @@ TEST_F(TraceDialogTest, DefaultsAreShownAndOutOfRangeValuesAreRefusedWithWhatWas
             if (!accepted)
                 headless->ScriptMessageBox(IDOK, u"Please enter a value between 1 and 255");
             EXPECT_EQ(dialog.SaveSettings(), accepted) << Utf16ToUtf8(text);
-            if (accepted)
+            if (accepted) {
                 EXPECT_EQ(params.maxColours, std::stoi(Utf16ToUtf8(text)));
+            }
         }
         EXPECT_EQ(params.mode, 1);
     });

@@ -106,8 +106,9 @@ TEST_F(WorkspaceHelpTest, DefaultLanguageFollowsTheMessageLocaleAndTheCodeWaitsF
     for (const Missing& m : missing) {
         SCOPED_TRACE(m.command);
         SelectLanguageResources(u"");
-        if (m.germanInUse)
+        if (m.germanInUse) {
             ASSERT_TRUE(LoadResourceLibrary(PathOf(german)));
+        }
         const size_t boxes = headless->MessageBoxTexts().size();
         headless->ScriptMessageBox(IDOK, m.says);
         EXPECT_FALSE(window->SetLanguage(m.command));

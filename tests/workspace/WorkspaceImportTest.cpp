@@ -364,8 +364,9 @@ TEST_F(WorkspaceImportTest, LaterPagesOfAPostScriptFileAreLeftOutAndSaid)
         EXPECT_TRUE(ImportChosen(folder / c.name));
         ASSERT_EQ(LayerCount(window->GetDocument()), ++layers);
         ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + (c.said ? 1 : 0));
-        if (c.said)
+        if (c.said) {
             EXPECT_EQ(headless->MessageBoxTexts().back(), c.said);
+        }
     }
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }

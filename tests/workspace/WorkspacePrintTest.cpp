@@ -336,8 +336,9 @@ TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenP
     EXPECT_EQ(queues, Words(lpstat, "printer ", 1)) << lpstat;
     std::string defaultQueue;
     const bool hasDefault = nubo::print::GetDefaultPrinter(defaultQueue);
-    if (hasDefault)
+    if (hasDefault) {
         EXPECT_EQ(std::vector<std::string>{defaultQueue}, Words(lpstat, "system default destination:", 3)) << lpstat;
+    }
 
     // Three pages: the dialog offers 1 to 3 and starts with 1 to 1.
     headless->ScriptDialog(263, [](HWND page) { SendMessageW(page, WM_COMMAND, IDOK, 0); }); // as proposed

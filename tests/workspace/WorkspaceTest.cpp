@@ -414,8 +414,9 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
         for (const WorkspaceCommandEntry& e : *table) {
             const bool own = std::find(std::begin(served), std::end(served), e.op) != std::end(served);
-            if (!own)
+            if (!own) {
                 EXPECT_TRUE(w.RunCommandOperation(e)) << e.id;
+            }
         }
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
@@ -1168,8 +1169,9 @@ TEST_F(WorkspaceTest, AStoredLanguageWithoutItsTranslationStartsInEnglishAndSays
             headless->ScriptMessageBox(IDOK, u"The program stays in English.");
         EXPECT_TRUE(CZR_NuboAppInit(u""));
         ASSERT_EQ(headless->MessageBoxTexts().size(), before + c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_NE(headless->MessageBoxTexts().back().find(u"(IT)"), std::u16string::npos);
+        }
         EXPECT_EQ(headless->PendingScripts(), 0u);
         EXPECT_FALSE(IsResourceLibraryLoaded());
         EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), c.stored);
@@ -1249,8 +1251,9 @@ TEST_F(WorkspaceTest, TheVersionCheckTellsOfANewerMinorVersionOnly)
         StartupVersionCheck check;
         EXPECT_EQ(check.Run(20000), c.notice);
         ASSERT_EQ(headless->MessageBoxTexts().size(), shown + (c.notice ? 1 : 0));
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(171u).GetText());
+        }
     }
 }
 
