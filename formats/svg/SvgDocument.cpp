@@ -1168,10 +1168,20 @@ void SvgTreeBuilder::HandOverTopLevel()
     if (document.m_earlyState != CZR_SvgDocument::EarlyState::Drawing ||
         document.m_elementCount - m_handedElements < kEarlyRunElements)
         return;
+    // The first hand-over, of everything read before the drawing began, goes in runs of its own
+    // size; its path data lies on the heap. Later ones share an arena, which only one run can hold.
+    const bool split = !m_pathArena;
     std::vector<std::unique_ptr<CZR_SvgElement>> run;
-    run.reserve(root->children.size() - m_handedChildren);
-    for (size_t i = m_handedChildren; i < root->children.size(); ++i)
+    size_t counted = 0;
+    for (size_t i = m_handedChildren; i < root->children.size(); ++i) {
         run.push_back(std::move(root->children[i]));
+        counted += run.back()->CountElements();
+        if (split && counted >= kEarlyRunElements && i + 1 < root->children.size()) {
+            document.m_early->Take(std::move(run), nullptr);
+            run.clear();
+            counted = 0;
+        }
+    }
     m_handedChildren = root->children.size();
     m_handedElements = document.m_elementCount;
     document.m_early->Take(std::move(run), std::move(m_pathArena));
