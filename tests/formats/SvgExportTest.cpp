@@ -218,8 +218,9 @@ TEST(SvgExportTest, ObjectsWithFontReferencesAreWritten)
     for (CZR_NuboObject* leaf : leaves)
         EXPECT_NEAR(48.0, BoxHeight(*leaf), 1e-3);
 
-    if (ProgramAvailable("rsvg-convert"))
+    if (ProgramAvailable("rsvg-convert")) {
         EXPECT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", (folder / "fonts.png").string(), (folder / "fonts.svg").string()}));
+    }
 }
 
 TEST(SvgExportTest, ReimportsToTheSameOutlinesAndKeepsOldFilesOnFailure)
@@ -241,8 +242,9 @@ TEST(SvgExportTest, ReimportsToTheSameOutlinesAndKeepsOldFilesOnFailure)
     EXPECT_NEAR(192.0, BoxWidth(*leaves[0]), 1e-3);
     EXPECT_NEAR(48.0, BoxHeight(*leaves[0]), 1e-3);
 
-    if (ProgramAvailable("rsvg-convert"))
+    if (ProgramAvailable("rsvg-convert")) {
         EXPECT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", (folder / "round.png").string(), (folder / "round.svg").string()}));
+    }
 
     // At the export's default of 72 to the inch the file comes back at its size too, read with the
     // importer's own default unit: the file says what its unit is.

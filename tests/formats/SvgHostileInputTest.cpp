@@ -343,9 +343,10 @@ TEST(SvgHostileInput, MutatedDocuments)
             }
         }
         std::unique_ptr<CZR_NuboObject> result = ImportSvgText(text, uint32_t(random() % 2) * kImportKeepPosition);
-        if (result)
+        if (result) {
             for (CZR_NuboObject* leaf : Leaves(result.get()))
                 ASSERT_TRUE(std::isfinite(leaf->GetCurveBox().minX) && std::isfinite(leaf->GetCurveBox().maxY)) << text;
+        }
         ++cases;
     }
     EXPECT_EQ(cases, 3000);

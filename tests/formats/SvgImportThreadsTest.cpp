@@ -112,8 +112,9 @@ void ExpectSameOnThreads(const std::string& svg, const char* what, bool apart, u
         SCOPED_TRACE(threads);
         const Imported many = Import(svg, threads, flags, source);
         EXPECT_EQ(many.apart, apart);
-        if (whileReading >= 0)
+        if (whileReading >= 0) {
             EXPECT_EQ(many.whileReading, whileReading == 1);
+        }
         EXPECT_EQ(many.idsTaken, one.idsTaken);
         EXPECT_EQ(many.changesCounted, one.changesCounted);
         // Compared whole: a difference shows as the first lines that differ.

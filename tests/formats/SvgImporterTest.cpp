@@ -43,8 +43,9 @@ protected:
     {
         std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(content, rootAttributes), flags);
         EXPECT_NE(result, nullptr) << content;
-        if (result)
+        if (result) {
             EXPECT_EQ(result->GetKind(), kObjectKindShape) << content;
+        }
         return result;
     }
 

@@ -158,8 +158,9 @@ TEST(SvgWriterObjects, RootUnitsAndValidity)
         EXPECT_NE(text.find("M 0.5 1 "), std::string::npos);
         EXPECT_EQ(header.viewBoxHeight, 40);
         const int status = RunProgram({"xmllint", "--noout", "--nonet", file.string()});
-        if (status != -1)
+        if (status != -1) {
             EXPECT_EQ(status, 0) << text;
+        }
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
 
@@ -178,8 +179,9 @@ TEST(SvgWriterObjects, ImagesAsPngDataOrReference)
               "<image  x=\"0\" y=\"0\" width=\"100\" height=\"100\" preserveAspectRatio=\"none\"  "
               "xlink:href=\"a&amp;b.png\"/>\n");
     const int status = RunProgram({"xmllint", "--noout", "--nonet", linkedFile.string()});
-    if (status != -1)
+    if (status != -1) {
         EXPECT_EQ(status, 0);
+    }
 
     CZR_Image image;
     const uint8_t pixels[6] = {255, 0, 0, 0, 0, 255};
