@@ -28,6 +28,14 @@ install(CODE [[
   endif()
   # file(INSTALL) puts DESTDIR in front of the folder itself.
   file(INSTALL DESTINATION "${NUBO_UDEV_RULES_DIR}" TYPE FILE FILES "${NUBO_UDEV_RULE}")
+  # The installed driver page names the one place this install put the rule.
+  set(page "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/nubovant/Drivers/install.html")
+  if(EXISTS "${page}")
+    file(READ "${page}" text)
+    string(REGEX REPLACE "<!--rule-->.*<!--/rule-->"
+           "<code>${NUBO_UDEV_RULES_DIR}/70-nubovant-cutters.rules</code>" text "${text}")
+    file(WRITE "${page}" "${text}")
+  endif()
 ]])
 
 # Installed straight onto this system (no DESTDIR, where packagers' triggers do it), the desktop's

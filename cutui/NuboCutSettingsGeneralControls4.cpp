@@ -14,7 +14,9 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/NuboControlCutPreviewData.h"
+#include "core/WideStringBuffer.h"
 #include "ui/framework/Dialog.h"
+#include "ui/framework/MessageBoxRequest.h"
 #include "ui/framework/PleaseWaitDialog.h"
 
 #include <algorithm>
@@ -864,8 +866,20 @@ bool CZR_NuboCutSettingsGeneralControls4::TestConnection()
     }
     if (testConnectionButton.GetWindow())
         testConnectionButton.Enable(false);
+    m_driver->testReport.clear();
     lastTestResult = RunConnectionTest(m_owner->GetWindow(), m_driver, m_document, testConnectionTimeoutMs);
     if (testConnectionButton.GetWindow())
         testConnectionButton.Enable(true);
+    // What was sent and what came of it, or why nothing was: a test that ends without a word
+    // leaves the user guessing whether it ran at all.
+    lastTestReport.clear();
+    if (lastTestResult == kConnectionTestDone) {
+        lastTestReport = m_driver->testReport;
+    } else if (lastTestResult == kConnectionTestTimedOut) {
+        const WideStringBuffer text(kTestTimedOutText);
+        lastTestReport = text.GetText() ? text.GetText() : u"";
+    }
+    if (!lastTestReport.empty())
+        MessageBoxText(m_owner->GetWindow(), u"Test Connection", u"%s", lastTestReport.c_str());
     return true;
 }

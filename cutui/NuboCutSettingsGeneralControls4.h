@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZR_NuboControlCutPreviewData;
@@ -139,6 +140,9 @@ public:
     // serial port was refused before the test (kConnectionTestPortRefused).
     int lastTestResult = 0;
     int testConnectionTimeoutMs = kTestConnectionTimeoutMs;
+    // What the last connection test told the user (empty: nothing).
+    std::u16string lastTestReport;
+    static constexpr unsigned kTestTimedOutText = 62027;
 
 protected:
     CZR_NuboDevice* m_driver;

@@ -43,8 +43,9 @@ std::unique_ptr<NuboPrintJob> CZR_NuboPrintDialog::Run(HWND owner)
     choice.printer = Utf8ToUtf16(first);
     choice.minPage = 1;
     choice.maxPage = m_pageCount;
-    choice.fromPage = 1;
-    choice.toPage = 1;
+    if (m_currentPage >= 1 && m_currentPage <= m_pageCount)
+        choice.currentPage = m_currentPage;
+    choice.fromPage = choice.toPage = std::max(1, choice.currentPage);
     choice.copies = 1;
     for (size_t i = 0; i < 3; ++i) {
         WideStringBuffer label(kOptionLabels[i]);
@@ -67,7 +68,15 @@ std::unique_ptr<NuboPrintJob> CZR_NuboPrintDialog::Run(HWND owner)
             return nullptr;
         }
     } else {
-        job->dc = nubo::print::CreatePrinterDCFor(job->printer, detail);
+        nubo::print::PrintPaper paper;
+        paper.widthPt = choice.paperWidthPt;
+        paper.heightPt = choice.paperHeightPt;
+        paper.leftPt = choice.marginLeftPt;
+        paper.topPt = choice.marginTopPt;
+        paper.rightPt = choice.marginRightPt;
+        paper.bottomPt = choice.marginBottomPt;
+        paper.ppdName = choice.paperPpdName;
+        job->dc = nubo::print::CreatePrinterDCFor(job->printer, paper, detail);
         if (!job->dc) {
             MessageBoxError(owner, kErrorCaption, kQueueFailedText, choice.printer.c_str(),
                             Utf8ToUtf16(detail).c_str());

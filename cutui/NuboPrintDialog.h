@@ -38,11 +38,13 @@ public:
 
     // preferred: the queue shown first when the print system has it (else its default queue);
     // options: how the three boxes start; pageCount: the pages offered (1 to pageCount, starting
-    // with 1 to 1).
+    // with the current page, else 1 to 1).
     CZR_NuboPrintDialog(std::string preferred, const std::array<bool, 3>& options, int pageCount);
 
     // The file that printing to a file proposes (a full path: the folder it starts in and the name).
     void SetProposedFile(std::u16string path) { m_proposedFile = std::move(path); }
+    // The page the user is on (counted from 1): what prints unless the user chooses other pages.
+    void SetCurrentPage(int page) { m_currentPage = page; }
 
     // Runs modally over owner. The job when the user chose Print on a queue whose page could be
     // read, or chose a file; null when cancelled, and null after telling the user which queue (or
@@ -55,6 +57,7 @@ public:
 
 private:
     std::u16string m_proposedFile;
+    int m_currentPage = 0;
     std::string m_preferred;
     std::array<bool, 3> m_options;
     int m_pageCount;

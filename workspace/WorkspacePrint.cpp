@@ -9,6 +9,7 @@
 #include "core/FilePath.h"
 #include "core/GraphicsContext.h"
 #include "core/TextConversion.h"
+#include "core/WideStringBuffer.h"
 #include "cutjob/export/NuboImageExporter.h"
 #include "cutters/Cutter.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
@@ -42,6 +43,12 @@ constexpr unsigned kRegMarksOutsideTemplate = 564;
 constexpr unsigned kPrintFailedText = 62002;
 constexpr unsigned kPaperTooSmallCaption = 62013;
 constexpr unsigned kPaperTooSmallText = 62014;
+constexpr unsigned kEdgeLeft = 62015;
+constexpr unsigned kEdgeTop = 62016;
+constexpr unsigned kEdgeRight = 62017;
+constexpr unsigned kEdgeBottom = 62018;
+constexpr unsigned kEdgeOne = 62019;
+constexpr unsigned kEdgeMany = 62020;
 constexpr uint32_t kPrintOutlines = 1;
 constexpr uint32_t kPrintFills = 2;
 constexpr uint32_t kPrintFlagRegMarks = 8;
@@ -114,6 +121,29 @@ PathBox DesignOnPaper(const PathBox& design, const CZR_NuboDocument& document, b
         return design;
     const double matHeight = document.GetMatHeight() / 1000.0;
     return PathBox{matHeight - design.maxY, design.minX, matHeight - design.minY, design.maxX};
+}
+
+// Whether the job's printer writes files, which always get the page as a picture.
+bool PrinterWritesFiles(const NuboPrintJob& job)
+{
+    std::string lower = job.printer;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("pdf") != std::string::npos || lower.find("write") != std::string::npos;
+}
+
+// The pages the job prints: the range the dialog chose, else (a job asked for directly, or a
+// project of one page) the current page.
+std::vector<CZR_NuboPage*> PagesOfJob(const CZR_NuboDocument& document, const NuboPrintJob& job)
+{
+    std::vector<CZR_NuboPage*> pages;
+    const auto& documentPages = document.GetPages();
+    if (job.fromPage >= 1 && job.toPage >= job.fromPage && static_cast<size_t>(job.toPage) <= documentPages.size() &&
+        documentPages.size() > 1)
+        for (int number = job.fromPage; number <= job.toPage; ++number)
+            pages.push_back(documentPages[static_cast<size_t>(number - 1)].get());
+    else if (document.GetCurrentPage())
+        pages.push_back(document.GetCurrentPage());
+    return pages;
 }
 
 std::u16string Inches(double value)
@@ -198,6 +228,8 @@ bool CZR_NuboWorkspaceUI::RunPrintDialog(CZR_NuboDocument* document, uint32_t fl
     CZR_NuboPrintDialog dialog(m_printer.GetPrinterName().ToUtf8String(), {false, marks && marks->show, false}, pages);
     // Printing to a file proposes the user's documents folder, never the folder the program was
     // started in.
+    if (document)
+        dialog.SetCurrentPage(document->GetCurrentPageIndex() + 1);
     FilePath proposed;
     if (document && proposed.SetInSpecialFolder(Utf8ToUtf16(JobTitle(*document) + ".pdf").c_str(), CSIDL_PERSONAL))
         dialog.SetProposedFile(proposed.GetString());
@@ -245,13 +277,28 @@ bool CZR_NuboWorkspaceUI::DesignFitsPaper(const CZR_NuboDocument& document, CZR_
     PrinterDeviceCaps caps;
     if (!GetPrinterDeviceCaps(job.dc, caps) || caps.logPixelsX <= 0 || caps.logPixelsY <= 0)
         return true; // printing itself says what is wrong
+    // Measured as PrintPage will print: the same pages, a picture where it prints one (pictures
+    // print as the mat lies; vectors of a horizontal mat a quarter turn).
+    if (PrinterWritesFiles(job))
+        flags |= kPrintRaster;
+    const bool raster = (flags & kPrintRaster) || HasPatternFill(page.GetRoot());
+    const bool turned = !raster && document.GetOrientation() != kMatVertical;
     PathBox design;
     bool measured = false;
     if (flags & kPrintSelection) {
         for (CZR_NuboObject* object : page.GetSelection().GetObjects())
             measured = MergeDrawnBounds(object, design, measured);
     } else {
-        measured = MergeDrawnBounds(page.GetRoot(), design, false);
+        for (CZR_NuboPage* printed : PagesOfJob(document, job)) {
+            PathBox box;
+            if (!MergeDrawnBounds(printed->GetRoot(), box, false))
+                continue;
+            if (measured)
+                design.Merge(box);
+            else
+                design = box;
+            measured = true;
+        }
     }
     if (!measured)
         return true;
@@ -259,24 +306,41 @@ bool CZR_NuboWorkspaceUI::DesignFitsPaper(const CZR_NuboDocument& document, CZR_
     design.minY /= kUnitsPerInch;
     design.maxX /= kUnitsPerInch;
     design.maxY /= kUnitsPerInch;
-    // Pictures print as the mat lies; vectors of a horizontal mat a quarter turn.
-    const bool raster = (flags & kPrintRaster) || HasPatternFill(page.GetRoot());
-    const PathBox onPaper = DesignOnPaper(design, document, !raster && document.GetOrientation() != kMatVertical);
+    const PathBox onPaper = DesignOnPaper(design, document, turned);
     const double left = double(caps.physicalOffsetX) / caps.logPixelsX;
     const double top = double(caps.physicalOffsetY) / caps.logPixelsY;
     const double right = left + double(caps.horzRes) / caps.logPixelsX;
     const double bottom = top + double(caps.vertRes) / caps.logPixelsY;
     // A hundredth of an inch of rounding is no reason to ask.
     constexpr double kSlack = 0.01;
-    if (onPaper.minX >= left - kSlack && onPaper.minY >= top - kSlack && onPaper.maxX <= right + kSlack &&
-        onPaper.maxY <= bottom + kSlack)
+    // The edges of the printable area the design reaches past, as the paper lies.
+    std::vector<unsigned> edges;
+    if (onPaper.minX < left - kSlack)
+        edges.push_back(kEdgeLeft);
+    if (onPaper.minY < top - kSlack)
+        edges.push_back(kEdgeTop);
+    if (onPaper.maxX > right + kSlack)
+        edges.push_back(kEdgeRight);
+    if (onPaper.maxY > bottom + kSlack)
+        edges.push_back(kEdgeBottom);
+    if (edges.empty())
         return true;
+    std::u16string named;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i > 0)
+            named += i + 1 == edges.size() ? u" and " : u", ";
+        WideStringBuffer edge(edges[i]);
+        named += edge.GetText() ? edge.GetText() : u"";
+    }
+    WideStringBuffer noun(edges.size() == 1 ? kEdgeOne : kEdgeMany);
+    if (noun.GetText() && *noun.GetText())
+        named += u" " + std::u16string(noun.GetText());
     const std::u16string where = Utf8ToUtf16(job.outputFile.empty() ? job.printer : job.outputFile);
     int32_t answer = IDCANCEL;
     auto request = std::make_unique<MessageBoxRequest>(m_window, MB_OKCANCEL | MB_ICONEXCLAMATION, nullptr, &answer);
     MessageBoxWithRequest(std::move(request), kPaperTooSmallCaption, kPaperTooSmallText,
                           Inches(design.maxX - design.minX).c_str(), Inches(design.maxY - design.minY).c_str(),
-                          where.c_str(), Inches(right - left).c_str(), Inches(bottom - top).c_str());
+                          named.c_str(), where.c_str(), Inches(right - left).c_str(), Inches(bottom - top).c_str());
     return answer == IDOK;
 }
 
@@ -294,23 +358,13 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
         MessageBoxError(m_window, kErrorCaption, kPrintFailedText, where.c_str());
         return false;
     }
-    std::string lower = job->printer;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    // Printers that write files always get the picture.
-    if (lower.find("pdf") != std::string::npos || lower.find("write") != std::string::npos)
+    if (PrinterWritesFiles(*job))
         flags |= kPrintRaster;
     const bool raster = (flags & kPrintRaster) || HasPatternFill(page->GetRoot());
 
     // The pages the dialog chose, each a page of the job; a job asked for directly prints the
     // current page.
-    std::vector<CZR_NuboPage*> pages;
-    const auto& documentPages = document->GetPages();
-    if (job->fromPage >= 1 && job->toPage >= job->fromPage && static_cast<size_t>(job->toPage) <= documentPages.size() &&
-        documentPages.size() > 1)
-        for (int number = job->fromPage; number <= job->toPage; ++number)
-            pages.push_back(documentPages[static_cast<size_t>(number - 1)].get());
-    else
-        pages.push_back(page);
+    const std::vector<CZR_NuboPage*> pages = PagesOfJob(*document, *job);
 
     // Every page drawn below, raster or vector, becomes a page of this one job.
     std::string detail;

@@ -1,5 +1,7 @@
 #include "devices/base/NuboDevice.h"
 
+#include "core/WideStringBuffer.h"
+
 #include "core/FilePath.h"
 #include "core/NuboProgress.h"
 #include "cutjob/NuboCutJob.h"
@@ -252,6 +254,40 @@ void CZR_NuboDevice::CloseOutputFile()
         std::fclose(outputFile);
         outputFile = nullptr;
     }
+}
+
+bool CZR_NuboDevice::TestConnection(CZR_NuboDocument*)
+{
+    SetTestReport(kTestNotOffered);
+    return false;
+}
+
+void CZR_NuboDevice::SetTestReport(unsigned textId)
+{
+    // The drivers also run where no string table is loaded (a cut from the command line, the
+    // tests): the words are never lost for that.
+    static const struct {
+        unsigned id;
+        const char16_t* text;
+    } kFallbacks[] = {
+        {kTestMoveSent,
+         u"A move of a quarter inch and back, with the tool up, was sent to the cutter. If its head did not move, check the cable, the port and that the power is turned on."},
+        {kTestStatusAnswered,
+         u"The cutter answered the status query: the connection works."},
+        {kTestNotOpened,
+         u"The cutter could not be opened on its connection. Check the cable, the port and that the power is turned on."},
+        {kTestNotWritten,
+         u"The connection was opened, but the test could not be written to it. Check the cable and the port."},
+        {kTestNoAnswer,
+         u"The status query was sent, but the cutter did not answer within three seconds. Check the cable, the port's settings and that the power is turned on."},
+        {kTestNotOffered,
+         u"Nothing was sent: the commands of this cutter offer no test that leaves the material untouched. Use a test cut to check the connection."},
+    };
+    const WideStringBuffer text(textId);
+    testReport = text.GetText() ? text.GetText() : u"";
+    for (const auto& fallback : kFallbacks)
+        if (testReport.empty() && fallback.id == textId)
+            testReport = fallback.text;
 }
 
 void CZR_NuboDevice::GetPosition(double* x, double* y)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 class CZR_Image;
 class CZR_NuboCommandBuilderBase;
@@ -112,9 +113,20 @@ public:
     virtual void GetPosition(double* x, double* y);
     virtual bool TestCut(CZR_NuboDocument* /*document*/) { return false; }
     virtual bool TestCut2(CZR_NuboDocument* /*document*/) { return false; }
-    // Moves the head a little without lowering the tool, so the user sees the cutter answer;
-    // drivers that cannot do that report false.
-    virtual bool TestConnection(CZR_NuboDocument* /*document*/) { return false; }
+    // Sends the cutter the harmless test its commands offer (a move without lowering the tool, a
+    // status query), so the user sees or hears it answer; false when nothing could be sent or the
+    // cutter did not answer. Either way testReport then says, for the user, what was sent or why
+    // nothing was. Drivers whose commands offer no such test send nothing and say so.
+    virtual bool TestConnection(CZR_NuboDocument* document);
+    std::u16string testReport;
+    // The connection test's reports, from the string table.
+    static constexpr unsigned kTestMoveSent = 62021;
+    static constexpr unsigned kTestStatusAnswered = 62022;
+    static constexpr unsigned kTestNotOpened = 62023;
+    static constexpr unsigned kTestNotWritten = 62024;
+    static constexpr unsigned kTestNoAnswer = 62025;
+    static constexpr unsigned kTestNotOffered = 62026;
+    void SetTestReport(unsigned textId);
     virtual void HookD() {}
     virtual void HookE() {}
     virtual bool LoadFirmware(const FilePath* /*file*/) { return false; }

@@ -141,6 +141,7 @@ bool CZR_NuboDeviceHpgl::TestConnection(CZR_NuboDocument* testDocument)
     m_writeFailed = false;
     if (!settings || !FindDevice() || !finder->Open(settings->comm_params)) {
         status = kStatusNotFound;
+        SetTestReport(kTestNotOpened);
         return false;
     }
     opened = 1;
@@ -152,6 +153,7 @@ bool CZR_NuboDeviceHpgl::TestConnection(CZR_NuboDocument* testDocument)
     PenUp(0, 0);
     Flush();
     const bool answered = status == kStatusOk && !m_writeFailed;
+    SetTestReport(answered ? kTestMoveSent : kTestNotWritten);
     Close();
     opened = 0;
     return answered;

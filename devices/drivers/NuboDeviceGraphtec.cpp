@@ -195,6 +195,35 @@ bool CZR_NuboDeviceCraftCutter::WaitReady()
     return false;
 }
 
+bool CZR_NuboDeviceCraftCutter::TestConnection(CZR_NuboDocument* testDocument)
+{
+    document = testDocument;
+    status = kStatusOk;
+    CZR_NuboCutterSettings* settings = GetSettings();
+    const bool wasOpen = opened != 0;
+    if (!wasOpen && (!settings || !FindDevice() || !OpenPort(settings->comm_params))) {
+        status = kStatusNotFound;
+        SetTestReport(kTestNotOpened);
+        return false;
+    }
+    const uint8_t query[2] = {0x1B, 0x05};
+    int written = 0;
+    bool answered = false;
+    if (!WriteBytes(query, 2, &written)) {
+        SetTestReport(kTestNotWritten);
+    } else {
+        // A short wait of its own: a job's wait for the cutter may last minutes.
+        const int jobLimit = replyTimeLimitMs;
+        replyTimeLimitMs = testReplyLimitMs;
+        answered = WaitReady();
+        replyTimeLimitMs = jobLimit;
+        SetTestReport(answered ? kTestStatusAnswered : kTestNoAnswer);
+    }
+    if (!wasOpen)
+        ClosePort();
+    return answered;
+}
+
 bool CZR_NuboDeviceCraftCutter::Close()
 {
     CZR_NuboDevice::Close();
@@ -305,6 +334,40 @@ bool CZR_NuboDeviceGraphtec::Connect(CZR_NuboDocument* page, CZR_NuboProgress* j
     }
     opened = 1;
     return true;
+}
+
+bool CZR_NuboDeviceGraphtec::TestConnection(CZR_NuboDocument* testDocument)
+{
+    CZR_NuboCutterSettings* settings = GetSettings();
+    if (!settings || !FindDevice()) {
+        status = kStatusNotFound;
+        SetTestReport(kTestNotOpened);
+        return false;
+    }
+    // Finding the cutter tells which language it speaks.
+    const Language language = CurrentLanguage();
+    if (language == kCraft)
+        return CZR_NuboDeviceCraftCutter::TestConnection(testDocument);
+    document = testDocument;
+    status = kStatusOk;
+    if (!OpenPort(settings->comm_params)) {
+        status = kStatusNotFound;
+        SetTestReport(kTestNotOpened);
+        return false;
+    }
+    // A quarter inch along the first axis and back, in the steps of 1/508 inch the jobs use.
+    constexpr int kQuarterInch = 127;
+    commandBuffer.clear();
+    if (language == kHpgl) {
+        AppendText("PU%d,0;PU0,0;", kQuarterInch);
+    } else {
+        AppendCommand("M0,%d", kQuarterInch);
+        AppendCommand("M0,0");
+    }
+    const bool sent = SendBuffer();
+    SetTestReport(sent ? kTestMoveSent : kTestNotWritten);
+    ClosePort();
+    return sent;
 }
 
 bool CZR_NuboDeviceGraphtec::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)

@@ -52,6 +52,10 @@ public:
 
     bool Close() override;
     CZR_NuboContinuousJog* GetContinuousJog() override { return this; }
+    // The status query, which every craft cutter answers ('0' when ready).
+    bool TestConnection(CZR_NuboDocument* document) override;
+    // How long the connection test waits for the answer.
+    int testReplyLimitMs = 3000;
 
     // Appends the text; with the terminator, ETX follows it.
     void Append(const std::string& text) { commandBuffer += text; }
@@ -120,6 +124,9 @@ public:
     bool FindDevice() override;
     bool Connect(CZR_NuboDocument* page, CZR_NuboProgress* jobProgress) override;
     bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress) override;
+    // In HP-GL and GP-GL a move with the tool up and back (neither has a status query every
+    // model answers); in the craft commands the status query.
+    bool TestConnection(CZR_NuboDocument* document) override;
     bool ReadRegMarks(CZR_NuboRegMarksBase* marks) override;
     void AdjustOriginForMarks() override;
 

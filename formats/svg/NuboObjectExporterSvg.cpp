@@ -31,6 +31,8 @@ namespace {
 
 using namespace svgtk;
 
+constexpr double kCssPixelsPerInch = 96.0;
+
 // The namespace of the program's own attributes on the root element.
 constexpr const char* kNamespaceDeclaration = "xmlns:nubo=\"https://nubovant.org/namespaces/nubovant\"";
 
@@ -142,6 +144,7 @@ bool CZR_NuboObjectExporterSvg::WriteDocument(const FilePath& path, double width
                                               bool marks)
 {
     CZR_SvgHeader header;
+    double pixelsPerInch = m_used.resolution;
     switch (m_used.unitOrOrigin) {
     case 1:
         header.width = widthInches;
@@ -156,12 +159,18 @@ bool CZR_NuboObjectExporterSvg::WriteDocument(const FilePath& path, double width
         header.height = heightInches * 25.4;
         break;
     default:
-        header.width = widthInches * m_used.resolution;
-        header.height = heightInches * m_used.resolution;
+        // The size in CSS px, 96 to the inch, as the standard and its readers take px; the user
+        // unit inside (the viewBox) stays at the resolution chosen, which the viewBox maps onto
+        // that size. Design Space takes px at 72 to the inch, and its files are written for it.
+        pixelsPerInch = m_used.designSpaceCompatible ? m_used.resolution : kCssPixelsPerInch;
+        header.width = widthInches * pixelsPerInch;
+        header.height = heightInches * pixelsPerInch;
         break;
     }
-    header.viewBoxFactor = m_viewBoxFactor;
-    header.resolution = static_cast<int>(m_used.resolution);
+    header.viewBoxFactor = m_used.unitOrOrigin >= 1 && m_used.unitOrOrigin <= 3 ? m_viewBoxFactor
+                                                                                : m_used.resolution / pixelsPerInch;
+    // What one px of the root's size is for our own reader.
+    header.resolution = static_cast<int>(pixelsPerInch);
     header.unit = m_used.unitOrOrigin;
 
     CZR_SvgWriter writer;
@@ -349,6 +358,27 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
             object->GetStrokeColor(colour);
         SetColour(style->stroke, colour);
         style->flags |= CZR_SvgStyle::kStroke;
+    }
+    if (style->flags & CZR_SvgStyle::kStroke) {
+        // The line as the model draws it, so that a reader (ours too) draws the same line.
+        double width = 0;
+        object->GetStrokeWidth(width);
+        if (std::isfinite(width) && width > 0) {
+            style->strokeWidth = width * m_scale;
+            style->flags |= CZR_SvgStyle::kStrokeWidth;
+        }
+        int32_t cap = 0, join = 0;
+        double miter = 0;
+        object->GetLineCap(cap);
+        object->GetLineJoin(join);
+        object->GetMiterLimit(miter);
+        style->lineCap = cap;
+        style->lineJoin = join;
+        style->flags |= CZR_SvgStyle::kLineCap | CZR_SvgStyle::kLineJoin;
+        if (std::isfinite(miter) && miter >= 1) {
+            style->miterLimit = miter;
+            style->flags |= CZR_SvgStyle::kMiterLimit;
+        }
     }
     int32_t fillType = kFillNone;
     object->GetFillType(fillType);

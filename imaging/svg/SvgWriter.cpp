@@ -118,7 +118,21 @@ void CZR_SvgStyle::Write(CZR_SvgWriter& writer)
     }
     if (flags & kStrokeWidth) {
         writer.WriteText("stroke-width:");
-        writer.WriteInt(strokeWidth);
+        writer.WriteDouble(strokeWidth);
+        writer.WriteText(";");
+    }
+    if ((flags & kLineCap) && lineCap >= 0 && lineCap <= 2) {
+        static const char* const caps[] = {"butt", "round", "square"};
+        writer.WriteText(std::string("stroke-linecap:") + caps[lineCap] + ";");
+    }
+    if ((flags & kLineJoin) && lineJoin >= 0 && lineJoin <= 2) {
+        static const char* const joins[] = {"miter", "round", "bevel"};
+        writer.WriteText(std::string("stroke-linejoin:") + joins[lineJoin] + ";");
+    }
+    // SVG refuses a miter limit below 1.
+    if ((flags & kMiterLimit) && miterLimit >= 1) {
+        writer.WriteText("stroke-miterlimit:");
+        writer.WriteDouble(miterLimit);
         writer.WriteText(";");
     }
     if (flags & kFontSize) {

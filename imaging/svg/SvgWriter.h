@@ -67,13 +67,19 @@ public:
         kFontSize = 0x10,
         kDashArray = 0x20,
         kGradientFill = 0x40,
+        kLineCap = 0x80,
+        kLineJoin = 0x100,
+        kMiterLimit = 0x200,
     };
     void Write(CZR_SvgWriter& writer) override;
 
     int flags = 0;
     uint8_t fill[3] = {255, 255, 255};
     uint8_t stroke[3] = {0, 0, 0};
-    int strokeWidth = 1;
+    double strokeWidth = 1;
+    int lineCap = 0; // butt, round, square
+    int lineJoin = 0; // miter, round, bevel
+    double miterLimit = 4;
     const CZR_SvgGradient* gradient = nullptr;
     std::u16string fontFamily;
     std::vector<double> dashes;

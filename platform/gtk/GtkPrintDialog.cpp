@@ -27,9 +27,11 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
     GtkPrintSettings* settings = gtk_print_settings_new();
     if (!choice.printer.empty())
         gtk_print_settings_set_printer(settings, nubogtk::Utf8(choice.printer).c_str());
-    gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+    // The page the user is on is what prints unless the user asks for others; the range box
+    // still starts with it, for a user who switches to "Pages".
     GtkPageRange range{choice.fromPage - 1, choice.toPage - 1};
     gtk_print_settings_set_page_ranges(settings, &range, 1);
+    gtk_print_settings_set_print_pages(settings, choice.currentPage > 0 ? GTK_PRINT_PAGES_CURRENT : GTK_PRINT_PAGES_RANGES);
     gtk_print_settings_set_n_copies(settings, choice.copies);
     // "Print to File" starts in the folder and with the name the caller proposes, rather than in
     // the folder the program was started from.
@@ -49,11 +51,16 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
         g_free(folder);
         g_free(name);
     }
+    // The current page first: the settings' "Current Page" is taken only once there is one.
+    if (choice.currentPage > 0)
+        gtk_print_unix_dialog_set_current_page(print, choice.currentPage - 1);
     gtk_print_unix_dialog_set_settings(print, settings);
     gtk_print_unix_dialog_set_manual_capabilities(
         print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
                                                  GTK_PRINT_CAPABILITY_GENERATE_PDF | GTK_PRINT_CAPABILITY_GENERATE_PS));
-    gtk_print_unix_dialog_set_embed_page_setup(print, FALSE);
+    // The paper and its orientation are chosen on the dialog's own Page Setup tab, and the page
+    // is printed on what was chosen there.
+    gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 12);
@@ -87,12 +94,22 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
                 choice.outputFormat = format && (std::strcmp(format, "ps") == 0 || std::strcmp(format, "svg") == 0)
                                           ? format
                                           : "pdf";
-                if (GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(print)) {
-                    choice.paperWidthPt = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);
-                    choice.paperHeightPt = gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS);
-                }
             }
             g_free(path);
+        }
+        if (GtkPageSetup* setup = confirmed ? gtk_print_unix_dialog_get_page_setup(print) : nullptr) {
+            choice.paperWidthPt = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);
+            choice.paperHeightPt = gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS);
+            // A file has no printer's margins: the whole sheet is drawn on.
+            if (!gtk_printer_is_virtual(printer)) {
+                choice.marginLeftPt = gtk_page_setup_get_left_margin(setup, GTK_UNIT_POINTS);
+                choice.marginTopPt = gtk_page_setup_get_top_margin(setup, GTK_UNIT_POINTS);
+                choice.marginRightPt = gtk_page_setup_get_right_margin(setup, GTK_UNIT_POINTS);
+                choice.marginBottomPt = gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_POINTS);
+                if (GtkPaperSize* paper = gtk_page_setup_get_paper_size(setup))
+                    if (const char* ppd = gtk_paper_size_get_ppd_name(paper))
+                        choice.paperPpdName = ppd;
+            }
         }
         if (confirmed) {
             choice.printer = nubogtk::Utf16(name);
@@ -111,6 +128,9 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
                         choice.toPage = to + 1;
                     }
                     g_free(ranges);
+                } else if (gtk_print_settings_get_print_pages(chosen) == GTK_PRINT_PAGES_CURRENT &&
+                           choice.currentPage > 0) {
+                    choice.fromPage = choice.toPage = choice.currentPage;
                 } else {
                     choice.fromPage = choice.minPage;
                     choice.toPage = choice.maxPage;

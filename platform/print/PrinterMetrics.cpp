@@ -18,6 +18,7 @@
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace nubo::print {
 
@@ -130,16 +132,74 @@ struct PendingJob {
     std::string path; // the pages as they are written
     std::string target; // set: the file they go to; empty: the queue
     std::string title = "Nubovant";
+    std::string media;
     int copies = 1;
     bool aborted = false;
     bool handedOver = false;
+    // The pages' file, written through a buffer of our own so that every failed write (a full
+    // disk, a quota, a file size limit) is seen: the first one's errno, 0 while none failed.
+    int fd = -1;
+    int writeError = 0;
+    std::vector<unsigned char> buffer;
 };
+
+constexpr size_t kJobBufferBytes = 64 * 1024;
+
+bool FlushJob(PendingJob& job)
+{
+    size_t at = 0;
+    while (job.writeError == 0 && at < job.buffer.size()) {
+        const ssize_t written = ::write(job.fd, job.buffer.data() + at, job.buffer.size() - at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            job.writeError = written < 0 ? errno : EIO;
+        else
+            at += static_cast<size_t>(written);
+    }
+    job.buffer.clear();
+    return job.writeError == 0;
+}
+
+cairo_status_t WriteJobBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* job = static_cast<PendingJob*>(closure);
+    if (job->writeError != 0 || job->fd < 0)
+        return CAIRO_STATUS_WRITE_ERROR;
+    job->buffer.insert(job->buffer.end(), data, data + length);
+    if (job->buffer.size() >= kJobBufferBytes && !FlushJob(*job))
+        return CAIRO_STATUS_WRITE_ERROR;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Writes what is buffered, makes it durable and closes the file; false with why in detail when any
+// write of it failed (then nothing may take the file's place).
+bool CloseJobFile(PendingJob& job, std::string& detail)
+{
+    if (job.fd < 0)
+        return job.writeError == 0;
+    bool written = FlushJob(job);
+    if (written && !job.target.empty() && ::fsync(job.fd) != 0 && errno != EINVAL && errno != EROFS) {
+        job.writeError = errno;
+        written = false;
+    }
+    if (::close(job.fd) != 0 && written && errno != EINTR) {
+        job.writeError = errno;
+        written = false;
+    }
+    job.fd = -1;
+    if (!written)
+        detail = std::strerror(job.writeError);
+    return written;
+}
 
 bool HandOver(PendingJob& job, std::string& detail)
 {
     job.handedOver = true;
+    if (!CloseJobFile(job, detail))
+        return false;
     if (job.target.empty())
-        return PrintPdfFile(job.printer, job.path, job.title, detail, job.copies);
+        return PrintPdfFile(job.printer, job.path, job.title, detail, job.copies, job.media);
     if (::rename(job.path.c_str(), job.target.c_str()) != 0) {
         detail = std::strerror(errno);
         return false;
@@ -153,6 +213,8 @@ void SubmitJob(void* data)
     std::string detail;
     if (!job->aborted && !job->handedOver)
         (void)HandOver(*job, detail);
+    if (job->fd >= 0)
+        ::close(job->fd);
     ::unlink(job->path.c_str());
     delete job;
 }
@@ -242,6 +304,50 @@ HDC CreatePrinterDCFor(const std::string& printer, std::string& detail)
     }
     cupsFreeDests(1, dest);
     caps.printer = printer;
+    HDC dc = CreatePrinterDC(caps);
+    if (!dc)
+        detail = "its page could not be set up";
+    return dc;
+}
+
+HDC CreatePrinterDCFor(const std::string& printer, const PrintPaper& paper, std::string& detail)
+{
+    if (!(paper.widthPt > 0) || !(paper.heightPt > 0))
+        return CreatePrinterDCFor(printer, detail);
+    // Ten metres is past any sheet a printer takes; margins must leave some of it.
+    constexpr double kLongestPt = 10000 / 25.4 * kPointsPerInch;
+    const double across = paper.widthPt - paper.leftPt - paper.rightPt;
+    const double down = paper.heightPt - paper.topPt - paper.bottomPt;
+    if (paper.widthPt > kLongestPt || paper.heightPt > kLongestPt || !(paper.leftPt >= 0) || !(paper.topPt >= 0) ||
+        !(paper.rightPt >= 0) || !(paper.bottomPt >= 0) || !(across > 0) || !(down > 0)) {
+        detail = "the paper chosen leaves nothing to print on";
+        return nullptr;
+    }
+    HDC queue = CreatePrinterDCFor(printer, detail);
+    if (!queue)
+        return nullptr;
+    PrinterDeviceCaps caps;
+    const bool known = GetPrinterDeviceCaps(queue, caps);
+    DeletePrinterDC(queue);
+    if (!known) {
+        detail = "its page could not be set up";
+        return nullptr;
+    }
+    caps.physicalWidth = Dots(paper.widthPt, caps.logPixelsX);
+    caps.physicalHeight = Dots(paper.heightPt, caps.logPixelsY);
+    caps.physicalOffsetX = Dots(paper.leftPt, caps.logPixelsX);
+    caps.physicalOffsetY = Dots(paper.topPt, caps.logPixelsY);
+    caps.horzRes = std::max(1, Dots(across, caps.logPixelsX));
+    caps.vertRes = std::max(1, Dots(down, caps.logPixelsY));
+    // The queue is asked for the sheet by the name its PPD gives it, else by its size, which the
+    // scheduler matches to a paper it has (the page's orientation is the scheduler's to turn).
+    caps.media = paper.ppdName;
+    if (caps.media.empty()) {
+        const double shortPt = std::min(paper.widthPt, paper.heightPt), longPt = std::max(paper.widthPt, paper.heightPt);
+        if (pwg_media_t* media = pwgMediaForSize(static_cast<int>(std::lround(shortPt / kPointsPerInch * 2540)),
+                                                 static_cast<int>(std::lround(longPt / kPointsPerInch * 2540))))
+            caps.media = media->pwg;
+    }
     HDC dc = CreatePrinterDC(caps);
     if (!dc)
         detail = "its page could not be set up";
@@ -357,33 +463,36 @@ cairo_surface_t* MakeJobSurface(HDC printer, std::string& detail)
         detail = std::strerror(errno);
         return nullptr;
     }
-    ::close(fd);
+    auto* job = new PendingJob{caps.printer, path, caps.outputFile};
+    job->media = caps.media;
+    job->fd = fd;
     // The page is the whole paper in points; the caller draws in dots from the printable area's corner.
     const double widthPt = caps.physicalWidth * kPointsPerInch / caps.logPixelsX;
     const double heightPt = caps.physicalHeight * kPointsPerInch / caps.logPixelsY;
     cairo_surface_t* surface = nullptr;
     if (caps.outputFormat == "ps")
-        surface = cairo_ps_surface_create(path.c_str(), widthPt, heightPt);
+        surface = cairo_ps_surface_create_for_stream(WriteJobBytes, job, widthPt, heightPt);
     else if (caps.outputFormat == "svg")
-        surface = cairo_svg_surface_create(path.c_str(), widthPt, heightPt);
+        surface = cairo_svg_surface_create_for_stream(WriteJobBytes, job, widthPt, heightPt);
     else
-        surface = cairo_pdf_surface_create(path.c_str(), widthPt, heightPt);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        detail = cairo_status_to_string(cairo_surface_status(surface));
+        surface = cairo_pdf_surface_create_for_stream(WriteJobBytes, job, widthPt, heightPt);
+    const auto refuse = [&](const char* why) {
+        detail = why;
+        // The surface still writes into the job as it goes: it goes first.
+        job->aborted = true;
         cairo_surface_destroy(surface);
+        ::close(job->fd);
         ::unlink(path.c_str());
+        delete job;
         return nullptr;
-    }
+    };
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return refuse(cairo_status_to_string(cairo_surface_status(surface)));
     cairo_surface_set_device_scale(surface, kPointsPerInch / caps.logPixelsX, kPointsPerInch / caps.logPixelsY);
     cairo_surface_set_device_offset(surface, caps.physicalOffsetX * kPointsPerInch / caps.logPixelsX,
                                     caps.physicalOffsetY * kPointsPerInch / caps.logPixelsY);
-    auto* job = new PendingJob{caps.printer, path, caps.outputFile};
-    if (cairo_surface_set_user_data(surface, &kJobKey, job, &SubmitJob) != CAIRO_STATUS_SUCCESS) {
-        delete job;
-        cairo_surface_destroy(surface);
-        ::unlink(path.c_str());
-        return nullptr;
-    }
+    if (cairo_surface_set_user_data(surface, &kJobKey, job, &SubmitJob) != CAIRO_STATUS_SUCCESS)
+        return refuse("no memory is left");
     return surface;
 }
 
@@ -412,6 +521,10 @@ bool FinishPrintingSurface(cairo_surface_t* surface, std::string& detail)
     cairo_surface_finish(surface);
     if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
         job->handedOver = true; // what was written is incomplete: nothing goes
+        // A failed write says why itself; cairo's words for it ("error while writing to output
+        // stream") name no cause.
+        if (!CloseJobFile(*job, detail))
+            return false;
         detail = cairo_status_to_string(status);
         return false;
     }
@@ -428,12 +541,14 @@ bool SetPrintingSurfaceCopies(cairo_surface_t* surface, int copies)
 }
 
 bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title, std::string& detail,
-                  int copies)
+                  int copies, const std::string& media)
 {
     cups_option_t* options = nullptr;
     int count = 0;
     if (copies > 1)
         count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
+    if (!media.empty())
+        count = cupsAddOption("media", media.c_str(), count, &options);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.c_str(), path.c_str(), title.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (job <= 0) {

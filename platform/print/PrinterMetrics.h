@@ -29,6 +29,18 @@ HDC CreatePrinterDCFor(const std::string& printer);
 // user's locale, at 300 dots per inch without margins. Null, with why in detail (the scheduler's
 // own words where it gave some), when the queue cannot be had.
 HDC CreatePrinterDCFor(const std::string& printer, std::string& detail);
+
+// A paper chosen for a job: its size as it lies and the printer's margins on it, in points, and
+// its name in the queue's PPD (empty when it has none).
+struct PrintPaper {
+    double widthPt = 0, heightPt = 0;
+    double leftPt = 0, topPt = 0, rightPt = 0, bottomPt = 0;
+    std::string ppdName;
+};
+// The same on the paper given (at the queue's resolution), whose job asks the queue for that
+// paper; a paper of no size is the queue's default page, and one of no sense (margins that leave
+// nothing, sizes past a few metres) is refused with why.
+HDC CreatePrinterDCFor(const std::string& printer, const PrintPaper& paper, std::string& detail);
 // A device context for pages written to a file: paper in points (at 72 per inch; 0 by 0: the
 // paper of the user's locale), drawn at 300 dots per inch; format "pdf", "ps" or "svg". Null for
 // an empty path, another format or a paper of no sense.
@@ -69,6 +81,6 @@ bool SetPrintingSurfaceCopies(cairo_surface_t* surface, int copies);
 
 // Prints a PDF file on the queue as one job titled title, in the number of copies.
 [[nodiscard]] bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title,
-                                std::string& detail, int copies = 1);
+                                std::string& detail, int copies = 1, const std::string& media = {});
 
 } // namespace nubo::print

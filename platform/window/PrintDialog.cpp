@@ -83,6 +83,8 @@ bool RunSystemPrintDialog(HWND owner, PrintDialogChoice& choice)
     choice.maxPage = std::max(choice.minPage, choice.maxPage);
     choice.fromPage = std::clamp(choice.fromPage, choice.minPage, choice.maxPage);
     choice.toPage = std::clamp(choice.toPage, choice.fromPage, choice.maxPage);
+    if (choice.currentPage < choice.minPage || choice.currentPage > choice.maxPage)
+        choice.currentPage = 0;
     choice.copies = std::max(1, choice.copies);
     std::vector<std::u16string> answer;
     if (GetWindowBackend().ScriptedChooserAnswer(u"print", answer))

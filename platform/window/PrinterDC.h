@@ -17,6 +17,8 @@ struct PrinterDeviceCaps {
     // Set when the pages go to this file instead of a queue, in this form ("pdf", "ps" or "svg").
     std::string outputFile;
     std::string outputFormat;
+    // The paper a queue's job asks for (a PPD or PWG media name); empty: the queue's default.
+    std::string media;
     int logPixelsX = 0;
     int logPixelsY = 0;
     int physicalWidth = 0;

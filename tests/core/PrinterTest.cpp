@@ -14,7 +14,18 @@
 
 #include <cairo.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <chrono>
+#include <thread>
+#include <tuple>
 #include "tests/support/TestPaths.h"
 
 namespace unity_PrinterTest {
@@ -189,6 +200,130 @@ TEST(Printer, QueueMetricsAndAPrintedPage)
                           "out.splitlines()] else 1)\n",
                           pdf.string()}),
               0);
+
+    // The paper chosen in the print dialog (A4 with quarter-inch margins) is the job's page, at
+    // the queue's resolution; papers of no sense are refused with why.
+    nubo::print::PrintPaper a4;
+    a4.widthPt = 595.28;
+    a4.heightPt = 841.89;
+    a4.leftPt = a4.topPt = a4.rightPt = a4.bottomPt = 18;
+    std::string detail;
+    dc = nubo::print::CreatePrinterDCFor("letter", a4, detail);
+    ASSERT_NE(dc, nullptr) << detail;
+    PrinterDeviceCaps caps;
+    ASSERT_TRUE(GetPrinterDeviceCaps(dc, caps));
+    EXPECT_EQ(caps.logPixelsX, 600);
+    EXPECT_EQ(caps.physicalWidth, 4961);
+    EXPECT_EQ(caps.physicalHeight, 7016);
+    EXPECT_EQ(caps.physicalOffsetX, 150);
+    EXPECT_EQ(caps.horzRes, 4961 - 300);
+    EXPECT_FALSE(caps.media.empty()) << "the job asks for the paper";
+    fs::remove(scheduler.Capture());
+    {
+        CZR_NuboGraphicsContext context;
+        ASSERT_TRUE(context.CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, dc));
+        cairo_t* cr = context.GetCairo();
+        cairo_rectangle(cr, 0, 0, 600, 600);
+        cairo_fill(cr);
+        cairo_show_page(cr);
+    }
+    DeletePrinterDC(dc);
+    ASSERT_TRUE(cupstest::WaitForFileSize(scheduler.Capture(), 100, 15000));
+    const fs::path a4Pdf = pdf.parent_path() / "a4.pdf";
+    std::string a4Bytes;
+    for (int waited = 0; waited < 15000 && a4Bytes.find("%%EOF") == std::string::npos; waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        a4Bytes = ReadFileText(scheduler.Capture());
+    }
+    WriteFileText(a4Pdf, a4Bytes);
+    const fs::path info = pdf.parent_path() / "a4.txt";
+    RunProgram({"sh", "-c", "pdfinfo '" + a4Pdf.string() + "' > '" + info.string() + "' 2>&1"});
+    const std::string a4Info = ReadFileText(info);
+    EXPECT_TRUE(a4Info.find("595.") != std::string::npos && a4Info.find("841.") != std::string::npos) << a4Info;
+    for (const auto& [width, height, margin] : {std::tuple{595.0, 842.0, 300.0}, std::tuple{1e7, 842.0, 0.0},
+                                               std::tuple{595.0, 842.0, -1.0}}) {
+        nubo::print::PrintPaper bad;
+        bad.widthPt = width;
+        bad.heightPt = height;
+        bad.leftPt = bad.rightPt = bad.topPt = bad.bottomPt = margin;
+        detail.clear();
+        EXPECT_EQ(nubo::print::CreatePrinterDCFor("letter", bad, detail), nullptr) << width << " " << margin;
+        EXPECT_FALSE(detail.empty());
+    }
+}
+
+// A file printed onto a disk that takes only part of it (a file size limit in a child process)
+// fails with the cause, and the file that was there keeps its bytes: the pages never replace it.
+TEST(Printer, AFailedWriteKeepsTheFileThatWasThere)
+{
+    const fs::path folder = TestFolder();
+    const fs::path target = folder / "kept.pdf";
+    const std::string before = "%PDF-1.4 the pages printed before\n%%EOF\n";
+    WriteFileText(target, before);
+    // (Not PostScript: cairo keeps its pages in a temporary file of its own, which the limit breaks
+    // as well, and its error path there is cairo's.)
+    for (const char* format : {"pdf", "svg"}) {
+        SCOPED_TRACE(format);
+        const fs::path why = folder / "why.txt";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The write past the limit fails with EFBIG rather than ending the process.
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 4096;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+            HDC dc = nubo::print::CreateFilePrinterDC("Print to File", target.string(), format, 612, 792);
+            std::string detail;
+            if (!dc || !nubo::print::StartPrintDocument(dc, "kept", 1, detail))
+                _exit(4);
+            {
+                cairo_surface_t* page = nubo::print::MakePrintingSurface(dc, 2550, 3300);
+                if (!page)
+                    _exit(5);
+                // Noise does not compress: far more than the limit reaches the file.
+                cairo_t* cr = cairo_create(page);
+                cairo_surface_destroy(page);
+                cairo_surface_t* noise = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 256, 256);
+                unsigned char* pixels = cairo_image_surface_get_data(noise);
+                uint32_t state = 12345;
+                for (int i = 0; i < cairo_image_surface_get_stride(noise) * 256; ++i) {
+                    state = state * 1664525u + 1013904223u;
+                    pixels[i] = static_cast<unsigned char>(state >> 24);
+                }
+                cairo_surface_mark_dirty(noise);
+                cairo_set_source_surface(cr, noise, 0, 0);
+                cairo_paint(cr);
+                cairo_surface_destroy(noise);
+                cairo_show_page(cr);
+                cairo_destroy(cr);
+            }
+            cairo_surface_t* surface = nubo::print::EndPrintDocument(dc);
+            DeletePrinterDC(dc);
+            const bool finished = nubo::print::FinishPrintingSurface(surface, detail);
+            cairo_surface_destroy(surface);
+            FILE* out = std::fopen(why.c_str(), "w");
+            if (out) {
+                std::fputs(detail.c_str(), out);
+                std::fclose(out);
+            }
+            _exit(finished ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as printed; more: the child could not print";
+        EXPECT_EQ(ReadFileText(target), before) << "the old file was replaced";
+        // The cause, in the words a failed save uses for it.
+        EXPECT_EQ(ReadFileText(why), std::strerror(EFBIG));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"kept.pdf", "why.txt"})) << "a half-written file stayed";
+        fs::remove(why);
+    }
 }
 
 } // namespace unity_PrinterTest

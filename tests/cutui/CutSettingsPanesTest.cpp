@@ -734,8 +734,11 @@ TEST_F(CutPanesTest, ConnectionTest)
         pane->TestConnection();
         firstRun = pane->lastTestResult;
         headless->ScriptDialog(kTestConnectionTemplate, [](HWND question) { Click(question, IDOK); });
+        // The user is told what was sent.
+        headless->ScriptMessageBox(IDOK, u"A move of a quarter inch and back");
         pane->TestConnection();
         EXPECT_EQ(pane->lastTestResult, kConnectionTestDone);
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the test ended without a word";
         Click(window, 2);
     });
     workspace->CutWith();

@@ -12,6 +12,7 @@
 #include "cutters/brands/CutterBrands.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/drivers/DriverMakers.h"
+#include "devices/drivers/NuboDeviceGraphtec.h"
 #include "geometry/path/CutCorrection.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
@@ -869,6 +870,103 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
             EXPECT_GT(p, 0) << "force";
         EXPECT_GT(model->GetTool(0)->speed, 0);
         EXPECT_GT(model->GetTool(0)->pressure, 0);
+    }
+}
+
+// Test Connection through each family's driver onto a pseudo-terminal: a move with the tool up (and
+// back to where it started) where the language has one, the status query where the cutter answers
+// one, and where the commands offer no harmless test nothing at all; every outcome is said.
+TEST_F(CutterFamilies, EveryConnectionTestSendsAHarmlessTestOrSaysWhy)
+{
+    enum class Sends { Move, Query, Nothing };
+    struct Case {
+        const char* name;
+        const char* brand;
+        int model;
+        Sends sends;
+        const char* move; // a text the move holds
+        bool answers = true; // the cutter answers the status query
+    };
+    const Case cases[] = {
+        {"Roland (HP-GL)", "Roland", -1, Sends::Move, "PU"},
+        {"Summa DM/PL", "Summa", 1, Sends::Move, "U"},
+        {"Redsail", "Redsail", -1, Sends::Move, "PU"},
+        {"Graphtec CE-5000", "Graphtec", 4, Sends::Move, "M0,127\x03"},
+        {"Graphtec CE-6000", "Graphtec", 5, Sends::Move, "M0,127\x03"},
+        {"Silhouette Cameo", "SilhouetteCameo", -1, Sends::Query, ""},
+        {"Silhouette Cameo 3", "SilhouetteCameo3", -1, Sends::Query, ""},
+        {"Silhouette Cameo, switched off", "SilhouetteCameo", -1, Sends::Query, "", false},
+        {"eCraft", "Craftwell", -1, Sends::Nothing, ""},
+        {"Pazzles", "Pazzles", -1, Sends::Nothing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboCutter> brand = CreateBrand(c.brand);
+        ASSERT_TRUE(brand) << c.brand;
+        if (c.model >= 0)
+            brand->current_model = c.model;
+        CZR_NuboCutterSettings* model = brand->GetCurrentSettings();
+        ASSERT_NE(model, nullptr);
+        PtyPair pty;
+        ASSERT_TRUE(pty.IsValid());
+        model->connection_type = kConnectionSerial;
+        model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+        model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
+        model->comm_params.readInterval = 20;
+        model->comm_params.readTotalConstant = 100;
+        std::unique_ptr<CZR_NuboDevice> driver(brand->CreateDevice());
+        ASSERT_NE(driver, nullptr);
+        if (auto* craft = dynamic_cast<CZR_NuboDeviceCraftCutter*>(driver.get())) {
+            craft->testReplyLimitMs = 400;
+            craft->readyPollMs = 20;
+        }
+        std::string bytes;
+        bool passed = false;
+        if (c.sends == Sends::Query) {
+            FakeCraftCutter cutter(pty, c.answers ? std::vector<std::string>{"0\x03"} : std::vector<std::string>{});
+            passed = driver->TestConnection(nullptr);
+            bytes = cutter.Stop();
+        } else {
+            passed = driver->TestConnection(nullptr);
+            bytes = pty.ReadUntilQuiet(100);
+        }
+        EXPECT_FALSE(driver->testReport.empty()) << "the user is told nothing";
+        switch (c.sends) {
+        case Sends::Move: {
+            EXPECT_TRUE(passed);
+            EXPECT_NE(bytes.find(c.move), std::string::npos) << bytes;
+            // Never the tool down: no HP-GL PD, no GP-GL or craft D command.
+            EXPECT_EQ(bytes.find("PD"), std::string::npos) << bytes;
+            EXPECT_EQ(bytes.find("\x03" "D"), std::string::npos) << bytes;
+            EXPECT_NE(driver->testReport.find(u"move"), std::u16string::npos);
+            break;
+        }
+        case Sends::Query:
+            EXPECT_EQ(passed, c.answers);
+            ASSERT_GE(bytes.size(), 2u);
+            EXPECT_EQ(bytes.substr(0, 2), std::string("\x1b\x05", 2));
+            EXPECT_EQ(bytes.find_first_not_of(std::string("\x1b\x05", 2)), std::string::npos) << "only the query";
+            EXPECT_NE(driver->testReport.find(c.answers ? u"answered" : u"did not answer"), std::u16string::npos);
+            break;
+        case Sends::Nothing:
+            EXPECT_FALSE(passed);
+            EXPECT_EQ(bytes, "");
+            EXPECT_NE(driver->testReport.find(u"Nothing was sent"), std::u16string::npos);
+            break;
+        }
+    }
+    // A port that is not there is named as the reason, for a move family and a query family.
+    for (const char* name : {"Graphtec", "SilhouetteCameo"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CZR_NuboCutter> brand = CreateBrand(name);
+        ASSERT_TRUE(brand);
+        CZR_NuboCutterSettings* model = brand->GetCurrentSettings();
+        model->connection_type = kConnectionSerial;
+        model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+        model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(u"/dev/nubo-no-such-port");
+        std::unique_ptr<CZR_NuboDevice> driver(brand->CreateDevice());
+        EXPECT_FALSE(driver->TestConnection(nullptr));
+        EXPECT_NE(driver->testReport.find(u"could not be opened"), std::u16string::npos);
     }
 }
 

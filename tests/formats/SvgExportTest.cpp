@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace unity_SvgExportTest {
 
@@ -69,8 +70,10 @@ TEST(SvgExportTest, RootByUnitAndOrientation)
     CZR_NuboExportOptions options;
     const std::string empty = Export(page, options, folder / "px.svg");
     EXPECT_EQ(0u, empty.find("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!-- Nubovant -->\n<!DOCTYPE svg"));
-    EXPECT_TRUE(Has(empty, " width=\"864px\" height=\"864px\" viewBox=\"0 0 864 864\"")) << empty;
-    EXPECT_TRUE(Has(empty, "xmlns:nubo=\"") && Has(empty, "/namespaces/nubovant\" nubo:dpi=\"72\""));
+    // The page's true size in CSS px (96 to the inch) at the default 72 to the inch: the viewBox
+    // keeps the user unit.
+    EXPECT_TRUE(Has(empty, " width=\"1152px\" height=\"1152px\" viewBox=\"0 0 864 864\"")) << empty;
+    EXPECT_TRUE(Has(empty, "xmlns:nubo=\"") && Has(empty, "/namespaces/nubovant\" nubo:dpi=\"96\""));
     EXPECT_EQ(empty.size() - 7, empty.rfind("\n</svg>"));
     EXPECT_EQ(0, RunXmllint(folder / "px.svg"));
 
@@ -323,6 +326,117 @@ TEST(SvgExportTest, RendersLikeTheOutlinesFilledWithCairo)
     cairo_surface_destroy(surface);
     EXPECT_EQ(0, RunProgram({"compare", "-metric", "AE", "-fuzz", "20%", (folder / "rsvg.png").string(),
                              (folder / "cairo.png").string(), "null:"}));
+}
+
+namespace {
+
+// The pixels of a PNG file (ARGB32), or none.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool Dark(int x, int y) const
+    {
+        const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+        return (p >> 24) > 128 && ((p >> 16) & 255) < 128;
+    }
+};
+
+Picture ReadPng(const std::filesystem::path& file)
+{
+    Picture picture;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.string().c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                           cairo_image_surface_get_height(surface));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(argb);
+        picture.width = cairo_image_surface_get_width(argb);
+        picture.height = cairo_image_surface_get_height(argb);
+        const int stride = cairo_image_surface_get_stride(argb);
+        const unsigned char* data = cairo_image_surface_get_data(argb);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                picture.pixels.push_back(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x]);
+        cairo_surface_destroy(argb);
+    }
+    cairo_surface_destroy(surface);
+    return picture;
+}
+
+} // namespace
+
+// A 12 inch page is 12 inches to every reader whatever the resolution chosen for the file's user
+// unit, and a stroked line keeps its width, caps and joins: rsvg-convert (px at 96 to the inch)
+// draws the page at its size and the line at its width, and our own importer reads all of it back.
+TEST(SvgExportTest, TrueSizeAndStrokesAtEveryResolution)
+{
+    const auto folder = TestFolder();
+    Page page;
+    ASSERT_TRUE(page.document.SetMatSize(12000, 12000));
+    // An open line a tenth of an inch wide, round caps and bevel joins, an inch and a half long.
+    auto line = std::make_unique<CZR_NuboObjectShape>();
+    auto* sub = new CZR_NuboSubPath;
+    sub->AppendNode(std::make_unique<CZR_NuboPathNode>(96, 192, CZR_NuboPathNode::kAnchor));
+    sub->AppendNode(std::make_unique<CZR_NuboPathNode>(240, 192, CZR_NuboPathNode::kAnchor));
+    sub->AppendNode(std::make_unique<CZR_NuboPathNode>(240, 288, CZR_NuboPathNode::kAnchor));
+    line->OwnPathList().AddSubPath(sub);
+    line->CopyBoundsFromPath();
+    line->SetName(WideStringBuffer(u"line"));
+    CZR_NuboObjectShape* stroked = page.Add(std::move(line));
+    stroked->SetFillType(kFillNone);
+    stroked->SetStrokeType(kStrokeColor);
+    stroked->SetStrokeColor(0);
+    ASSERT_TRUE(stroked->SetStrokeWidth(9.6));
+    stroked->SetLineCap(1);
+    stroked->SetLineJoin(2);
+    for (const double resolution : {72.0, 96.0, 300.0}) {
+        SCOPED_TRACE(resolution);
+        CZR_NuboExportOptions options;
+        options.resolution = resolution;
+        const std::filesystem::path file = folder / ("page" + std::to_string(int(resolution)) + ".svg");
+        const std::string text = Export(page, options, file);
+        EXPECT_TRUE(Has(text, " width=\"1152px\" height=\"1152px\"")) << text.substr(0, 400);
+        EXPECT_TRUE(Has(text, "stroke-linecap:round;stroke-linejoin:bevel;")) << text;
+
+        // Our own importer, with its default unit: the line at its place, width, caps and joins.
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> back = importer.Import(PathOf(file), kImportKeepPosition);
+        ASSERT_TRUE(back);
+        std::vector<CZR_NuboObject*> leaves = Leaves(back.get());
+        ASSERT_EQ(1u, leaves.size());
+        EXPECT_NEAR(144.0, BoxWidth(*leaves[0]), 0.5);
+        double readWidth = 0;
+        int32_t cap = -1, join = -1;
+        leaves[0]->GetStrokeWidth(readWidth);
+        leaves[0]->GetLineCap(cap);
+        leaves[0]->GetLineJoin(join);
+        EXPECT_NEAR(9.6, readWidth, 1e-3);
+        EXPECT_EQ(1, cap);
+        EXPECT_EQ(2, join);
+
+        // rsvg-convert at its 96 px to the inch: the page is 1152 px square, the line 9.6 px thick
+        // and its round cap reaches past the line's start.
+        if (!ProgramAvailable("rsvg-convert"))
+            continue;
+        const std::filesystem::path png = folder / ("page" + std::to_string(int(resolution)) + ".png");
+        ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-b", "white", "-o", png.string(), file.string()}));
+        const Picture picture = ReadPng(png);
+        EXPECT_EQ(1152, picture.width);
+        EXPECT_EQ(1152, picture.height);
+        if (picture.width != 1152 || picture.height != 1152)
+            continue;
+        int thick = 0;
+        for (int y = 170; y < 215; ++y)
+            thick += picture.Dark(168, y);
+        EXPECT_NEAR(10, thick, 1.5) << "the line's width";
+        int capped = 0;
+        for (int x = 85; x < 96; ++x)
+            capped += picture.Dark(x, 192);
+        EXPECT_GE(capped, 3) << "a round cap reaches past the line's start";
+    }
 }
 
 } // namespace unity_SvgExportTest

@@ -32,6 +32,7 @@
 #include "ui/controls/ControlDropListAccess.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "cutui/NuboCutSettings2Dialog.h"
+#include "cutui/NuboCutSettings2Pane_General4.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <stdlib.h>
@@ -548,6 +549,122 @@ TEST(CutFlowDesktop, LocalNetworkPortListShowsTheBrowsedService)
 
     EXPECT_EQ(watch.shown, (std::vector<std::u16string>{u"<Auto Detect>", u"Stub Service"}));
     EXPECT_EQ(watch.differing, 0) << "the port list on screen differs from the pane's render";
+}
+
+namespace {
+
+// Where the General pane's "Test Connection" button is on screen, once the cut dialog shows it.
+struct TestButtonSpot {
+    std::mutex lock;
+    CZR_NuboCutSettings2Dialog* dialog = nullptr;
+    bool ready = false;
+    POINT button{};
+    std::u16string report;
+};
+TestButtonSpot* g_testSpot = nullptr;
+
+void WatchTestButton(HWND, UINT, UINT_PTR, DWORD)
+{
+    TestButtonSpot* spot = g_testSpot;
+    if (!spot || !spot->dialog || !spot->dialog->GetWindow() || !IsWindowVisible(spot->dialog->GetWindow()))
+        return;
+    CZR_NuboCutSettings2Pane_General4* general = spot->dialog->GetGeneralPane();
+    HWND button = general ? general->testConnectionButton.GetWindow() : nullptr;
+    std::lock_guard<std::mutex> hold(spot->lock);
+    if (button && IsWindowVisible(button) && IsWindowEnabled(button)) {
+        spot->button = CentreOf(button);
+        spot->ready = true;
+    }
+    if (general)
+        spot->report = general->lastTestReport;
+}
+
+class TestButtonWorkspace : public CountingWorkspace {
+public:
+    bool RunCutSettingsDialog(CZR_Dialog* dialog) override
+    {
+        if (g_testSpot)
+            g_testSpot->dialog = dynamic_cast<CZR_NuboCutSettings2Dialog*>(dialog);
+        SetTimer(GetWindow(), 0x6302, 100, WatchTestButton);
+        const bool ran = CountingWorkspace::RunCutSettingsDialog(dialog);
+        KillTimer(GetWindow(), 0x6302);
+        if (g_testSpot)
+            g_testSpot->dialog = nullptr;
+        return ran;
+    }
+};
+
+} // namespace
+
+// Test Connection on a Graphtec CE-5000 on a pseudo-terminal, clicked on the real cut dialog: the
+// question, then a move with the tool up reaches the line and a message says what was sent.
+TEST(CutFlowDesktop, TestConnectionOnAGraphtecSendsAMoveAndSaysSo)
+{
+    NUBO_REQUIRE_DESKTOP();
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    PtyCutter line;
+    ASSERT_TRUE(line.Opened());
+    CZR_NuboCutter* graphtec = rig.FindBrand([](CZR_NuboCutter* brand) { return brand->kind == 18; });
+    ASSERT_TRUE(graphtec);
+    graphtec->current_model = 4; // CE-5000
+    rig.UseOnSerialPort(graphtec, line.Port());
+
+    TestButtonSpot spot;
+    g_testSpot = &spot;
+    auto window = std::make_unique<TestButtonWorkspace>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    CZR_NuboDocument* document = window->GetDocument();
+    if (!document->GetCurrentPage())
+        document->AddPage(true);
+    std::unique_ptr<CZR_NuboObject> shape = Rectangle(96, 96, 288, 192);
+    ASSERT_TRUE(document->GetCurrentPage()->AddObject(shape, 0, nullptr));
+    PumpFor(300);
+
+    std::atomic<bool> asked{false}, told{false};
+    std::thread user([&] {
+        if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Cut Settings$"}, kWaitMs) != 0)
+            return;
+        POINT at{};
+        for (int waited = 0; waited < kWaitMs; waited += 20) {
+            {
+                std::lock_guard<std::mutex> hold(spot.lock);
+                if (spot.ready) {
+                    at = spot.button;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (RunChild({"xdotool", "mousemove", "--sync", Number(at.x), Number(at.y), "click", "1"}, kWaitMs) == 0) {
+            // The question ("Test Connection"), answered OK by Return; then the message of that name.
+            asked = PressKeyIn("^Test Connection$", "Return", kWaitMs);
+            for (int waited = 0; waited < kWaitMs && !told; waited += 100) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::lock_guard<std::mutex> hold(spot.lock);
+                told = !spot.report.empty();
+            }
+            if (told)
+                PressKeyIn("^Test Connection$", "Return", kWaitMs);
+        }
+        PressKeyIn("^Cut Settings$", "Escape", kWaitMs);
+    });
+    PostMessageW(window->GetWindow(), WM_COMMAND, 32780, 0);
+    PumpUntil([&] { return window->ended > 0 || (told && !spot.dialog); }, 60000);
+    user.join();
+    PumpFor(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    line.Stop();
+    const std::string received = line.Received();
+    g_testSpot = nullptr;
+
+    EXPECT_TRUE(asked) << "no Test Connection question on the screen";
+    EXPECT_TRUE(told) << "the test ended without a word";
+    EXPECT_NE(spot.report.find(u"A move of a quarter inch"), std::u16string::npos) << Utf16ToUtf8(spot.report);
+    EXPECT_NE(received.find("M0,127\x03"), std::string::npos) << "no move reached the cutter: " << received;
+    EXPECT_EQ(received.find("D"), std::string::npos) << "the tool went down: " << received;
+    window.reset();
 }
 
 } // namespace unity_CutFlowDesktopTest

@@ -85,6 +85,11 @@ TEST(InstallDesktop, InstalledTreeValidatesAndTheProgramRunsFromIt)
         EXPECT_TRUE(fs::is_regular_file(usr / data)) << data;
     EXPECT_EQ(ReadFileText(usr / "lib/udev/rules.d/70-nubovant-cutters.rules"),
               ReadFileText(fs::path(NUBO_TEST_DATA_DIR) / "../../resources/data/Drivers/70-nubovant-cutters.rules"));
+    // The driver page names where this install put the rule, and how udev takes it.
+    const std::string driverPage = ReadFileText(usr / "share/nubovant/Drivers/install.html");
+    EXPECT_TRUE(Contains(driverPage, "<code>/usr/lib/udev/rules.d/70-nubovant-cutters.rules</code>.")) << driverPage;
+    EXPECT_FALSE(Contains(driverPage, "/etc/udev/rules.d/70-nubovant-cutters.rules</code>.")) << driverPage;
+    EXPECT_TRUE(Contains(driverPage, "sudo udevadm control --reload")) << driverPage;
 
     // The desktop entry passes the standard's checker without a word, and names the project type.
     const fs::path entry = usr / "share/applications/nubovant.desktop";

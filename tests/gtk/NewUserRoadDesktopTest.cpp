@@ -243,6 +243,8 @@ void WriteReport(HWND, UINT, UINT_PTR, DWORD)
         CZR_NuboDocument* document = workspace->GetDocument();
         out << "doc " << (document ? document->GetToolData().toolCode : -1) << " "
             << (workspace->IsDocumentModified() ? 1 : 0) << "\n";
+        if (document)
+            out << "pages " << document->GetCurrentPageIndex() << " " << document->GetPageCount() << "\n";
         if (CZR_NuboControlMatUI* canvas = workspace->GetCanvas(); canvas && canvas->GetWindow()) {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             canvas->DocumentToWindow(0, 0, x0, y0);
@@ -341,6 +343,7 @@ struct Report {
     int tool = -1;
     bool modified = false;
     bool mapped = false;
+    long pageIndex = -1, pageCount = 0;
     double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
     std::vector<Box> objects;
     size_t selected = 0;
@@ -457,6 +460,8 @@ Report ReadReport(const fs::path& path)
             int modified = 0;
             in >> report.tool >> modified;
             report.modified = modified != 0;
+        } else if (kind == "pages") {
+            in >> report.pageIndex >> report.pageCount;
         } else if (kind == "map") {
             in >> report.originX >> report.originY >> report.scaleX >> report.scaleY;
             report.mapped = report.scaleX > 0 && report.scaleY > 0;
@@ -1367,6 +1372,26 @@ bool PrintFromTheDialog()
     return false;
 }
 
+// The same, for a print that a question of ours follows: Return again only once the dialog had
+// time to take the one before, so that no Return left over answers the question.
+bool PrintOnceFromTheDialog()
+{
+    if (!FocusWindow("^Print$"))
+        return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 1000 : 200));
+        if (RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Print$"}, kWaitMs) != 0)
+            return true;
+        Key("Return");
+        for (int waited = 0; waited < 1500; waited += 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Print$"}, kWaitMs) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // The road's printing: a rectangle drawn on the mat goes by File > Print (Ctrl+P and GTK's print
@@ -1508,6 +1533,118 @@ TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
 
     ASSERT_TRUE(FocusWindow(mainTitle));
     // The project has a new rectangle: the quit asks to save it, and No ends the program.
+    ASSERT_TRUE(Key("ctrl+q"));
+    if (program.WaitFor([](const Report& r) { return r.tops.size() > 1; }, 3000))
+        for (const Control& control : program.Last().controls)
+            if (control.text == "No" || control.text == "&No")
+                ClickAt(control.Centre());
+    double seconds = 0;
+    EXPECT_EQ(program.WaitForEnd(seconds), 0) << program.GetChild().output;
+}
+
+// A design larger than the paper is asked about every time it is printed, naming the edge it
+// reaches past: Cancel prints nothing, OK prints it as it is. On a second page, Ctrl+P prints the
+// page shown (GTK's "Current Page"), which fits, without a question.
+TEST(NewUserRoadDesktop, APageLargerThanThePaperIsAskedAboutAndThePageShownPrints)
+{
+    NUBO_REQUIRE_DESKTOP();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a private CUPS scheduler needs root here";
+    for (const char* tool : {"xdotool", "gs"})
+        if (RunChild({"sh", "-c", std::string("command -v ") + tool}, kWaitMs) != 0)
+            GTEST_SKIP() << "missing: " << tool;
+    const std::string socket = (fs::path(SandboxRoot()) / "cups" / "cups.sock").string();
+    ScopedEnvironment server("CUPS_SERVER", socket.c_str());
+    cupstest::PrivateCupsScheduler scheduler("Raw");
+    if (!scheduler.Ready())
+        GTEST_SKIP() << "no private CUPS scheduler: " << scheduler.SkipReason();
+    ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-d", "Raw"}, kWaitMs), 0);
+
+    const fs::path root = TestFolder();
+    const fs::path home = root / "home";
+    for (const char* folder : {".config", ".local/share", ".local/state", ".cache", "tmp", "Documents"})
+        fs::create_directories(home / folder);
+    Program program(home, root / "report.txt");
+    ASSERT_TRUE(program.Start());
+    const std::string mainTitle = "^Nubovant: Untitled$";
+    ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(mainTitle) && r.mapped && r.tops.size() == 1; }))
+        << "the main window did not come up alone: " << program.GetChild().output;
+    ASSERT_TRUE(FocusWindow(mainTitle));
+
+    // A rectangle from 1 inch in to 11.3 inches across: wider than any office paper.
+    const auto drawRectangle = [&](double left, double top, double right, double bottom, size_t objects) {
+        const Report seen = program.Last();
+        const Control* shapes = seen.FindLeftmost(mainTitle, kShapeButton);
+        if (!shapes || !ClickAt(shapes->Centre()))
+            return false;
+        if (!program.WaitFor([](const Report& r) { return r.tool == kRectangleTool; }))
+            return false;
+        return DragFromTo(seen.Screen(left, top), seen.Screen(right, bottom)) &&
+               program.WaitFor([&](const Report& r) { return r.TopObjects().size() == objects; });
+    };
+    ASSERT_TRUE(drawRectangle(96, 96, 11.3 * 96, 192, 1)) << "no rectangle";
+    const std::string question = "^Page Larger Than the Paper$";
+    for (const char* answer : {"Cancel", "OK"}) {
+        SCOPED_TRACE(answer);
+        fs::remove(scheduler.Capture());
+        ASSERT_TRUE(FocusWindow(mainTitle));
+        ASSERT_TRUE(Key("ctrl+p"));
+        ASSERT_TRUE(PrintOnceFromTheDialog()) << "the print dialog did not print";
+        ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(question) != nullptr; }))
+            << "not asked; windows: " << Titles(program.Last()) << "; the design "
+            << program.Last().TopObjects().front().front().minX << ".."
+            << program.Last().TopObjects().front().front().maxX
+            << (fs::exists(scheduler.Capture()) ? "; a job was printed" : "; nothing printed");
+        bool named = false;
+        const Control* button = nullptr;
+        for (const Control& control : program.Last().controls) {
+            named = named || control.text.find("beyond the right edge") != std::string::npos;
+            if (control.text == answer || control.text == std::string("&") + answer)
+                button = &control;
+        }
+        EXPECT_TRUE(named) << "the question does not say which edge";
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(ClickAt(button->Centre()));
+        ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(question) == nullptr; }));
+        if (std::string(answer) == "Cancel") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_FALSE(fs::exists(scheduler.Capture())) << "Cancel printed";
+        } else {
+            EXPECT_EQ(TakeCapturedJob(scheduler, "%%EOF").rfind("%PDF-", 0), 0u) << "OK printed nothing";
+        }
+    }
+
+    // Page > Add Page, a small rectangle there: Ctrl+P prints page 2 as it is shown, unasked.
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    const RECT* pageMenu = program.Last().MenuTitle("&Page");
+    ASSERT_TRUE(pageMenu) << "no Page menu on the menu bar";
+    ASSERT_TRUE(ClickAt(POINT{(pageMenu->left + pageMenu->right) / 2, (pageMenu->top + pageMenu->bottom) / 2}));
+    ASSERT_TRUE(Xdo({"sleep", "0.3"}) && Key("Down") && Key("Return"));
+    // The new page's properties, as proposed.
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.Top("^Page Properties$") != nullptr; }));
+    ASSERT_TRUE(FocusWindow("^Page Properties$") && Key("Return"));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.pageCount == 2 && r.pageIndex == 1; }))
+        << "no second page: page " << program.Last().pageIndex << " of " << program.Last().pageCount << "; "
+        << Titles(program.Last());
+    ASSERT_TRUE(drawRectangle(96, 96, 240, 192, 1)) << "no rectangle on page 2";
+    const Box drawn = program.Last().TopObjects().front().front();
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(Key("ctrl+p"));
+    ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
+    const std::string bytes = TakeCapturedJob(scheduler, "%%EOF");
+    EXPECT_FALSE(program.Last().Top(question)) << "a page that fits was asked about";
+    ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u) << "page 2 was not printed";
+    const fs::path job = root / "page2.job";
+    WriteFileText(job, bytes);
+    double width = 0, height = 0;
+    std::string said;
+    ASSERT_TRUE(InkSize(job, width, height, said)) << said;
+    const double widthPt = (drawn.maxX - drawn.minX) * 72 / 96, heightPt = (drawn.maxY - drawn.minY) * 72 / 96;
+    // Page 2's small rectangle (either way up), not page 1's wide one.
+    EXPECT_NEAR(std::max(width, height), std::max(widthPt, heightPt), 3) << width << " x " << height;
+    EXPECT_NEAR(std::min(width, height), std::min(widthPt, heightPt), 3) << width << " x " << height;
+
+    ASSERT_TRUE(FocusWindow(mainTitle));
     ASSERT_TRUE(Key("ctrl+q"));
     if (program.WaitFor([](const Report& r) { return r.tops.size() > 1; }, 3000))
         for (const Control& control : program.Last().controls)

@@ -615,7 +615,7 @@ TEST_F(WorkspacePrintTest, ADesignLargerThanThePaperIsToldBeforePrinting)
     auto wide = std::make_unique<CZR_NuboObjectShape>();
     wide->OwnPathList().AddRectangle(ShapeRect{96, 96, 11.5 * 96, 2 * 96});
     ASSERT_TRUE(window->AddObjectToPage(std::move(wide), 0, 0, 0));
-    const std::u16string asked = u"is larger than the printable area of the paper on \"FileWriter\"";
+    const std::u16string asked = u"of the printable area of the paper on \"FileWriter\"";
     for (const int answer : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
         fs::remove(scheduler->Capture());
@@ -629,8 +629,53 @@ TEST_F(WorkspacePrintTest, ADesignLargerThanThePaperIsToldBeforePrinting)
         // The design's size, as the user knows it.
         EXPECT_NE(headless->MessageBoxTexts().back().find(u"(10.50 x 1.00 in)"), std::u16string::npos)
             << Utf16ToUtf8(headless->MessageBoxTexts().back());
+        // Where it reaches out: its width alone would not say.
+        EXPECT_NE(headless->MessageBoxTexts().back().find(u"lies beyond the right edge of"), std::u16string::npos)
+            << Utf16ToUtf8(headless->MessageBoxTexts().back());
         EXPECT_EQ(cupstest::WaitForFileSize(scheduler->Capture(), 100, answer == IDOK ? 15000 : 300), answer == IDOK);
     }
+}
+
+// The page the user is on is what prints unless the dialog chose others; a design past the paper
+// on the pages chosen is asked about, whichever page is shown, and the question names the edges
+// that the design's position pushes it past, even when it is smaller than the paper.
+TEST_F(WorkspacePrintTest, TheCurrentPagePrintsAndEveryPrintedPageIsMeasured)
+{
+    CZR_NuboDocument* document = window->GetDocument();
+    ASSERT_TRUE(document);
+    CZR_NuboPage* second = document->AddPage(true);
+    ASSERT_TRUE(second);
+    document->SetCurrentPage(second);
+    // Small, but placed across the paper's bottom edge (letter, 11 in high).
+    auto low = std::make_unique<CZR_NuboObjectShape>();
+    low->OwnPathList().AddRectangle(ShapeRect{96, 10.5 * 96, 2 * 96, 12 * 96});
+    ASSERT_TRUE(window->AddObjectToPage(std::move(low), 0, 0, 0));
+    ASSERT_EQ(document->GetCurrentPage(), second);
+
+    // The dialog answered without a page range: it proposed page 2, the page shown.
+    fs::remove(scheduler->Capture());
+    headless->ScriptChooser(u"print", {u"FileWriter"});
+    headless->ScriptMessageBox(IDOK, u"lies beyond the bottom edge of the printable area");
+    ASSERT_TRUE(window->Print(nullptr));
+    window->WaitForPrintJob();
+    EXPECT_EQ(headless->PendingScripts(), 0u) << "the user was not asked about page 2";
+    ASSERT_TRUE(cupstest::WaitForFileSize(scheduler->Capture(), 100, 15000));
+    const fs::path job = CapturedJob("current");
+    if (RunProgram({"sh", "-c", "command -v pdftoppm"}) == 0) {
+        // Page 2's rectangle, at the paper's bottom, not page 1's at the top.
+        const GreyPicture page = Rendered(job);
+        EXPECT_GT(page.InkIn(0, page.height - 60, page.width / 2, page.height), 0u);
+        EXPECT_EQ(page.InkIn(0, 0, page.width, page.height / 2), 0u);
+    }
+
+    // Page 1 chosen while page 2 is shown: page 1 fits, so nothing is asked.
+    fs::remove(scheduler->Capture());
+    const size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptChooser(u"print", {u"FileWriter", u"1-1"});
+    ASSERT_TRUE(window->Print(nullptr));
+    window->WaitForPrintJob();
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+    EXPECT_TRUE(cupstest::WaitForFileSize(scheduler->Capture(), 100, 15000));
 }
 
 } // namespace unity_WorkspacePrintTest
