@@ -293,7 +293,12 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
+    case WM_SETFOCUS:
+        canvas->DropToolOfReleasedModifiers();
+        break;
     case WM_KEYDOWN: {
+        if (wParam != VK_SHIFT && wParam != VK_CONTROL && wParam != VK_MENU)
+            canvas->DropToolOfReleasedModifiers();
         const MSG msg{hwnd, message, wParam, lParam, 0, {}};
         canvas->OnKeyDown(msg);
         break;
@@ -319,9 +324,11 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
             canvas->OnCaretTimer();
         break;
     case WM_MOUSEMOVE:
+        canvas->DropToolOfReleasedModifiers();
         return answer(canvas->OnMouseMove(x, y, keys));
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        canvas->DropToolOfReleasedModifiers();
         return answer(canvas->OnLButtonDown(x, y, keys));
     case WM_LBUTTONUP:
         SetFocus(hwnd);
