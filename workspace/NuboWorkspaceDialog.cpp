@@ -206,6 +206,37 @@ void CZR_NuboWorkspaceDialog::CreateWindowParts()
     }
 }
 
+bool CZR_NuboWorkspaceDialog::OnActivate(bool activated)
+{
+    if (!m_window)
+        return false;
+    if (!activated) {
+        HWND focus = ::GetFocus();
+        m_focusWhenLeft = focus && IsChild(m_window, focus) ? focus : nullptr;
+        return false;
+    }
+    GiveBackTheKeyboard();
+    return true;
+}
+
+bool CZR_NuboWorkspaceDialog::OnFocus(bool gained)
+{
+    if (!gained || !m_window)
+        return false;
+    GiveBackTheKeyboard();
+    return true;
+}
+
+void CZR_NuboWorkspaceDialog::GiveBackTheKeyboard()
+{
+    HWND back = m_focusWhenLeft;
+    m_focusWhenLeft = nullptr;
+    if (!back || !IsWindow(back) || !IsChild(m_window, back) || !IsWindowVisible(back) || !IsWindowEnabled(back))
+        back = m_canvas ? m_canvas->GetWindowHandle() : nullptr;
+    if (back && IsWindowVisible(back))
+        ::SetFocus(back);
+}
+
 void CZR_NuboWorkspaceDialog::AdjustMenuItems()
 {
     CZR_NuboWorkspaceUI::AdjustMenuItems();

@@ -107,6 +107,41 @@ protected:
     std::unique_ptr<FrameWindow> window;
 };
 
+TEST_F(WorkspaceFrameTest, TheCanvasHasTheKeyboardAtStartAndAfterAnotherWindowUnlessAControlTookIt)
+{
+    HWND main = window->GetWindow();
+    HWND canvas = window->GetCanvas()->GetWindowHandle();
+    EXPECT_EQ(GetFocus(), canvas) << "at start";
+    auto visitAnotherWindow = [&] {
+        HWND other = CreateWindowExW(0, u"EDIT", u"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 20, nullptr, nullptr, nullptr,
+                                     nullptr);
+        SetActiveWindow(other);
+        SetFocus(other);
+        PumpMessagesUntilIdle();
+        DestroyWindow(other);
+        SetActiveWindow(main);
+        PumpMessagesUntilIdle();
+    };
+    SetFocus(nullptr);
+    visitAnotherWindow();
+    EXPECT_EQ(GetFocus(), canvas) << "after a dialog, with no control holding the keyboard";
+
+    HWND edit = nullptr;
+    std::function<void(HWND)> findEdit = [&](HWND parent) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child && !edit; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (IsWindowVisible(child) && IsWindowEnabled(child) && GetClassNameString(child) == u"EDIT")
+                edit = child;
+            else
+                findEdit(child);
+        }
+    };
+    findEdit(main);
+    ASSERT_TRUE(edit) << "the properties panel shows an edit box";
+    SetFocus(edit);
+    visitAnotherWindow();
+    EXPECT_EQ(GetFocus(), edit) << "the edit box the user was in keeps the keyboard";
+}
+
 // The owned top-level window built from template, or null.
 HWND FindDialog(const char16_t* caption)
 {
