@@ -227,6 +227,35 @@ bool CZR_NuboWorkspaceDialog::OnFocus(bool gained)
     return true;
 }
 
+namespace {
+
+int TrackPosition(HWND bar)
+{
+    SCROLLINFO info{};
+    info.fMask = SIF_TRACKPOS;
+    if (!bar || !SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info)))
+        return 0;
+    return info.nTrackPos;
+}
+
+} // namespace
+
+bool CZR_NuboWorkspaceDialog::OnHScroll(WPARAM wParam, HWND control)
+{
+    if (!control || !m_horizontal || control != m_horizontal->GetWindow())
+        return CZR_NuboWorkspaceUI::OnHScroll(wParam, control);
+    ScrollByBar(true, LOWORD(wParam), TrackPosition(control));
+    return true;
+}
+
+bool CZR_NuboWorkspaceDialog::OnVScroll(WPARAM wParam, HWND control)
+{
+    if (!control || !m_vertical || control != m_vertical->GetWindow())
+        return CZR_NuboWorkspaceUI::OnVScroll(wParam, control);
+    ScrollByBar(false, LOWORD(wParam), TrackPosition(control));
+    return true;
+}
+
 void CZR_NuboWorkspaceDialog::GiveBackTheKeyboard()
 {
     HWND back = m_focusWhenLeft;

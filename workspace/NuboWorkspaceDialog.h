@@ -32,6 +32,9 @@ public:
     // canvas, so tool letters, nudges and Delete work at start and after every dialog.
     bool OnActivate(bool activated) override;
     bool OnFocus(bool gained) override;
+    // The canvas's scroll bars move the view.
+    bool OnHScroll(WPARAM wParam, HWND control) override;
+    bool OnVScroll(WPARAM wParam, HWND control) override;
     // The shared adjustments, then what the main window itself leaves out, and its cutter list.
     void AdjustMenuItems() override;
     // Every page change ends here: the page bar follows the pages too.
