@@ -1314,6 +1314,8 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
         prefs.last_mat_zoom = m_document->GetMatZoom();
     }
     prefs.recover_crash = false;
+    if (m_window)
+        prefs.main_window_maximized = IsZoomed(m_window) != FALSE;
     prefs.recentProjects.Assign(m_recentProjects.GetList());
     prefs.first_run = false;
     // The point-cloud mode has no stored form; the stored mode then stays.

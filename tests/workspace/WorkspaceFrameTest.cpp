@@ -398,6 +398,20 @@ TEST_F(WorkspaceFrameTest, ShowRulersUntickedHidesTheRulers)
     EXPECT_EQ(band(), hidden);
 }
 
+TEST_F(WorkspaceFrameTest, AWindowClosedMaximisedStartsMaximisedNextTime)
+{
+    for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        ShowWindow(window->GetWindow(), maximised ? SW_MAXIMIZE : SW_RESTORE);
+        PumpMessagesUntilIdle();
+        window->CloseMainWindow(false);
+        EXPECT_EQ(GetNuboPreferences().main_window_maximized, maximised);
+        window = std::make_unique<FrameWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        EXPECT_EQ(IsZoomed(window->GetWindow()) != FALSE, maximised);
+    }
+}
+
 TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
@@ -440,7 +454,7 @@ TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
             RECT area{};
             ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
             EXPECT_EQ(rect.right - rect.left, area.right - area.left);
-            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top - 300);
+            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top) << "the whole work area";
         }
         // The snap sub-menu follows the preferences from the start.
         EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);
@@ -519,6 +533,8 @@ TEST_F(WorkspaceFrameTest, TheRulersStayOnTheScreenWhenTheSelectionChanges)
     ASSERT_NE(canvas, nullptr);
     HWND canvasWindow = canvas->GetWindow();
     MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+    // The mat fitted to this size, so the canvas's background shows beside it.
+    window->FitToWindow();
     PumpMessagesUntilIdle();
     auto shape = std::make_unique<CZR_NuboObjectShape>();
     shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 288, 288});
