@@ -181,6 +181,7 @@ void CZR_NuboControlMatUI::ClearToolStack()
 
 void CZR_NuboControlMatUI::PopTemporaryTool()
 {
+    m_toolPushedByModifiers = 0;
     if (m_toolStack.size() < 2)
         return;
     if (m_currentTool)
@@ -399,8 +400,25 @@ void CZR_NuboControlMatUI::OnVirtualKey(int virtualKey)
 void CZR_NuboControlMatUI::OnModifierKeys(int flags)
 {
     m_modifierFlags = flags;
+    const size_t depth = m_toolStack.size();
     if (m_currentTool)
         m_currentTool->OnModifierKeys(flags);
+    if (m_toolStack.size() > depth && depth >= 1)
+        m_toolPushedByModifiers = flags & (kModifierShift | kModifierControl | kModifierAlt);
+}
+
+void CZR_NuboControlMatUI::DropToolOfReleasedModifiers()
+{
+    if (!m_toolPushedByModifiers || m_toolStack.size() < 2)
+        return;
+    const int pushed = m_toolPushedByModifiers;
+    const bool altPushed = (pushed & kModifierAlt) == kModifierAlt;
+    const bool held = ((pushed & kModifierControl) && IsControlDown()) || (altPushed && IsAltDown()) ||
+                      (!altPushed && (pushed & kModifierShift) && IsShiftDown());
+    if (held)
+        return;
+    m_modifierFlags = GetModifierFlags();
+    PopTemporaryTool();
 }
 
 void CZR_NuboControlMatUI::OnKeyRelease()

@@ -19,7 +19,20 @@
 #include "platform/window/WindowConstants.h"
 #include "ui/framework/WindowResourceBridge.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
+
+// A scroll offset from a sum that may have left the int range (a wild zoom or pointer).
+int ScrollOffset(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    constexpr double kLimit = std::numeric_limits<int>::max() / 4;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
 
 constexpr char16_t kCanvasClassName[] = u"WNDCLASS_CONTROLNUBOPAGE";
 constexpr UINT_PTR kCaretTimerId = 8888;
@@ -293,7 +306,12 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
+    case WM_SETFOCUS:
+        canvas->DropToolOfReleasedModifiers();
+        break;
     case WM_KEYDOWN: {
+        if (wParam != VK_SHIFT && wParam != VK_CONTROL && wParam != VK_MENU)
+            canvas->DropToolOfReleasedModifiers();
         const MSG msg{hwnd, message, wParam, lParam, 0, {}};
         canvas->OnKeyDown(msg);
         break;
@@ -319,9 +337,23 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
             canvas->OnCaretTimer();
         break;
     case WM_MOUSEMOVE:
+        if (canvas->m_middlePan) {
+            if (!(keys & MK_MBUTTON)) {
+                canvas->m_middlePan = false;
+                if (::GetCapture() == hwnd)
+                    ::ReleaseCapture();
+            } else {
+                const long long toX = static_cast<long long>(canvas->m_middlePanScrollX) - (x - canvas->m_middlePanFrom.x);
+                const long long toY = static_cast<long long>(canvas->m_middlePanScrollY) - (y - canvas->m_middlePanFrom.y);
+                canvas->SetScrollClamped(ScrollOffset(static_cast<double>(toX)), ScrollOffset(static_cast<double>(toY)));
+                return 0;
+            }
+        }
+        canvas->DropToolOfReleasedModifiers();
         return answer(canvas->OnMouseMove(x, y, keys));
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        canvas->DropToolOfReleasedModifiers();
         return answer(canvas->OnLButtonDown(x, y, keys));
     case WM_LBUTTONUP:
         SetFocus(hwnd);
@@ -343,15 +375,47 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         // Ctrl + wheel zooms as it does in every desktop drawing program, beside the older Alt + wheel.
         if (canvas->IsAltDown() || (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL)) {
             if (NuboCanvasHost* host = canvas->GetHost()) {
+                // The point of the page under the pointer stays under it.
+                POINT at{x, y};
+                ScreenToClient(hwnd, &at);
+                double pageX = 0, pageY = 0;
+                canvas->WindowToDocument(at.x, at.y, pageX, pageY);
                 if (static_cast<short>(HIWORD(wParam)) > 0)
                     host->ZoomIn();
                 else
                     host->ZoomOut();
+                double nowX = 0, nowY = 0;
+                canvas->DocumentToWindow(pageX, pageY, nowX, nowY);
+                if (std::isfinite(nowX) && std::isfinite(nowY)) {
+                    int scrollX = 0, scrollY = 0;
+                    host->GetScrollPosition(scrollX, scrollY);
+                    canvas->SetScrollClamped(ScrollOffset(scrollX + nowX - at.x), ScrollOffset(scrollY + nowY - at.y));
+                }
             }
             return 0;
         }
         break;
     }
+    case WM_MBUTTONDOWN:
+        // The middle button drags the view, whatever the tool.
+        if (NuboCanvasHost* host = canvas->GetHost()) {
+            SetFocus(hwnd);
+            canvas->m_middlePan = true;
+            canvas->m_middlePanFrom = POINT{x, y};
+            host->GetScrollPosition(canvas->m_middlePanScrollX, canvas->m_middlePanScrollY);
+            ::SetCapture(hwnd);
+        }
+        return 0;
+    case WM_MBUTTONUP:
+        if (canvas->m_middlePan) {
+            canvas->m_middlePan = false;
+            if (::GetCapture() == hwnd)
+                ::ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        canvas->m_middlePan = false;
+        break;
     default:
         break;
     }

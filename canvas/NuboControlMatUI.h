@@ -156,6 +156,9 @@ public:
     // CommitPending on the tool remembered by BeginZoomGesture and on the current tool.
     virtual void ResetTools();
     virtual void PopTemporaryTool();
+    // A tool pushed while a modifier was held goes when the canvas finds that modifier up: the
+    // release may have gone to a dialog or another window while it had the keyboard.
+    void DropToolOfReleasedModifiers();
     virtual bool PushHandTool();
     virtual bool PushArrowTool();
     virtual bool PushNodeTool();
@@ -504,6 +507,13 @@ protected:
     std::array<std::unique_ptr<CZR_NuboToolUI>, kToolLast + 1> m_tools;
     CZR_NuboMatDragState m_dragState;
     int m_modifierFlags = 0;
+    // A drag of the view with the middle button: where it began and the scroll position then.
+    bool m_middlePan = false;
+    POINT m_middlePanFrom{};
+    int m_middlePanScrollX = 0;
+    int m_middlePanScrollY = 0;
+    // The modifiers whose press pushed the temporary tool on the stack now (0: none did).
+    int m_toolPushedByModifiers = 0;
     int m_currentToolNumber = 0;
     int m_cursorKind = 0;
     int m_keyboardMode = 0;

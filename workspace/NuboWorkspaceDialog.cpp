@@ -206,6 +206,66 @@ void CZR_NuboWorkspaceDialog::CreateWindowParts()
     }
 }
 
+bool CZR_NuboWorkspaceDialog::OnActivate(bool activated)
+{
+    if (!m_window)
+        return false;
+    if (!activated) {
+        HWND focus = ::GetFocus();
+        m_focusWhenLeft = focus && IsChild(m_window, focus) ? focus : nullptr;
+        return false;
+    }
+    GiveBackTheKeyboard();
+    return true;
+}
+
+bool CZR_NuboWorkspaceDialog::OnFocus(bool gained)
+{
+    if (!gained || !m_window)
+        return false;
+    GiveBackTheKeyboard();
+    return true;
+}
+
+namespace {
+
+int TrackPosition(HWND bar)
+{
+    SCROLLINFO info{};
+    info.fMask = SIF_TRACKPOS;
+    if (!bar || !SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info)))
+        return 0;
+    return info.nTrackPos;
+}
+
+} // namespace
+
+bool CZR_NuboWorkspaceDialog::OnHScroll(WPARAM wParam, HWND control)
+{
+    if (!control || !m_horizontal || control != m_horizontal->GetWindow())
+        return CZR_NuboWorkspaceUI::OnHScroll(wParam, control);
+    ScrollByBar(true, LOWORD(wParam), TrackPosition(control));
+    return true;
+}
+
+bool CZR_NuboWorkspaceDialog::OnVScroll(WPARAM wParam, HWND control)
+{
+    if (!control || !m_vertical || control != m_vertical->GetWindow())
+        return CZR_NuboWorkspaceUI::OnVScroll(wParam, control);
+    ScrollByBar(false, LOWORD(wParam), TrackPosition(control));
+    return true;
+}
+
+void CZR_NuboWorkspaceDialog::GiveBackTheKeyboard()
+{
+    HWND back = m_focusWhenLeft;
+    m_focusWhenLeft = nullptr;
+    if (!back || !IsWindow(back) || !IsChild(m_window, back) || !IsWindowVisible(back) || !IsWindowEnabled(back))
+        back = m_canvas ? m_canvas->GetWindowHandle() : nullptr;
+    if (back && IsWindowVisible(back))
+        ::SetFocus(back);
+}
+
 void CZR_NuboWorkspaceDialog::AdjustMenuItems()
 {
     CZR_NuboWorkspaceUI::AdjustMenuItems();

@@ -28,6 +28,13 @@ public:
     // switch, then the dialog's own switch.
     bool OnCommand(int id, const DialogMessage& message) override;
     bool OnSize(int clientWidth, int clientHeight) override;
+    // The keyboard comes back to the control that had it when the window was left, or else to the
+    // canvas, so tool letters, nudges and Delete work at start and after every dialog.
+    bool OnActivate(bool activated) override;
+    bool OnFocus(bool gained) override;
+    // The canvas's scroll bars move the view.
+    bool OnHScroll(WPARAM wParam, HWND control) override;
+    bool OnVScroll(WPARAM wParam, HWND control) override;
     // The shared adjustments, then what the main window itself leaves out, and its cutter list.
     void AdjustMenuItems() override;
     // Every page change ends here: the page bar follows the pages too.
@@ -64,6 +71,9 @@ protected:
     void CreatePropertiesSplitter() override;
 
 private:
+    void GiveBackTheKeyboard();
+
+    HWND m_focusWhenLeft = nullptr;
     // Before the canvas, which keeps a pointer to it.
     std::unique_ptr<WorkspaceCanvasHost> m_canvasHost;
     std::unique_ptr<CZR_NuboControlPageBar> m_pageBar;

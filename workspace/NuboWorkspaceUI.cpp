@@ -602,6 +602,22 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
         }
         break;
     }
+    case WM_MOUSEHWHEEL: {
+        // A tilted wheel or a touch pad's sideways swipe moves the view sideways, by the same step.
+        POINT at{static_cast<short>(LOWORD(static_cast<uintptr_t>(message.lParam))),
+                 static_cast<short>(HIWORD(static_cast<uintptr_t>(message.lParam)))};
+        HWND under = WindowFromPoint(at);
+        CZR_NuboControlMatUI* canvas = GetCanvas();
+        if (under == m_window || (canvas && under == canvas->GetWindow())) {
+            const short delta = static_cast<short>(HIWORD(message.wParam));
+            int x = 0;
+            int y = 0;
+            GetScrollPosition(x, y);
+            if (delta != 0)
+                SetScrollPosition(std::min(delta > 0 ? x + kWheelStep : x - kWheelStep, m_scrollRangeX), y);
+        }
+        break;
+    }
     case kCopyDataSocketMessage:
         if (m_copyData)
             m_copyData->OnSocketReady();
@@ -1298,6 +1314,8 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
         prefs.last_mat_zoom = m_document->GetMatZoom();
     }
     prefs.recover_crash = false;
+    if (m_window)
+        prefs.main_window_maximized = IsZoomed(m_window) != FALSE;
     prefs.recentProjects.Assign(m_recentProjects.GetList());
     prefs.first_run = false;
     // The point-cloud mode has no stored form; the stored mode then stays.

@@ -565,6 +565,10 @@ public:
         horizontal = m_scrollRangeX;
         vertical = m_scrollRangeY;
     }
+    // A scroll bar's request (SB_LINEUP ... SB_BOTTOM) moves the view; a wheel notch or an arrow
+    // of the bar moves it by the line step.
+    static constexpr int kScrollLinePixels = 40;
+    void ScrollByBar(bool horizontal, int request, int trackPosition);
     // The scroll ranges follow the canvas's extent.
     virtual void UpdateCanvasExtent();
     virtual void ForwardToCanvas(bool horizontal, int position);

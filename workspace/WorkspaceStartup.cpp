@@ -8,6 +8,8 @@
 #include "devices/base/NuboLog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ void CZR_NuboWorkspaceUI::ApplyCurrentWorkspace(bool restoreMat)
         ShowBasicWorkspace();
     else
         ShowAdvancedWorkspace();
+    if (restoreMat && prefs.main_window_maximized && m_window)
+        ShowWindow(m_window, SW_MAXIMIZE);
     if (restoreMat && RestoreRememberedMat()) {
         // The layout ticked its own units; the remembered ones replace them.
         UpdateRulerUnitChecks();

@@ -25,6 +25,7 @@
 #include "workspace/NuboStatusBarUI.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -49,15 +50,31 @@ void Check(HMENU menu, UINT id, bool checked)
         CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void SetBarRange(HWND dialog, int item, int maximum)
+// The bar's positions are the canvas's scroll offsets, 0 .. maximum; its page is the part of the
+// content the canvas shows, so the thumb's length tells how much of the page is in view.
+void SetBarRange(HWND dialog, int item, int maximum, int page)
 {
     HWND bar = dialog ? GetDlgItem(dialog, item) : nullptr;
     if (!bar)
         return;
     SCROLLINFO info{};
-    info.fMask = SIF_RANGE;
+    info.fMask = SIF_RANGE | SIF_PAGE;
     info.nMin = 0;
-    info.nMax = std::max(maximum, 0);
+    page = std::max(page, 1);
+    info.nPage = static_cast<UINT>(page);
+    info.nMax = static_cast<int>(std::min<long long>(static_cast<long long>(std::max(maximum, 0)) + page - 1,
+                                                     std::numeric_limits<int>::max()));
+    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+void SetBarPosition(HWND dialog, int item, int position)
+{
+    HWND bar = dialog ? GetDlgItem(dialog, item) : nullptr;
+    if (!bar)
+        return;
+    SCROLLINFO info{};
+    info.fMask = SIF_POS;
+    info.nPos = position;
     SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
 }
 
@@ -218,8 +235,53 @@ void CZR_NuboWorkspaceUI::SetScrollRange(int horizontal, int vertical)
 {
     m_scrollRangeX = std::max(horizontal, 0);
     m_scrollRangeY = std::max(vertical, 0);
-    SetBarRange(m_window, kHorizontalScrollItem, m_scrollRangeX);
-    SetBarRange(m_window, kVerticalScrollItem, m_scrollRangeY);
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    SetBarRange(m_window, kHorizontalScrollItem, m_scrollRangeX, canvas ? canvas->GetClientWidth() : 1);
+    SetBarRange(m_window, kVerticalScrollItem, m_scrollRangeY, canvas ? canvas->GetClientHeight() : 1);
+    SetBarPosition(m_window, kHorizontalScrollItem, m_scrollX);
+    SetBarPosition(m_window, kVerticalScrollItem, m_scrollY);
+}
+
+void CZR_NuboWorkspaceUI::ScrollByBar(bool horizontal, int request, int trackPosition)
+{
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    const int position = horizontal ? m_scrollX : m_scrollY;
+    const int maximum = horizontal ? m_scrollRangeX : m_scrollRangeY;
+    const int page = std::max(1, canvas ? (horizontal ? canvas->GetClientWidth() : canvas->GetClientHeight()) : 1);
+    long long next = position;
+    switch (request) {
+    case SB_LINEUP:
+        next -= kScrollLinePixels;
+        break;
+    case SB_LINEDOWN:
+        next += kScrollLinePixels;
+        break;
+    case SB_PAGEUP:
+        next -= page;
+        break;
+    case SB_PAGEDOWN:
+        next += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        next = trackPosition;
+        break;
+    case SB_TOP:
+        next = 0;
+        break;
+    case SB_BOTTOM:
+        next = maximum;
+        break;
+    default:
+        return;
+    }
+    const int clamped = static_cast<int>(std::clamp<long long>(next, 0, maximum));
+    if (clamped == position)
+        return;
+    if (horizontal)
+        SetScrollPosition(clamped, m_scrollY);
+    else
+        SetScrollPosition(m_scrollX, clamped);
 }
 
 void CZR_NuboWorkspaceUI::UpdateCanvasExtent()
@@ -237,6 +299,7 @@ void CZR_NuboWorkspaceUI::ForwardToCanvas(bool horizontal, int position)
         m_scrollX = position;
     else
         m_scrollY = position;
+    SetBarPosition(m_window, horizontal ? kHorizontalScrollItem : kVerticalScrollItem, position);
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->OnScrolled();
 }

@@ -96,6 +96,7 @@ std::vector<PreferenceValue> BuildValues()
     return {
         // general and start-up; the recent projects follow cut_connection_check
         Switch(u"auto_scale_mat_to_fit_window", &P::auto_scale_mat_to_fit_window),
+        Switch(u"main_window_maximized", &P::main_window_maximized),
         Switch(u"qobel_start", &P::qobel_start),
         Switch(u"shortcut_warn", &P::shortcut_warn),
         Switch(u"first_run", &P::first_run),

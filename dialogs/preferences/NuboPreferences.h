@@ -84,6 +84,8 @@ public:
 
     // ---- general and start-up ----
     bool auto_scale_mat_to_fit_window = true;
+    // The main window was maximised when the program last closed: it starts maximised again.
+    bool main_window_maximized = false;
     bool qobel_start = true;
     bool shortcut_warn = true;
     bool first_run = true;

@@ -446,7 +446,9 @@ LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, L
         // An owner-drawn button stays owner-drawn when the dialog manager moves the default.
         if ((style & BS_TYPEMASK) == BS_OWNERDRAW)
             wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW;
-        DWORD updated = (style & ~static_cast<DWORD>(0xFFFF)) | (static_cast<DWORD>(wParam) & 0xFFFF);
+        // Only the kind changes: a picture button (BS_BITMAP, BS_ICON) that takes the focus and so
+        // becomes the default keeps its picture.
+        DWORD updated = (style & ~static_cast<DWORD>(BS_TYPEMASK)) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
         if (updated != style) {
             SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(updated));
             if (lParam)

@@ -167,6 +167,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (root)
                 PostMessageW(root->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        // F10 alone opens the menu bar from the keyboard (Shift+F10 is the context menu's key).
+        if (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+            if (Window* root = Root(w))
+                MenuBarOpenFirst(root);
+        }
         return 0;
     case WM_SYSCHAR: {
         Window* root = Root(w);

@@ -61,6 +61,20 @@ bool Focusable(const Window* w)
     return (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
+void CollectTabStops(Window* parent, std::vector<Window*>& out);
+void CollectControls(Window* parent, std::vector<Window*>& out);
+
+// A control may itself hold pages that hold controls (the tab control holds its property pages):
+// those pages come right after the control in the order, as the controls of a page placed beside
+// it would.
+template <typename Collect>
+void CollectNestedPages(Window* control, std::vector<Window*>& out, Collect collect)
+{
+    for (Window* page : control->children)
+        if ((page->exStyle & WS_EX_CONTROLPARENT) && (page->style & WS_VISIBLE) && !(page->style & WS_DISABLED))
+            collect(page, out);
+}
+
 void CollectTabStops(Window* parent, std::vector<Window*>& out)
 {
     for (Window* c : parent->children) {
@@ -72,6 +86,7 @@ void CollectTabStops(Window* parent, std::vector<Window*>& out)
         }
         if (c->style & WS_TABSTOP)
             out.push_back(c);
+        CollectNestedPages(c, out, [](Window* page, std::vector<Window*>& o) { CollectTabStops(page, o); });
     }
 }
 
@@ -85,6 +100,7 @@ void CollectControls(Window* parent, std::vector<Window*>& out)
             continue;
         }
         out.push_back(c);
+        CollectNestedPages(c, out, [](Window* page, std::vector<Window*>& o) { CollectControls(page, o); });
     }
 }
 
@@ -843,11 +859,29 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId)
     return TRUE;
 }
 
+// A page held by a control (a property page inside its tab control) is no dialog of its own for
+// Tab: the order runs through the window that holds the control, so Tab leaves the page's last
+// control for the buttons below it.
+Window* TabOrderRoot(Window* dlg)
+{
+    Window* root = dlg;
+    while ((root->style & WS_CHILD) && (root->exStyle & WS_EX_CONTROLPARENT) && root->parent) {
+        Window* holder = root->parent;
+        if ((holder->exStyle & WS_EX_CONTROLPARENT) || holder->dialog || !(holder->style & WS_CHILD) ||
+            !holder->parent)
+            break;
+        root = holder->parent;
+    }
+    return root;
+}
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
     Window* dlg = FromHandle(dialog);
     if (!dlg)
         return nullptr;
+    if (control)
+        dlg = TabOrderRoot(dlg);
     std::vector<Window*> stops;
     CollectTabStops(dlg, stops);
     if (stops.empty())

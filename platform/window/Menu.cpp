@@ -197,6 +197,17 @@ struct Tracker {
 };
 thread_local Tracker t_tracker;
 
+// While a drop-down of the menu bar is tracked, the keys that leave it for another title of the bar:
+// Left and Right step along the bar, and the letter that several titles share goes on to the next
+// title with it. The tracking ends with the request, and the bar opens the title it names.
+struct BarMove {
+    bool inBar = false;
+    char16_t sharedLetter = 0;
+    int step = 0;
+    bool nextWithLetter = false;
+};
+thread_local BarMove t_barMove;
+
 OpenPopup* PopupForWindow(HWND hwnd)
 {
     for (OpenPopup& p : t_tracker.popups)
@@ -407,11 +418,21 @@ void HandleKey(int key)
         MoveSelection(1);
         break;
     case VK_LEFT:
-        if (level > 0)
+        if (level > 0) {
             ClosePopupsFrom(level);
+        } else if (t_barMove.inBar) {
+            t_barMove.step = -1;
+            t_tracker.done = true;
+        }
         break;
     case VK_RIGHT:
     case VK_RETURN:
+        if (key == VK_RIGHT && t_barMove.inBar &&
+            (!m || p.selected < 0 || !m->items[static_cast<size_t>(p.selected)].submenu)) {
+            t_barMove.step = 1;
+            t_tracker.done = true;
+            break;
+        }
         if (m && p.selected >= 0) {
             const MenuItem& item = m->items[static_cast<size_t>(p.selected)];
             if (item.submenu) {
@@ -438,6 +459,11 @@ void HandleChar(char16_t ch)
         return;
     char16_t wanted = (ch >= u'a' && ch <= u'z') ? static_cast<char16_t>(ch - 32) : ch;
     size_t level = t_tracker.popups.size() - 1;
+    if (level == 0 && t_barMove.inBar && t_barMove.sharedLetter && wanted == t_barMove.sharedLetter) {
+        t_barMove.nextWithLetter = true;
+        t_tracker.done = true;
+        return;
+    }
     Menu* m = FindMenu(t_tracker.popups[level].menu);
     if (!m)
         return;
@@ -732,7 +758,58 @@ bool MenuBarHit(Window* top, POINT screen)
     return false;
 }
 
+static void TrackOneMenuBarItem(Window* top, size_t index);
+
+// The next title of the bar after `from` (or before it, for a negative step) that can open,
+// wrapping round; with a letter, the next one whose mnemonic it is.
+static bool NextMenuBarTitle(const Menu& bar, size_t from, int step, char16_t letter, size_t& out)
+{
+    const size_t n = bar.items.size();
+    for (size_t k = 1; k <= n; ++k) {
+        size_t i = step < 0 ? (from + n - k % n) % n : (from + k) % n;
+        const MenuItem& item = bar.items[i];
+        if (!IsEnabled(item) || !IsSelectable(item))
+            continue;
+        if (letter && Mnemonic(item.text) != letter)
+            continue;
+        out = i;
+        return true;
+    }
+    return false;
+}
+
 static void TrackMenuBarItem(Window* top, size_t index)
+{
+    const HWND h = top->handle;
+    for (size_t moves = 0; moves < 256; ++moves) {
+        Window* w = FromHandle(h);
+        Menu* bar = w ? FindMenu(w->menu) : nullptr;
+        if (!bar || index >= bar->items.size())
+            return;
+        const char16_t letter = Mnemonic(bar->items[index].text);
+        size_t sharing = 0;
+        for (const MenuItem& item : bar->items)
+            if (letter && Mnemonic(item.text) == letter)
+                ++sharing;
+        t_barMove = BarMove{};
+        t_barMove.inBar = true;
+        t_barMove.sharedLetter = sharing > 1 ? letter : 0;
+        TrackOneMenuBarItem(w, index);
+        const BarMove request = t_barMove;
+        t_barMove = BarMove{};
+        w = FromHandle(h);
+        bar = w ? FindMenu(w->menu) : nullptr;
+        if (!bar || (!request.step && !request.nextWithLetter))
+            return;
+        size_t next = index;
+        if (!NextMenuBarTitle(*bar, index, request.nextWithLetter ? 1 : request.step,
+                              request.nextWithLetter ? request.sharedLetter : 0, next))
+            return;
+        index = next;
+    }
+}
+
+static void TrackOneMenuBarItem(Window* top, size_t index)
 {
     HWND h = top->handle;
     Menu* m = FindMenu(top->menu);
@@ -790,6 +867,18 @@ bool MenuBarMnemonic(Window* top, char16_t ch)
         }
     }
     return false;
+}
+
+bool MenuBarOpenFirst(Window* top)
+{
+    Menu* m = FindMenu(top->menu);
+    if (!m || m->items.empty())
+        return false;
+    size_t first = 0;
+    if (!NextMenuBarTitle(*m, m->items.size() - 1, 1, 0, first))
+        return false;
+    TrackMenuBarItem(top, first);
+    return true;
 }
 
 void DestroyWindowMenu(Window* w)

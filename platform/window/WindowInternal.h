@@ -266,6 +266,7 @@ void PaintMenuBar(Window* w);
 bool MenuBarHit(Window* top, POINT screen);
 void TrackMenuBar(Window* top, POINT screen);
 bool MenuBarMnemonic(Window* top, char16_t ch);
+bool MenuBarOpenFirst(Window* top);
 void DestroyWindowMenu(Window* w);
 
 // ---- Caret (Caret.cpp) ----

@@ -216,6 +216,33 @@ TEST_F(ControlButtonsTest, ColourButtonPostsItsCommandConfirmedOrNot)
     EXPECT_FALSE(ChooseColorDialog(RGB(1, 2, 3), chosen, dialog.GetWindow()));
 }
 
+TEST_F(ControlButtonsTest, ColourButtonKeepsItsSwatchWithTheFocusAndOpensFromTheKeyboard)
+{
+    CZR_ControlColorButton button;
+    ASSERT_TRUE(button.Create(&dialog, 3201, CZR_Rect{10, 40, 50, 60}, u""));
+    SetWindowLongPtrW(button.GetWindow(), GWL_STYLE, GetWindowLongPtrW(button.GetWindow(), GWL_STYLE) | WS_TABSTOP);
+    button.SetColor(RGB(10, 20, 30), false);
+    SetFocus(button.GetWindow());
+    PumpMessagesUntilIdle();
+    EXPECT_TRUE(GetWindowLongPtrW(button.GetWindow(), GWL_STYLE) & BS_BITMAP) << "the focus keeps the picture";
+    EXPECT_EQ(SendMessageW(button.GetWindow(), BM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(button.GetSwatch()));
+    struct Case {
+        int key;
+        const char16_t* answer;
+        COLORREF colour;
+    };
+    for (const Case& c : {Case{VK_SPACE, u"#FF8000", RGB(255, 128, 0)}, Case{VK_RETURN, u"#102030", RGB(16, 32, 48)}}) {
+        dialog.commands.clear();
+        headless->ScriptChooser(u"color", {c.answer});
+        headless->PressKey(c.key);
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(button.GetColor(), c.colour) << "key " << c.key;
+        EXPECT_EQ(dialog.commands, std::vector<int>{3201}) << "one command for one press, key " << c.key;
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+    }
+}
+
 TEST_F(ControlButtonsTest, StaticTextsAndLinks)
 {
     CZR_ControlStaticText text;

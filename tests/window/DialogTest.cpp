@@ -370,6 +370,49 @@ TEST_F(Dialogs, PagesAreParkedThenEmbeddedWithoutActivation)
     EXPECT_FALSE(IsChild(outer, p));
 }
 
+TEST_F(Dialogs, TabEntersThePagesATabControlHoldsAndLeavesThemAgain)
+{
+    HWND outer = Modeless();
+    // A tab control after Cancel that holds two pages, as a property sheet's tab control does; the
+    // hidden page's control is never a stop.
+    HWND tabs = Child(outer, u"TESTFIELD", 1500, 0, 60, 200, 80, WS_VISIBLE | WS_TABSTOP);
+    DialogTemplate page;
+    page.style = WS_CHILD | DS_CONTROL;
+    page.cx = 100;
+    page.cy = 40;
+    for (int id : {7, 8}) {
+        DialogItemTemplate field;
+        field.className = u"TESTFIELD";
+        field.id = id;
+        field.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        field.cx = 40;
+        field.cy = 12;
+        page.items.push_back(field);
+    }
+    HWND shown = CreateDialogIndirectParamW(nullptr, &page, nullptr, RecordingDialogProc, 0);
+    HWND hidden = CreateDialogIndirectParamW(nullptr, &page, nullptr, RecordingDialogProc, 0);
+    ASSERT_TRUE(IsWindow(shown) && IsWindow(hidden));
+    SetParent(shown, tabs);
+    SetParent(hidden, tabs);
+    ShowWindow(shown, SW_SHOW);
+
+    SetFocus(tabs);
+    std::vector<HWND> order;
+    for (int i = 0; i < 4; ++i) {
+        headless->PressKey(VK_TAB);
+        PumpMessagesUntilIdle();
+        order.push_back(GetFocus());
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{GetDlgItem(shown, 7), GetDlgItem(shown, 8), GetDlgItem(outer, 1000),
+                                        GetDlgItem(outer, 1001)}));
+    headless->PressKey(VK_TAB, {VK_SHIFT});
+    PumpMessagesUntilIdle();
+    headless->PressKey(VK_TAB, {VK_SHIFT});
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(GetFocus(), GetDlgItem(shown, 8)) << "Shift+Tab goes back into the page";
+    EXPECT_EQ(GetNextDlgTabItem(outer, GetDlgItem(outer, IDCANCEL), FALSE), tabs);
+}
+
 TEST_F(Dialogs, DamagedOrUnsafeTemplatesFailCleanly)
 {
     DialogTemplate t;

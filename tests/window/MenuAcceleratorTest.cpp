@@ -215,6 +215,51 @@ TEST_F(MenusAndAccelerators, TheMenuBarTakesRoomAndOpensItsPopups)
     EXPECT_FALSE(IsMenu(bar)) << "a window's menu goes with the window";
 }
 
+TEST_F(MenusAndAccelerators, TheKeyboardReachesEveryTitleOfTheMenuBar)
+{
+    HWND main = TopLevel(u"main", 0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(SetMenu(main, LoadMenuW(nullptr, MAKEINTRESOURCEW(201))));
+    PumpMessagesUntilIdle();
+    // Each case: the keys that open the bar, then the keys pressed inside it; Down and Return
+    // choose the first item of the title then open.
+    struct Case {
+        const char* what;
+        int openKey;
+        std::vector<int> openModifiers;
+        std::vector<int> keys;
+        WORD command;
+    };
+    const std::vector<Case> cases = {
+        {"Alt+E opens the first title with the letter", 'E', {VK_MENU}, {}, 301},
+        {"E again goes on to the next title that shares it", 'E', {VK_MENU}, {'E'}, 601},
+        {"and round to the first", 'E', {VK_MENU}, {'E', 'E'}, 301},
+        {"F10 opens the first title", VK_F10, {}, {}, 301},
+        {"Right steps along the bar", VK_F10, {}, {VK_RIGHT, VK_RIGHT}, 401},
+        {"Left wraps round to the last title", VK_F10, {}, {VK_LEFT}, 401},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log().clear();
+        std::vector<int> keys = c.keys;
+        keys.push_back(VK_DOWN);
+        keys.push_back(VK_RETURN);
+        for (int key : keys)
+            headless->QueueIdleStep([this, key] {
+                if (key >= 'A' && key <= 'Z')
+                    headless->TypeText(std::u16string(1, static_cast<char16_t>(key - 'A' + u'a')));
+                else
+                    headless->PressKey(key);
+            });
+        if (c.openModifiers.empty())
+            headless->PressKey(c.openKey);
+        else
+            headless->PressKey(c.openKey, {VK_MENU});
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(Commands(main), (std::vector<WORD>{c.command}));
+    }
+    DestroyWindow(main);
+}
+
 } // namespace
 
 } // namespace unity_MenuAcceleratorTest

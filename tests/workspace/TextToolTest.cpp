@@ -35,9 +35,11 @@
 #include "workspace/panels/NuboPropertiesSectionUI4Text.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -347,6 +349,43 @@ TEST_F(TextToolTest, CtrlLendsTheSelectionToolUntilReleased)
     headless->KeyUp(VK_CONTROL);
     Pump();
     EXPECT_EQ(kToolText, canvas->GetCurrentToolNumber());
+}
+
+TEST_F(TextToolTest, ACtrlReleasedWhileAnotherWindowHadTheKeyboardGivesTheTextToolBack)
+{
+    window->SelectTool(kToolText, false);
+    Click(2.0, 2.0);
+    Type(u"P1");
+    // Ctrl goes down on the canvas (a shortcut that opens a dialog); the dialog has the keyboard
+    // when it comes up again.
+    SetFocus(canvas->GetWindowHandle());
+    headless->KeyDown(VK_CONTROL);
+    Pump();
+    ASSERT_EQ(kToolArrow, canvas->GetCurrentToolNumber());
+    HWND other = CreateWindowExW(0, u"EDIT", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr, nullptr,
+                                 nullptr);
+    SetFocus(other);
+    headless->KeyUp(VK_CONTROL);
+    Pump();
+    DestroyWindow(other);
+    Pump();
+    Click(5.0, 4.0);
+    Type(u"P2");
+    EXPECT_EQ(kToolText, canvas->GetCurrentToolNumber());
+    std::vector<std::u16string> texts;
+    std::function<void(CZR_NuboObject*)> collect = [&](CZR_NuboObject* object) {
+        if (CZR_NuboObjectGroupText* text = AsText(object)) {
+            texts.push_back(TextOf(text));
+            if (TextOf(text) == u"P2")
+                EXPECT_NEAR(text->GetCurveBox().minX / 96.0, 5.0, 0.3) << "P2 stands where it was clicked";
+            return;
+        }
+        for (const auto& child : object->GetChildren())
+            collect(child.get());
+    };
+    collect(Page().GetRoot());
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"P1", u"P2"})) << "the second text landed on the first";
 }
 
 TEST_F(TextToolTest, ControlCharactersAndSurrogatesMakeNoGlyph)

@@ -107,6 +107,144 @@ protected:
     std::unique_ptr<FrameWindow> window;
 };
 
+TEST_F(WorkspaceFrameTest, TheCanvasHasTheKeyboardAtStartAndAfterAnotherWindowUnlessAControlTookIt)
+{
+    HWND main = window->GetWindow();
+    HWND canvas = window->GetCanvas()->GetWindowHandle();
+    EXPECT_EQ(GetFocus(), canvas) << "at start";
+    auto visitAnotherWindow = [&] {
+        HWND other = CreateWindowExW(0, u"EDIT", u"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 20, nullptr, nullptr, nullptr,
+                                     nullptr);
+        SetActiveWindow(other);
+        SetFocus(other);
+        PumpMessagesUntilIdle();
+        DestroyWindow(other);
+        SetActiveWindow(main);
+        PumpMessagesUntilIdle();
+    };
+    SetFocus(nullptr);
+    visitAnotherWindow();
+    EXPECT_EQ(GetFocus(), canvas) << "after a dialog, with no control holding the keyboard";
+
+    HWND edit = nullptr;
+    std::function<void(HWND)> findEdit = [&](HWND parent) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child && !edit; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (IsWindowVisible(child) && IsWindowEnabled(child) && GetClassNameString(child) == u"EDIT")
+                edit = child;
+            else
+                findEdit(child);
+        }
+    };
+    findEdit(main);
+    ASSERT_TRUE(edit) << "the properties panel shows an edit box";
+    SetFocus(edit);
+    visitAnotherWindow();
+    EXPECT_EQ(GetFocus(), edit) << "the edit box the user was in keeps the keyboard";
+}
+
+TEST_F(WorkspaceFrameTest, TheScrollBarsTheWheelsAndTheMiddleButtonMoveTheView)
+{
+    HWND main = window->GetWindow();
+    MoveWindow(main, 0, 0, 1000, 700, TRUE);
+    PumpMessagesUntilIdle();
+    CZR_NuboControlMatUI* canvas = window->GetCanvas();
+    HWND mat = canvas->GetWindowHandle();
+    ASSERT_TRUE(window->SetZoom(4.0, 6.0, 6.0));
+    PumpMessagesUntilIdle();
+    HWND vertical = window->GetVerticalScrollBar().GetWindow();
+    HWND horizontal = window->GetHorizontalScrollBar().GetWindow();
+    auto scroll = [&] {
+        int x = 0, y = 0;
+        window->GetScrollPosition(x, y);
+        return POINT{x, y};
+    };
+    auto thumb = [](HWND bar) {
+        SCROLLINFO info{};
+        info.fMask = SIF_POS | SIF_PAGE;
+        SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
+        return info;
+    };
+    int rangeX = 0, rangeY = 0;
+    window->GetScrollRange(rangeX, rangeY);
+    ASSERT_GT(rangeY, 1000) << "zoomed in, the page is taller than the view";
+    window->SetScrollPosition(500, 500);
+    EXPECT_EQ(thumb(vertical).nPos, 500) << "the thumb shows where the view is";
+    EXPECT_EQ(thumb(vertical).nPage, static_cast<UINT>(canvas->GetClientHeight()));
+
+    // The bar's requests, as its arrows, track and thumb send them.
+    struct Case {
+        const char* what;
+        HWND bar;
+        WORD request;
+        int track;
+        POINT expected;
+    };
+    const int page = canvas->GetClientHeight();
+    for (const Case& c : {Case{"line down", vertical, SB_LINEDOWN, 0, {500, 540}},
+                          Case{"line up", vertical, SB_LINEUP, 0, {500, 500}},
+                          Case{"page down", vertical, SB_PAGEDOWN, 0, {500, 500 + page}},
+                          Case{"top", vertical, SB_TOP, 0, {500, 0}},
+                          Case{"line up at the top", vertical, SB_LINEUP, 0, {500, 0}},
+                          Case{"bottom", vertical, SB_BOTTOM, 0, {500, rangeY}}}) {
+        SendMessageW(main, WM_HSCROLL + (c.bar == vertical ? 1 : 0), MAKEWPARAM(c.request, c.track),
+                     reinterpret_cast<LPARAM>(c.bar));
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(scroll().x, c.expected.x) << c.what;
+        EXPECT_EQ(scroll().y, c.expected.y) << c.what;
+    }
+    // The thumb dragged along the bar; then a click on the vertical bar's lower arrow.
+    window->SetScrollPosition(0, 0);
+    RECT along{};
+    GetClientRect(horizontal, &along);
+    POINT grip{along.bottom + 4, along.bottom / 2};
+    ClientToScreen(horizontal, &grip);
+    headless->MouseDown(grip);
+    headless->MoveMouse(POINT{grip.x + 100, grip.y});
+    PumpMessagesUntilIdle();
+    EXPECT_GT(scroll().x, 0) << "the view follows the thumb while it is dragged";
+    EXPECT_EQ(thumb(horizontal).nPos, scroll().x);
+    headless->MouseUp(POINT{grip.x + 100, grip.y});
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(thumb(horizontal).nPos, scroll().x);
+    window->SetScrollPosition(200, 200);
+    RECT bar{};
+    GetClientRect(vertical, &bar);
+    headless->Click(vertical, POINT{bar.right / 2, bar.bottom - 3});
+    PumpMessagesUntilIdle();
+    EXPECT_GT(scroll().y, 200) << "the arrow moved the view";
+
+    // The sideways wheel; the middle button drags the view.
+    window->SetScrollPosition(200, 200);
+    POINT centre{canvas->GetClientWidth() / 2, canvas->GetClientHeight() / 2};
+    POINT screen = centre;
+    ClientToScreen(mat, &screen);
+    SendMessageW(mat, WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    EXPECT_GT(scroll().x, 200);
+    window->SetScrollPosition(200, 200);
+    headless->MouseDown(screen, VK_MBUTTON);
+    headless->MoveMouse(POINT{screen.x - 30, screen.y - 50});
+    headless->MouseUp(POINT{screen.x - 30, screen.y - 50}, VK_MBUTTON);
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(scroll().x, 230);
+    EXPECT_EQ(scroll().y, 250);
+
+    // Ctrl + wheel keeps the page's point under the pointer where it was.
+    POINT off{centre.x / 2, centre.y / 2};
+    double beforeX = 0, beforeY = 0;
+    canvas->WindowToDocument(off.x, off.y, beforeX, beforeY);
+    POINT offScreen = off;
+    ClientToScreen(mat, &offScreen);
+    headless->SetKeyState(VK_CONTROL, true);
+    SendMessageW(mat, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(offScreen.x, offScreen.y));
+    headless->SetKeyState(VK_CONTROL, false);
+    PumpMessagesUntilIdle();
+    double afterX = 0, afterY = 0;
+    canvas->WindowToDocument(off.x, off.y, afterX, afterY);
+    EXPECT_GT(canvas->GetZoom(), 4.0);
+    EXPECT_NEAR(afterX, beforeX, 0.02);
+    EXPECT_NEAR(afterY, beforeY, 0.02);
+}
+
 // The owned top-level window built from template, or null.
 HWND FindDialog(const char16_t* caption)
 {
@@ -260,6 +398,20 @@ TEST_F(WorkspaceFrameTest, ShowRulersUntickedHidesTheRulers)
     EXPECT_EQ(band(), hidden);
 }
 
+TEST_F(WorkspaceFrameTest, AWindowClosedMaximisedStartsMaximisedNextTime)
+{
+    for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        ShowWindow(window->GetWindow(), maximised ? SW_MAXIMIZE : SW_RESTORE);
+        PumpMessagesUntilIdle();
+        window->CloseMainWindow(false);
+        EXPECT_EQ(GetNuboPreferences().main_window_maximized, maximised);
+        window = std::make_unique<FrameWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        EXPECT_EQ(IsZoomed(window->GetWindow()) != FALSE, maximised);
+    }
+}
+
 TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
@@ -302,7 +454,7 @@ TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
             RECT area{};
             ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
             EXPECT_EQ(rect.right - rect.left, area.right - area.left);
-            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top - 300);
+            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top) << "the whole work area";
         }
         // The snap sub-menu follows the preferences from the start.
         EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);
@@ -381,6 +533,8 @@ TEST_F(WorkspaceFrameTest, TheRulersStayOnTheScreenWhenTheSelectionChanges)
     ASSERT_NE(canvas, nullptr);
     HWND canvasWindow = canvas->GetWindow();
     MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+    // The mat fitted to this size, so the canvas's background shows beside it.
+    window->FitToWindow();
     PumpMessagesUntilIdle();
     auto shape = std::make_unique<CZR_NuboObjectShape>();
     shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 288, 288});

@@ -324,9 +324,28 @@ LRESULT CZR_ControlColorButton::Procedure(HWND hwnd, UINT message, WPARAM wParam
     auto* button = dynamic_cast<CZR_ControlColorButton*>(CZR_Control::FromWindow(hwnd));
     if (!button)
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message != WM_LBUTTONDOWN)
+    // The chooser opens on a press of the mouse, of Space or of Return, as the swatch is a button
+    // to the keyboard too; Return would otherwise go to the dialog as its default command.
+    const bool returnKey = message == WM_KEYDOWN && wParam == static_cast<WPARAM>(VK_RETURN);
+    const bool spaceKey = (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == static_cast<WPARAM>(VK_SPACE);
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = button->CallPreviousProc(hwnd, message, wParam, lParam);
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == static_cast<WPARAM>(VK_RETURN) &&
+            !button->chooserDisabled)
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    if (button->chooserDisabled && (returnKey || spaceKey))
+        return button->CallPreviousProc(hwnd, message, wParam, lParam);
+    if (message == WM_KEYUP && spaceKey)
+        return 0;
+    if (message != WM_LBUTTONDOWN && !returnKey && !spaceKey)
         return button->CallPreviousProc(hwnd, message, wParam, lParam);
     if (button->chooserDisabled)
+        return 0;
+    // A held key repeats its press: one chooser for one press.
+    if (message == WM_KEYDOWN && (lParam & (1L << 30)))
         return 0;
     COLORREF whites[kCustomColours];
     for (COLORREF& c : whites)
