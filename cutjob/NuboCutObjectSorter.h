@@ -141,6 +141,9 @@ public:
     CZR_NuboCutObjectSorterList cutList;
     CZR_NuboCutObjectSorterList drawList;
     CZR_NuboCutObjectSorterList scoreList;
+    // Lists this long or longer are walked with indexed searches (the same order as the plain
+    // scan, which costs less on short lists).
+    size_t indexedWalkFrom = 48;
     double horizontalLimit = 296.0;
     double verticalLimit = 296.0;
 
@@ -148,6 +151,10 @@ private:
     void AddEntries(CZR_NuboObject& object, CZR_NuboPathListReference& paths, int32_t type, int32_t toolIndex,
                     CZR_NuboCutObjectSorterList& list);
     void WalkList(CZR_NuboCutObjectSorterList& list);
+    // The walk scanning every entry left at each step, and the same walk indexed for long lists.
+    void WalkListPlain(CZR_NuboCutObjectSorterList& list);
+    void WalkListIndexed(CZR_NuboCutObjectSorterList& list);
+    void TakeOrder(CZR_NuboCutObjectSorterList& list, const std::vector<CZR_NuboCutObjectSorterEntry*>& order);
     // The first unplaced entry by the mode's reading rule.
     CZR_NuboCutObjectSorterEntry* ReadingCandidate(const std::vector<CZR_NuboCutObjectSorterEntry*>& entries,
                                                    double band) const;
