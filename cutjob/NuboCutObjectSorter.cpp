@@ -312,10 +312,160 @@ void EntryList::AddEntry(std::unique_ptr<Entry> entry, Entry* ownerEntry)
         owner->RecomputeBounds();
 }
 
+// The compounds of a top list, each in the grid cells its box touches (for the compounds holding
+// a box: they hold its corner) and in the cell of its top left corner (for the compounds a box
+// holds), with its place in the list.
+struct EntryList::CompoundIndex {
+    BoxGrid cover;
+    BoxGrid corners;
+    std::vector<Compound*> items;
+    std::vector<uint8_t> alive;
+    std::unordered_map<const Entry*, uint32_t> ids;
+    size_t aliveCount = 0;
+    size_t builtFor = 0;
+    // What the list looked like when the index last followed it.
+    size_t listSize = 0;
+    const Entry* listBack = nullptr;
+
+    void Add(Compound* compound)
+    {
+        const uint32_t id = static_cast<uint32_t>(items.size());
+        items.push_back(compound);
+        alive.push_back(1);
+        ids[compound] = id;
+        ++aliveCount;
+        cover.Insert(id, compound->box);
+        SorterBox corner{compound->box.left, compound->box.top, compound->box.left, compound->box.top};
+        corners.Insert(id, corner);
+    }
+};
+
+EntryList::~CZR_NuboCutObjectSorterList() = default;
+
+void EntryList::Clear()
+{
+    entries.clear();
+    m_compoundIndex.reset();
+}
+
 void EntryList::AddCompound(std::unique_ptr<Compound> compound)
 {
     if (!compound)
         return;
+    // A short list costs less scanned; so does a box that is not a number.
+    if (entries.size() < indexedFrom || !BoxFinite(compound->box)) {
+        m_compoundIndex.reset();
+        AddCompoundPlain(std::move(compound));
+        return;
+    }
+    CompoundIndex* index = m_compoundIndex.get();
+    const bool follows = index && index->listSize == entries.size() &&
+                         index->listBack == (entries.empty() ? nullptr : entries.back().get());
+    if (!follows || index->aliveCount > 2 * index->builtFor) {
+        m_compoundIndex = std::make_shared<CompoundIndex>();
+        index = m_compoundIndex.get();
+        SorterBox extent;
+        double sides = 0.0;
+        size_t compounds = 0;
+        for (const auto& entry : entries)
+            if (entry->compound && BoxFinite(entry->box)) {
+                extent.Union(entry->box);
+                sides += std::max(0.0, entry->box.right - entry->box.left) +
+                         std::max(0.0, entry->box.bottom - entry->box.top);
+                ++compounds;
+            }
+        const double side = CellSideFor(extent, compounds ? sides / (2.0 * static_cast<double>(compounds)) : 1.0,
+                                        compounds);
+        index->cover.Reset(side);
+        index->corners.Reset(side);
+        for (const auto& entry : entries)
+            if (entry->compound)
+                index->Add(static_cast<Compound*>(entry.get()));
+        index->builtFor = std::max<size_t>(index->aliveCount, 64);
+    }
+
+    // The first compound in list order that holds the new one takes it in, as the plain scan does.
+    const SorterBox& box = compound->box;
+    Compound* holder = nullptr;
+    uint32_t holderId = UINT32_MAX;
+    auto consider = [&](uint32_t id) {
+        if (!index->alive[id] || id >= holderId)
+            return;
+        if (index->items[id]->box.Contains(box))
+            holder = index->items[id], holderId = id;
+    };
+    for (uint32_t id : index->cover.Large())
+        consider(id);
+    int64_t x0, y0, x1, y1;
+    SorterBox corner{box.left, box.top, box.left, box.top};
+    if (index->cover.CellRange(corner, x0, y0, x1, y1))
+        if (const std::vector<uint32_t>* cell = index->cover.Cell(x0, y0))
+            for (uint32_t id : *cell)
+                consider(id);
+    if (holder) {
+        const SorterBox before = holder->box;
+        if (holder->NestCompound(*compound)) {
+            compound.release();
+            // A holder whose box changed is found in other cells now.
+            if (before.left != holder->box.left || before.top != holder->box.top ||
+                before.right != holder->box.right || before.bottom != holder->box.bottom)
+                m_compoundIndex.reset();
+            return;
+        }
+    }
+
+    // The compounds the new one holds: their top left corners lie in its box.
+    std::vector<uint32_t> held;
+    auto take = [&](uint32_t id) {
+        if (index->alive[id] && box.Contains(index->items[id]->box))
+            held.push_back(id);
+    };
+    for (uint32_t id : index->corners.Large())
+        take(id);
+    if (index->corners.CellRange(box, x0, y0, x1, y1) &&
+        static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) <= static_cast<double>(index->aliveCount)) {
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x)
+                if (const std::vector<uint32_t>* cell = index->corners.Cell(x, y))
+                    for (uint32_t id : *cell)
+                        take(id);
+    } else {
+        held.clear();
+        for (uint32_t id = 0; id < index->items.size(); ++id)
+            take(id);
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+
+    Compound* added = compound.get();
+    if (!held.empty()) {
+        for (uint32_t id : held)
+            index->alive[id] = 0;
+        index->aliveCount -= held.size();
+        // The held compounds go under the new one in list order; the list keeps the rest.
+        std::vector<std::unique_ptr<Entry>> kept;
+        kept.reserve(entries.size() - held.size() + 1);
+        for (auto& entry : entries) {
+            auto found = entry->compound ? index->ids.find(entry.get()) : index->ids.end();
+            if (found != index->ids.end() && !index->alive[found->second]) {
+                index->ids.erase(found);
+                added->children.Append(std::move(entry));
+            } else {
+                kept.push_back(std::move(entry));
+            }
+        }
+        entries = std::move(kept);
+    }
+    Append(std::move(compound));
+    index->Add(added);
+    index->listSize = entries.size();
+    index->listBack = entries.back().get();
+    if (!held.empty() && owner)
+        owner->RecomputeBounds();
+}
+
+void EntryList::AddCompoundPlain(std::unique_ptr<Compound> compound)
+{
     // One scan finds the first compound that holds the new one and, for when there is none, the
     // compounds the new one holds.
     std::vector<size_t> held;

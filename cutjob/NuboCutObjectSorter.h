@@ -47,22 +47,33 @@ public:
     explicit CZR_NuboCutObjectSorterList(CZR_NuboCutObjectSorterEntry* owner = nullptr) : owner(owner) {}
     CZR_NuboCutObjectSorterList(const CZR_NuboCutObjectSorterList&) = delete;
     CZR_NuboCutObjectSorterList& operator=(const CZR_NuboCutObjectSorterList&) = delete;
-    ~CZR_NuboCutObjectSorterList() = default;
+    ~CZR_NuboCutObjectSorterList();
 
     // Nests the entry into an entry that encloses it, or appends it and takes in the entries it
     // encloses; the owner's box grows with it.
     void AddEntry(std::unique_ptr<CZR_NuboCutObjectSorterEntry> entry, CZR_NuboCutObjectSorterEntry* ownerEntry);
     // The same among compounds, by box containment.
     void AddCompound(std::unique_ptr<CZR_NuboCutObjectSorterEntryCompound> compound);
+    // The same, scanning the whole list.
+    void AddCompoundPlain(std::unique_ptr<CZR_NuboCutObjectSorterEntryCompound> compound);
     // Takes the entry out of the list (its ownership to the caller); null when it is not there.
     std::unique_ptr<CZR_NuboCutObjectSorterEntry> Remove(CZR_NuboCutObjectSorterEntry* entry);
-    void Clear() { entries.clear(); }
+    void Clear();
     // Appends an entry already nested elsewhere, setting its parent.
     void Append(std::unique_ptr<CZR_NuboCutObjectSorterEntry> entry);
 
     std::vector<std::unique_ptr<CZR_NuboCutObjectSorterEntry>> entries;
     CZR_NuboCutObjectSorterEntry* owner = nullptr;
     double band = 96.0;
+    // AddCompound finds holders and held compounds through an index from this many entries on
+    // (the same result as its scan).
+    size_t indexedFrom = 64;
+
+private:
+    struct CompoundIndex;
+    // Where AddCompound finds the compounds of a long list by their boxes; rebuilt whenever the
+    // list changed otherwise since.
+    std::shared_ptr<CompoundIndex> m_compoundIndex;
 };
 
 class CZR_NuboCutObjectSorterEntry {

@@ -198,7 +198,7 @@ TEST(Sorter, CompoundModeCutsAnObjectInsideAnotherFirstAndKeepsItsPartsTogether)
     EXPECT_DOUBLE_EQ(600.0, Point(moves[3]).first);
 }
 
-TEST(Sorter, IndexedWalkKeepsThePlainScansOrderOnRandomPages)
+TEST(Sorter, IndexedSearchesKeepThePlainScansOrderOnRandomPages)
 {
     // Pages of many shapes: equal squares on a grid (every gap ties with others), shapes of any
     // size anywhere, rows jittered about the reading band, letters with counters, and frames
@@ -237,6 +237,8 @@ TEST(Sorter, IndexedWalkKeepsThePlainScansOrderOnRandomPages)
                     PassThroughCutter cutter;
                     CZR_NuboCutObjectSorter sorter(nullptr, &cutter);
                     sorter.indexedWalkFrom = indexedFrom;
+                    for (CZR_NuboCutObjectSorterList* list : {&sorter.cutList, &sorter.drawList, &sorter.scoreList})
+                        list->indexedFrom = indexedFrom;
                     sorter.input = objects;
                     sorter.Sort(mode, flags);
                     RecordingBuilder builder;
