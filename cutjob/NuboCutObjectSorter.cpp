@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 using Entry = CZR_NuboCutObjectSorterEntry;
 using Compound = CZR_NuboCutObjectSorterEntryCompound;
@@ -67,36 +68,54 @@ double CellSideFor(const SorterBox& extent, double meanSide, size_t count)
     return side;
 }
 
-// Boxes in a uniform grid of square cells, each box in every cell it touches; a box that would
-// touch many cells (or one not finite) is kept aside in a list every search reads whole.
+// Boxes in a uniform grid of square cells over an extent, each box in every cell it touches; a box
+// that would touch many cells, lies outside the extent or is not finite is kept aside in a list
+// every search reads whole.
 class BoxGrid {
 public:
     static constexpr int64_t kMaxCellsPerBox = 64;
 
-    void Reset(double side)
+    // At most about maxCells cells: the side grows when the extent would need more.
+    void Reset(double side, const SorterBox& extent, size_t maxCells)
     {
-        m_side = side;
         m_cells.clear();
         m_large.clear();
-        m_minX = m_minY = std::numeric_limits<int64_t>::max();
-        m_maxX = m_maxY = std::numeric_limits<int64_t>::min();
+        m_side = side;
+        m_minX = m_minY = 0;
+        m_maxX = m_maxY = -1;
+        if (!BoxFinite(extent) || extent.right < extent.left || extent.bottom < extent.top || !(side > 0.0))
+            return;
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const double fx0 = std::floor(extent.left / m_side), fy0 = std::floor(extent.top / m_side);
+            const double fx1 = std::floor(extent.right / m_side), fy1 = std::floor(extent.bottom / m_side);
+            const double cells = (fx1 - fx0 + 1.0) * (fy1 - fy0 + 1.0);
+            if (std::fabs(fx0) < 1e12 && std::fabs(fy0) < 1e12 && std::fabs(fx1) < 1e12 && std::fabs(fy1) < 1e12 &&
+                cells <= static_cast<double>(std::max<size_t>(maxCells, 1))) {
+                m_minX = static_cast<int64_t>(fx0), m_minY = static_cast<int64_t>(fy0);
+                m_maxX = static_cast<int64_t>(fx1), m_maxY = static_cast<int64_t>(fy1);
+                m_columns = m_maxX - m_minX + 1;
+                m_cells.resize(static_cast<size_t>(m_columns * (m_maxY - m_minY + 1)));
+                return;
+            }
+            m_side *= 2.0;
+        }
     }
 
     void Insert(uint32_t id, const SorterBox& box)
     {
         int64_t x0, y0, x1, y1;
-        if (!CellRange(box, x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerBox) {
+        if (!CellRange(box, x0, y0, x1, y1) || x0 < m_minX || y0 < m_minY || x1 > m_maxX || y1 > m_maxY ||
+            (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerBox) {
             m_large.push_back(id);
             return;
         }
         for (int64_t y = y0; y <= y1; ++y)
             for (int64_t x = x0; x <= x1; ++x)
-                m_cells[Key(x, y)].push_back(id);
-        m_minX = std::min(m_minX, x0), m_minY = std::min(m_minY, y0);
-        m_maxX = std::max(m_maxX, x1), m_maxY = std::max(m_maxY, y1);
+                m_cells[Index(x, y)].push_back(id);
     }
 
-    // The cells the box touches; false when it is not finite or beyond the grid's coordinates.
+    // The cells the box touches, in grid coordinates that may lie outside the grid; false when it
+    // is not finite or beyond any grid's coordinates.
     bool CellRange(const SorterBox& box, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const
     {
         if (!BoxFinite(box) || box.right < box.left || box.bottom < box.top)
@@ -111,37 +130,27 @@ public:
         return true;
     }
 
-    const std::vector<uint32_t>* Cell(int64_t x, int64_t y) const
-    {
-        auto found = m_cells.find(Key(x, y));
-        return found == m_cells.end() ? nullptr : &found->second;
-    }
     std::vector<uint32_t>* Cell(int64_t x, int64_t y)
     {
-        auto found = m_cells.find(Key(x, y));
-        return found == m_cells.end() ? nullptr : &found->second;
+        if (x < m_minX || x > m_maxX || y < m_minY || y > m_maxY)
+            return nullptr;
+        return &m_cells[Index(x, y)];
     }
 
     double Side() const { return m_side; }
-    const std::vector<uint32_t>& Large() const { return m_large; }
     std::vector<uint32_t>& Large() { return m_large; }
-    bool Empty() const { return m_minX > m_maxX; }
     int64_t MinX() const { return m_minX; }
     int64_t MinY() const { return m_minY; }
     int64_t MaxX() const { return m_maxX; }
     int64_t MaxY() const { return m_maxY; }
 
 private:
-    static uint64_t Key(int64_t x, int64_t y)
-    {
-        return (static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(y);
-    }
+    size_t Index(int64_t x, int64_t y) const { return static_cast<size_t>((y - m_minY) * m_columns + (x - m_minX)); }
 
-    // Cells keyed by both coordinates; the key's mixing keeps distinct cells apart in practice, and
-    // a rare collision only makes a cell hold a few more boxes to test.
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+    std::vector<std::vector<uint32_t>> m_cells;
     std::vector<uint32_t> m_large;
     double m_side = 1.0;
+    int64_t m_columns = 0;
     int64_t m_minX = 0, m_minY = 0, m_maxX = -1, m_maxY = -1;
 };
 
@@ -320,9 +329,10 @@ struct EntryList::CompoundIndex {
     BoxGrid corners;
     std::vector<Compound*> items;
     std::vector<uint8_t> alive;
-    std::unordered_map<const Entry*, uint32_t> ids;
     size_t aliveCount = 0;
     size_t builtFor = 0;
+    SorterBox room; // where the grids have cells
+    size_t outside = 0; // compounds added beyond the room
     // What the list looked like when the index last followed it.
     size_t listSize = 0;
     const Entry* listBack = nullptr;
@@ -332,8 +342,9 @@ struct EntryList::CompoundIndex {
         const uint32_t id = static_cast<uint32_t>(items.size());
         items.push_back(compound);
         alive.push_back(1);
-        ids[compound] = id;
         ++aliveCount;
+        if (!room.Contains(compound->box))
+            ++outside;
         cover.Insert(id, compound->box);
         SorterBox corner{compound->box.left, compound->box.top, compound->box.left, compound->box.top};
         corners.Insert(id, corner);
@@ -361,7 +372,8 @@ void EntryList::AddCompound(std::unique_ptr<Compound> compound)
     CompoundIndex* index = m_compoundIndex.get();
     const bool follows = index && index->listSize == entries.size() &&
                          index->listBack == (entries.empty() ? nullptr : entries.back().get());
-    if (!follows || index->aliveCount > 2 * index->builtFor) {
+    if (!follows || index->aliveCount > 2 * index->builtFor ||
+        index->outside > 64 + index->aliveCount / 4) {
         m_compoundIndex = std::make_shared<CompoundIndex>();
         index = m_compoundIndex.get();
         SorterBox extent;
@@ -376,8 +388,13 @@ void EntryList::AddCompound(std::unique_ptr<Compound> compound)
             }
         const double side = CellSideFor(extent, compounds ? sides / (2.0 * static_cast<double>(compounds)) : 1.0,
                                         compounds);
-        index->cover.Reset(side);
-        index->corners.Reset(side);
+        // Room around the compounds so far for those still to come; a compound beyond it is read
+        // by every search until the index is built again.
+        const double width = extent.right - extent.left, height = extent.bottom - extent.top;
+        const SorterBox room{extent.left - width, extent.top - height, extent.right + width, extent.bottom + height};
+        index->room = room;
+        index->cover.Reset(side, room, 8 * compounds + 64);
+        index->corners.Reset(side, room, 8 * compounds + 64);
         for (const auto& entry : entries)
             if (entry->compound)
                 index->Add(static_cast<Compound*>(entry.get()));
@@ -445,10 +462,12 @@ void EntryList::AddCompound(std::unique_ptr<Compound> compound)
         // The held compounds go under the new one in list order; the list keeps the rest.
         std::vector<std::unique_ptr<Entry>> kept;
         kept.reserve(entries.size() - held.size() + 1);
+        std::unordered_set<const Entry*> moving;
+        moving.reserve(held.size());
+        for (uint32_t id : held)
+            moving.insert(index->items[id]);
         for (auto& entry : entries) {
-            auto found = entry->compound ? index->ids.find(entry.get()) : index->ids.end();
-            if (found != index->ids.end() && !index->alive[found->second]) {
-                index->ids.erase(found);
+            if (entry->compound && moving.count(entry.get())) {
                 added->children.Append(std::move(entry));
             } else {
                 kept.push_back(std::move(entry));
@@ -792,7 +811,7 @@ void CZR_NuboCutObjectSorter::WalkListIndexed(CZR_NuboCutObjectSorterList& list)
         sides += std::max(0.0, boxes[i].right - boxes[i].left) + std::max(0.0, boxes[i].bottom - boxes[i].top);
     }
     BoxGrid grid;
-    grid.Reset(CellSideFor(extent, sides / (2.0 * static_cast<double>(count)), count));
+    grid.Reset(CellSideFor(extent, sides / (2.0 * static_cast<double>(count)), count), extent, 2 * count + 16);
     for (size_t i = 0; i < count; ++i)
         grid.Insert(static_cast<uint32_t>(i), boxes[i]);
 
