@@ -16,6 +16,7 @@
 #include <potracelib.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -293,12 +294,17 @@ const ShapeSet& Stickers(int count)
     return *set;
 }
 
-void CutOrder(benchmark::State& state, int32_t mode)
+void CutOrder(benchmark::State& state, int32_t mode, bool plain = false)
 {
     const ShapeSet& set = Stickers(static_cast<int>(state.range(0)));
     BenchCutter cutter;
     for (auto _ : state) {
         CZR_NuboCutObjectSorter sorter(nullptr, &cutter);
+        if (plain) {
+            sorter.indexedWalkFrom = SIZE_MAX;
+            for (CZR_NuboCutObjectSorterList* list : {&sorter.cutList, &sorter.drawList, &sorter.scoreList})
+                list->indexedFrom = SIZE_MAX;
+        }
         sorter.input = set.objects;
         sorter.Sort(mode, 3);
         CountingBuilder builder;
@@ -318,5 +324,13 @@ void BM_CutOrderColumns(benchmark::State& state)
     CutOrder(state, 2);
 }
 BENCHMARK(BM_CutOrderColumns)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// For comparison, the same ordering scanning every entry at each step (as it was done before the
+// searches were indexed), at the two smaller sizes.
+void BM_CutOrderRows_PlainScan(benchmark::State& state)
+{
+    CutOrder(state, 0, true);
+}
+BENCHMARK(BM_CutOrderRows_PlainScan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
