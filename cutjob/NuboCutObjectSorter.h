@@ -47,22 +47,33 @@ public:
     explicit CZR_NuboCutObjectSorterList(CZR_NuboCutObjectSorterEntry* owner = nullptr) : owner(owner) {}
     CZR_NuboCutObjectSorterList(const CZR_NuboCutObjectSorterList&) = delete;
     CZR_NuboCutObjectSorterList& operator=(const CZR_NuboCutObjectSorterList&) = delete;
-    ~CZR_NuboCutObjectSorterList() = default;
+    ~CZR_NuboCutObjectSorterList();
 
     // Nests the entry into an entry that encloses it, or appends it and takes in the entries it
     // encloses; the owner's box grows with it.
     void AddEntry(std::unique_ptr<CZR_NuboCutObjectSorterEntry> entry, CZR_NuboCutObjectSorterEntry* ownerEntry);
     // The same among compounds, by box containment.
     void AddCompound(std::unique_ptr<CZR_NuboCutObjectSorterEntryCompound> compound);
+    // The same, scanning the whole list.
+    void AddCompoundPlain(std::unique_ptr<CZR_NuboCutObjectSorterEntryCompound> compound);
     // Takes the entry out of the list (its ownership to the caller); null when it is not there.
     std::unique_ptr<CZR_NuboCutObjectSorterEntry> Remove(CZR_NuboCutObjectSorterEntry* entry);
-    void Clear() { entries.clear(); }
+    void Clear();
     // Appends an entry already nested elsewhere, setting its parent.
     void Append(std::unique_ptr<CZR_NuboCutObjectSorterEntry> entry);
 
     std::vector<std::unique_ptr<CZR_NuboCutObjectSorterEntry>> entries;
     CZR_NuboCutObjectSorterEntry* owner = nullptr;
     double band = 96.0;
+    // AddCompound finds holders and held compounds through an index from this many entries on
+    // (the same result as its scan).
+    size_t indexedFrom = 64;
+
+private:
+    struct CompoundIndex;
+    // Where AddCompound finds the compounds of a long list by their boxes; rebuilt whenever the
+    // list changed otherwise since.
+    std::shared_ptr<CompoundIndex> m_compoundIndex;
 };
 
 class CZR_NuboCutObjectSorterEntry {
@@ -141,6 +152,9 @@ public:
     CZR_NuboCutObjectSorterList cutList;
     CZR_NuboCutObjectSorterList drawList;
     CZR_NuboCutObjectSorterList scoreList;
+    // Lists this long or longer are walked with indexed searches (the same order as the plain
+    // scan, which costs less on short lists).
+    size_t indexedWalkFrom = 48;
     double horizontalLimit = 296.0;
     double verticalLimit = 296.0;
 
@@ -148,6 +162,10 @@ private:
     void AddEntries(CZR_NuboObject& object, CZR_NuboPathListReference& paths, int32_t type, int32_t toolIndex,
                     CZR_NuboCutObjectSorterList& list);
     void WalkList(CZR_NuboCutObjectSorterList& list);
+    // The walk scanning every entry left at each step, and the same walk indexed for long lists.
+    void WalkListPlain(CZR_NuboCutObjectSorterList& list);
+    void WalkListIndexed(CZR_NuboCutObjectSorterList& list);
+    void TakeOrder(CZR_NuboCutObjectSorterList& list, const std::vector<CZR_NuboCutObjectSorterEntry*>& order);
     // The first unplaced entry by the mode's reading rule.
     CZR_NuboCutObjectSorterEntry* ReadingCandidate(const std::vector<CZR_NuboCutObjectSorterEntry*>& entries,
                                                    double band) const;

@@ -554,6 +554,9 @@ public:
     long AddFonts(const std::vector<uint32_t>& ids);
     // The 26 x 26 pixel thumbnail, redrawn when stale; none when no surface can be made.
     CZR_NuboGraphicsContext* GetLayerThumbnail();
+    // The thumbnail as last drawn, stale or not, without drawing it; null when none was drawn at
+    // full size.
+    CZR_NuboGraphicsContext* PeekLayerThumbnail();
     void GetTextOnPathParts(CZR_NuboObject*& text, CZR_NuboObject*& other) const;
     // Flag 1: skip hidden leaves; flag 2: skip locked ones.
     void CollectLeaves(NuboObjectList& out, uint32_t flags);

@@ -446,6 +446,15 @@ void CZR_NuboObject::DrawThumbnail(CZR_NuboGraphicsContext& context, const RECT&
     DrawFitted(context, rect, flags | kThumbnailFlags, firstColor, secondColor);
 }
 
+CZR_NuboGraphicsContext* CZR_NuboObject::PeekLayerThumbnail()
+{
+    CZR_NuboGraphicsContext* thumbnail = Extra().thumbnail.get();
+    if (!thumbnail || thumbnail->GetWidth() != kLayerThumbnailSize || thumbnail->GetHeight() != kLayerThumbnailSize ||
+        !thumbnail->GetCairo())
+        return nullptr;
+    return thumbnail;
+}
+
 CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail()
 {
     if (!Extra().thumbnail)

@@ -141,7 +141,7 @@ bool CZR_NuboObjectImage::LoadImageFile(const FilePath& file, CZR_Image& target,
         return bytes && SetJpegData(bytes.get(), size, false);
     }
     std::vector<uint8_t> png;
-    return EncodePngToMemory(target, png) && SetPngData(png.data(), png.size(), false);
+    return EncodePngToMemory(target, png, kPngQuickLevel) && SetPngData(png.data(), png.size(), false);
 }
 
 bool CZR_NuboObjectImage::MakeThumbnail(CZR_Image& picture)
@@ -154,7 +154,7 @@ bool CZR_NuboObjectImage::MakeThumbnail(CZR_Image& picture)
     if (!folder.IsEmpty() && !folder.Exists())
         (void)folder.CreateFolder();
     (void)WritePngFile(picture.GetWidth(), picture.GetHeight(), picture.GetBitsPerPixel(), picture.GetPixels(),
-                       m_thumbnailFile);
+                       m_thumbnailFile, kPngQuickLevel);
     return true;
 }
 
@@ -247,7 +247,13 @@ bool CZR_NuboObjectImage::LoadFromFile(const FilePath& source, const PixelRect* 
     return LoadFromFileAs(source, crop, TakeAssetNumbers(g_imageSequence, u"img"));
 }
 
-bool CZR_NuboObjectImage::LoadFromFileAs(const FilePath& source, const PixelRect* crop, const NuboAssetNumbers& numbers)
+bool CZR_NuboObjectImage::LoadFromFileKeeping(const FilePath& source, CZR_Image& decoded)
+{
+    return LoadFromFileAs(source, nullptr, TakeAssetNumbers(g_imageSequence, u"img"), &decoded);
+}
+
+bool CZR_NuboObjectImage::LoadFromFileAs(const FilePath& source, const PixelRect* crop, const NuboAssetNumbers& numbers,
+                                         CZR_Image* decoded)
 {
     ++m_revision;
     ReleaseFiles();
@@ -265,6 +271,9 @@ bool CZR_NuboObjectImage::LoadFromFileAs(const FilePath& source, const PixelRect
     m_resolutionX = picture.GetDpiX() > 0 ? picture.GetDpiX() : 72;
     m_resolutionY = picture.GetDpiY() > 0 ? picture.GetDpiY() : 72;
     m_sourceFile = source;
+    // The thumbnail is reduced from the picture itself: the caller's copy goes first.
+    if (decoded && !decoded->CopyFrom(picture))
+        decoded->Free();
     MakeThumbnail(picture);
     BuildFrame();
     Scale(kUnitsPerInch / m_resolutionX, kUnitsPerInch / m_resolutionY, kMatrixCommit);

@@ -32,9 +32,13 @@ public:
     // A picture file as a new picture with new numbers, shown at its physical size; false when
     // it cannot be read.
     virtual bool LoadFromFile(const FilePath& source, const PixelRect* crop);
+    // LoadFromFile handing the decoded picture over as well, so a caller that works on its pixels
+    // (the trace) need not decode the kept copy again.
+    bool LoadFromFileKeeping(const FilePath& source, CZR_Image& decoded);
     // LoadFromFile with the numbers that name the files given: a picture that a project links to
     // keeps the names of its files from one reading to the next.
-    bool LoadFromFileAs(const FilePath& source, const PixelRect* crop, const NuboAssetNumbers& numbers);
+    bool LoadFromFileAs(const FilePath& source, const PixelRect* crop, const NuboAssetNumbers& numbers,
+                        CZR_Image* decoded = nullptr);
     // The same file set again, keeping numbers, crop rectangle, name and transform.
     virtual bool ReloadFromFile(const FilePath& source);
     virtual int32_t ReservedImageOperation();

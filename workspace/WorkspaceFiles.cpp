@@ -248,8 +248,12 @@ bool CZR_NuboWorkspaceUI::TraceImageFile(const FilePath& path, int flags)
     CZR_Image grey;
     CZR_TraceBitmap4 tracer;
     bool traced = false;
-    if (IsRegularFile(path) && image->LoadFromFile(path, nullptr) && image->ReadImage(picture) &&
-        MakeGreyPicture(picture, grey)) {
+    // The picture as decoded from the file, or (in a form the grey picture is not made from) as
+    // read back from the kept copy.
+    const bool loaded = IsRegularFile(path) && image->LoadFromFileKeeping(path, picture);
+    if (loaded && picture.GetBytesPerPixel() != 3 && picture.GetBytesPerPixel() != 4)
+        (void)image->ReadImage(picture);
+    if (loaded && MakeGreyPicture(picture, grey)) {
         CZR_TraceParams params;
         params.SetDefaults();
         params.left = 0;

@@ -79,6 +79,8 @@ bool CZR_NuboWorkspaceUI::Import(FilePath* out)
     const std::u16string extension = LowerExtension(path);
     bool imported = false;
     bool toldAlready = false;
+    // A reason kept from a reading no failure was reported for is not this file's.
+    m_importRefusal.clear();
     if (IsOneOf(extension, {u"zorp2", u"zorp3", u"zorp4", u"zorp"})) {
         OpenPath(path, 10);
         return true;
@@ -174,6 +176,11 @@ bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath& path)
         MessageBoxError(m_window, kErrorCaption, kPasswordProtectedText, path.GetText());
         return true;
     }
+    // A page refused for its size says which limit it passed, not that it may be damaged.
+    m_importRefusal.clear();
+    if (importer.PassedOperatorLimit())
+        m_importRefusal = u"The page holds more than 5,000,000 drawing operators, more than one import reads; "
+                          u"nothing was imported.";
     // A page that gave nothing, or only what is not carried over (text), places nothing.
     if (!group || group->GetChildCount() == 0)
         return false;

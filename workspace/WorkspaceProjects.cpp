@@ -752,6 +752,11 @@ bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath& path)
         return false;
     CZR_NuboObjectImporterSvg importer;
     std::unique_ptr<CZR_NuboObject> group = importer.Import(path, 0);
+    // A file refused for its size says which limit it passed, not that it may be damaged.
+    m_importRefusal.clear();
+    if (importer.GetReadStatus() == zrsvgparser::kSvgTooLarge)
+        m_importRefusal = u"The drawing holds more than 500,000 elements (or more than 512 MB of them), more than "
+                          u"one import reads; nothing was imported.";
     const bool placed = group && AddObjectToPage(std::move(group), 0x40 | 0x10, 0, 0);
     // The importer carries no text; the user hears what was left out (also when nothing else was
     // there to place, before the caller says that nothing could be imported).

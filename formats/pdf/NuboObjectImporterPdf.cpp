@@ -164,6 +164,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
         Prepare(parser);
         interpreted = parser.ParsePage(path, pageIndex);
         m_needsPassword = parser.NeedsPassword();
+        m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
     std::unique_ptr<CZR_NuboObject> result = Finish(interpreted);
     if (result) {
@@ -185,6 +186,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
         Prepare(parser);
         interpreted = parser.ParsePageOfMemory(bytes, length, pageIndex);
         m_needsPassword = parser.NeedsPassword();
+        m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
     return Finish(interpreted);
 }

@@ -100,6 +100,9 @@ public:
 
     // Whether the last file read was refused because it needs a password to be opened.
     bool NeedsPassword() const { return m_needsPassword; }
+    // Whether the last page read was refused for holding more drawing operators than one import
+    // reads (5,000,000).
+    bool PassedOperatorLimit() const { return m_passedOperatorLimit; }
     const double* GetPageBox() const { return m_pageBox; }
     // Saved levels on the stack (the initial state counts).
     size_t GetStateDepth() const { return m_states.size(); }
@@ -148,6 +151,7 @@ private:
     CZR_NuboObjectShape* m_shape = nullptr;
     double m_pageBox[4] = {};
     bool m_needsPassword = false;
+    bool m_passedOperatorLimit = false;
     void ClipToPage(CZR_NuboObjectGroup& group);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;

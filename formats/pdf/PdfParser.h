@@ -164,6 +164,8 @@ public:
     bool CountCell() { return ++m_cells <= kMaxPageCells; }
     // Whether the page ran past its operator budget or its content bytes.
     bool OverBudget() const { return m_operators > kMaxOperators || m_contentBytes > kMaxPageContentBytes; }
+    // Whether the page was refused for running past its operator budget.
+    bool PassedOperatorLimit() const { return m_operators > kMaxOperators; }
     // The decoded bytes of a content stream, counted against the page's content bytes; false when
     // the stream is damaged, decodes past kMaxContentStreamBytes or the page is over budget.
     bool DecodeContent(PoDoFo::PdfObject* stream, std::string& out);

@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -297,7 +298,7 @@ void PngWriteToMemory(png_structp png, png_bytep data, png_size_t count)
 void PngFlushNothing(png_structp) {}
 
 bool EncodePng(int width, int height, int bitsPerPixel, const uint8_t* pixels, const int* dpi,
-               std::vector<uint8_t>& out)
+               std::vector<uint8_t>& out, int level)
 {
     out.clear();
     if (!pixels || ImageByteSize(width, height, bitsPerPixel) < 0)
@@ -321,8 +322,11 @@ bool EncodePng(int width, int height, int bitsPerPixel, const uint8_t* pixels, c
         return false;
     }
     png_set_write_fn(png, &output, PngWriteToMemory, PngFlushNothing);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, std::clamp(level, 0, 9));
     png_set_compression_mem_level(png, 9);
+    // A quick encoding spends no time choosing each row's filter: one filter that suits pictures.
+    if (level <= kPngQuickLevel)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -349,16 +353,16 @@ bool EncodePng(int width, int height, int bitsPerPixel, const uint8_t* pixels, c
 
 } // namespace
 
-bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out)
+bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out, int level)
 {
     const int dpi[2] = {image.GetDpiX(), image.GetDpiY()};
-    return EncodePng(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), dpi, out);
+    return EncodePng(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), dpi, out, level);
 }
 
-bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path)
+bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path, int level)
 {
     std::vector<uint8_t> bytes;
-    return EncodePng(width, height, bitsPerPixel, pixels, nullptr, bytes) &&
+    return EncodePng(width, height, bitsPerPixel, pixels, nullptr, bytes, level) &&
            path.WriteAllBytes(bytes.data(), bytes.size());
 }
 

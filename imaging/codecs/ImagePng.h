@@ -38,10 +38,17 @@ private:
     std::vector<uint8_t> m_alphaPlane;
 };
 
+// zlib levels of the encoders: the smallest files (what files written for others carry), and a
+// level that costs little, for the copies the program keeps of what it imports (at the smallest,
+// encoding a large picture took many times as long as tracing it).
+constexpr int kPngSmallestLevel = 9;
+constexpr int kPngQuickLevel = 1;
 // The PNG form of a 24- or 32-bit picture (8-bit grey is widened to RGB) with its resolution in a pHYs
 // chunk. False, and out empty, when the image has no pixels or encoding fails.
-[[nodiscard]] bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
+[[nodiscard]] bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out,
+                                     int level = kPngSmallestLevel);
 // Raw pixels of 8, 24 or 32 bits per pixel as a PNG file (no pHYs chunk). False when anything fails,
 // the write included; an old file at path then stays as it was.
-[[nodiscard]] bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
+[[nodiscard]] bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path,
+                                int level = kPngSmallestLevel);
 [[nodiscard]] bool SavePng(const CZR_Image& image, const FilePath& path);

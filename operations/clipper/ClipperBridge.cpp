@@ -54,7 +54,7 @@ bool ConvertAndSimplify(CZR_NuboObject* object, const ClipperPathOptions& option
 
 // Whether a polygon is strictly convex and winds once: every corner turns the same way and no
 // three points in a row lie on one line. Clipper's simplification hands such a polygon back as it is
-// (up to its start and direction, which a union does not read), so the fold can skip it.
+// (up to its start and direction, which a union does not read), so the union can skip it.
 bool IsStrictlyConvex(const ClipperPath& path)
 {
     const size_t n = path.size();
@@ -99,35 +99,73 @@ bool IsStrictlyConvex(const ClipperPath& path)
            changesAround([](const IntPoint& p) { return p.Y; }) == 2;
 }
 
-// The fold of the multi-object unions: the first object's simplified polygons and lines, then one
-// union per further object. One Clipper serves every step and every simplification, so a union
-// of many small objects does not pay for a new engine and tree each time.
-class UnionFold {
+// The union of many objects. Each object is read on its own first (even-odd, into strictly simple
+// polygons that wind once, outer outlines counter-clockwise), so together they fill by non-zero
+// winding exactly the area every object covers; one sweep over all of them then gives the union in
+// time that grows with the points, where folding one object at a time into the union so far grew
+// with their square. Lines are cut by every object's area, in one more sweep when there are any.
+class UnionSweep {
 public:
-    UnionFold() { m_simplifier.StrictlySimple(true); }
+    UnionSweep() { m_simplifier.StrictlySimple(true); }
 
-    // Converts the object and folds it in; false when it cannot be converted or Clipper fails.
+    // Converts and reads the object; false when it cannot be converted or Clipper fails.
     bool Add(CZR_NuboObject* object, const ClipperPathOptions& options)
     {
         m_objectClosed.clear();
-        m_objectOpen.clear();
-        if (!ObjectToClipperPaths(object, m_objectClosed, m_objectOpen, options))
+        if (!ObjectToClipperPaths(object, m_objectClosed, m_open, options))
             return false;
-        if (m_first) {
-            m_first = false;
-            if (!Simplify(m_accumulatedClosed))
-                return false;
-            m_accumulatedOpen.swap(m_objectOpen);
+        ++m_objects;
+        // A strictly convex polygon is its own simplification, up to its direction.
+        if (m_objects > 1 && m_objectClosed.size() == 1 && IsStrictlyConvex(m_objectClosed.front())) {
+            if (!ClipperLib::Orientation(m_objectClosed.front()))
+                std::reverse(m_objectClosed.front().begin(), m_objectClosed.front().end());
+            m_closed.push_back(std::move(m_objectClosed.front()));
             return true;
         }
-        if (!(m_objectClosed.size() == 1 && IsStrictlyConvex(m_objectClosed.front())) &&
-            !Simplify(m_objectClosed))
+        ClipperPaths simplified;
+        if (!Simplify(simplified))
             return false;
-        return Step();
+        for (ClipperPath& path : simplified)
+            m_closed.push_back(std::move(path));
+        return true;
     }
 
-    ClipperPaths& Closed() { return m_accumulatedClosed; }
-    ClipperPaths& Open() { return m_accumulatedOpen; }
+    // The union of everything added; false when Clipper fails.
+    bool Finish()
+    {
+        using namespace ClipperLib;
+        // One object is its own reading, lines untouched.
+        if (m_objects < 2)
+            return true;
+        try {
+            Clipper clipper;
+            clipper.AddPaths(m_closed, ptSubject, true);
+            ClipperPaths united;
+            PolyTree tree;
+            // Clipper answers false when it finds no edge at all (every object is points): the
+            // union is empty.
+            if (clipper.Execute(ctUnion, tree, pftNonZero, pftNonZero))
+                ClosedPathsFromPolyTree(tree, united);
+            m_closed.swap(united);
+            if (m_open.empty())
+                return true;
+            // The lines outside the united area, as a union with the area as even-odd subject cuts
+            // them.
+            Clipper lines;
+            lines.AddPaths(m_closed, ptSubject, true);
+            lines.AddPaths(m_open, ptSubject, false);
+            ClipperPaths kept;
+            if (lines.Execute(ctUnion, tree, pftEvenOdd, pftEvenOdd))
+                OpenPathsFromPolyTree(tree, kept);
+            m_open.swap(kept);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    ClipperPaths& Closed() { return m_closed; }
+    ClipperPaths& Open() { return m_open; }
 
 private:
     // The object's closed polygons, simplified, into out (replaced).
@@ -146,37 +184,11 @@ private:
         }
     }
 
-    bool Step()
-    {
-        using namespace ClipperLib;
-        try {
-            m_clipper.Clear();
-            m_clipper.AddPaths(m_accumulatedClosed, ptSubject, true);
-            m_clipper.AddPaths(m_accumulatedOpen, ptSubject, false);
-            m_clipper.AddPaths(m_objectOpen, ptSubject, false);
-            m_clipper.AddPaths(m_objectClosed, ptClip, true);
-            m_accumulatedClosed.clear();
-            m_accumulatedOpen.clear();
-            // Clipper answers false when it finds no edge at all (the objects so far are points):
-            // their union is empty, and the objects after them still count.
-            if (!m_clipper.Execute(ctUnion, m_tree, pftEvenOdd, pftEvenOdd))
-                return true;
-            ClosedPathsFromPolyTree(m_tree, m_accumulatedClosed);
-            OpenPathsFromPolyTree(m_tree, m_accumulatedOpen);
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-
     ClipperLib::Clipper m_simplifier;
-    ClipperLib::Clipper m_clipper;
-    ClipperLib::PolyTree m_tree;
-    ClipperPaths m_accumulatedClosed;
-    ClipperPaths m_accumulatedOpen;
+    ClipperPaths m_closed;
+    ClipperPaths m_open;
     ClipperPaths m_objectClosed;
-    ClipperPaths m_objectOpen;
-    bool m_first = true;
+    size_t m_objects = 0;
 };
 
 void AppendFonts(std::vector<uint32_t>& fonts, const CZR_NuboObject& object)
@@ -407,7 +419,7 @@ bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulated
         PolyTree tree;
         ClipperPaths closed;
         ClipperPaths open;
-        // No edge at all (points only): the union is empty, as in the fold.
+        // No edge at all (points only): the union is empty, as in the sweep.
         if (clipper.Execute(ctUnion, tree, pftEvenOdd, pftEvenOdd)) {
             ClosedPathsFromPolyTree(tree, closed);
             OpenPathsFromPolyTree(tree, open);
@@ -617,16 +629,18 @@ std::unique_ptr<CZR_NuboObjectShape> UnionObjects(const NuboObjectList& objects,
 {
     if (objects.size() < 2)
         return nullptr;
-    UnionFold fold;
+    UnionSweep sweep;
     std::vector<uint32_t> fonts;
     for (CZR_NuboObject* object : objects) {
         if (!object)
             return nullptr;
         AppendFonts(fonts, *object);
-        if (!fold.Add(object, options))
+        if (!sweep.Add(object, options))
             return nullptr;
     }
-    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(fold.Closed(), fold.Open(), options);
+    if (!sweep.Finish())
+        return nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(sweep.Closed(), sweep.Open(), options);
     shape->AddFonts(fonts);
     objects.front()->CopyAppearance(*shape, kCopyStroke | kCopyFill);
     return shape;
@@ -638,18 +652,20 @@ bool UnionObjectsToClipperPaths(const NuboObjectList& objects, ClipperPathOption
     options.unionMarker = 1;
     if (objects.empty())
         return false;
-    UnionFold fold;
+    UnionSweep sweep;
     std::vector<uint32_t> objectFonts;
     for (CZR_NuboObject* object : objects) {
         if (!object)
             return false;
         AppendFonts(objectFonts, *object);
-        if (!fold.Add(object, options))
+        if (!sweep.Add(object, options))
             return false;
     }
-    ClipperPaths& accumulatedClosed = fold.Closed();
-    ClipperPaths& accumulatedOpen = fold.Open();
-    // One object keeps its simplified polygons; the fold's result is simplified again. Either way
+    if (!sweep.Finish())
+        return false;
+    ClipperPaths& accumulatedClosed = sweep.Closed();
+    ClipperPaths& accumulatedOpen = sweep.Open();
+    // One object keeps its simplified polygons; the union's result is simplified again. Either way
     // the polygons are cleaned before they are offset.
     if (objects.size() > 1 && !SimplifyClipperPolygons(accumulatedClosed, accumulatedClosed))
         return false;

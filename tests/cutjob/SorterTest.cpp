@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
 namespace unity_SorterTest {
@@ -195,6 +196,61 @@ TEST(Sorter, CompoundModeCutsAnObjectInsideAnotherFirstAndKeepsItsPartsTogether)
     EXPECT_NEAR(30.0, std::hypot(Point(moves[1]).first - 200, Point(moves[1]).second - 200), 1e-6);
     EXPECT_NEAR(50.0, std::hypot(Point(moves[2]).first - 200, Point(moves[2]).second - 200), 1e-6);
     EXPECT_DOUBLE_EQ(600.0, Point(moves[3]).first);
+}
+
+TEST(Sorter, IndexedSearchesKeepThePlainScansOrderOnRandomPages)
+{
+    // Pages of many shapes: equal squares on a grid (every gap ties with others), shapes of any
+    // size anywhere, rows jittered about the reading band, letters with counters, and frames
+    // around much of the page; each walked by the plain scan and by the indexed searches.
+    std::mt19937 random(124);
+    auto uniform = [&random](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    for (int page = 0; page < 6; ++page) {
+        std::vector<std::unique_ptr<CZR_NuboObjectShape>> owned;
+        const int count = 150 + static_cast<int>(random() % 250);
+        for (int i = 0; i < count; ++i) {
+            const int kind = page % 3 == 0 ? 0 : static_cast<int>(random() % 5);
+            if (kind == 0) {
+                const double x = (i % 20) * 40.0, y = (i / 20) * 40.0;
+                owned.push_back(MakeRect(x, y, x + 20, y + 20));
+            } else if (kind == 1) {
+                const double x = uniform(0, 3000), y = uniform(0, 3000);
+                owned.push_back(MakeRect(x, y, x + uniform(1, 200), y + uniform(1, 200)));
+            } else if (kind == 2) {
+                const double x = (i % 30) * 55.0 + uniform(0, 5), y = (i / 30) * 90.0 + uniform(-10, 10);
+                owned.push_back(MakeRect(x, y, x + 30, y + 40));
+            } else if (kind == 3) {
+                owned.push_back(LetterO(uniform(0, 3000), uniform(0, 3000)));
+            } else {
+                const double x = uniform(0, 1500), y = uniform(0, 1500);
+                owned.push_back(random() % 8 ? MakeCircle(x, y, uniform(2, 30))
+                                             : MakeRect(x, y, x + uniform(500, 2000), y + uniform(500, 2000)));
+            }
+        }
+        NuboObjectList objects;
+        for (auto& shape : owned)
+            objects.push_back(shape.get());
+        for (int32_t mode = 0; mode < 4; ++mode)
+            for (int32_t flags : {1, 3}) {
+                SCOPED_TRACE(::testing::Message() << "page " << page << ", mode " << mode << ", flags " << flags);
+                auto movesWith = [&](size_t indexedFrom) {
+                    PassThroughCutter cutter;
+                    CZR_NuboCutObjectSorter sorter(nullptr, &cutter);
+                    sorter.indexedWalkFrom = indexedFrom;
+                    for (CZR_NuboCutObjectSorterList* list : {&sorter.cutList, &sorter.drawList, &sorter.scoreList})
+                        list->indexedFrom = indexedFrom;
+                    sorter.input = objects;
+                    sorter.Sort(mode, flags);
+                    RecordingBuilder builder;
+                    sorter.SendAll(&builder);
+                    return builder.Moves();
+                };
+                const std::vector<std::string> plain = movesWith(SIZE_MAX);
+                const std::vector<std::string> indexed = movesWith(2);
+                ASSERT_EQ(plain.size(), indexed.size());
+                EXPECT_TRUE(plain == indexed);
+            }
+    }
 }
 
 } // namespace unity_SorterTest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -285,13 +286,77 @@ ClipperPaths PathsOf(const CZR_NuboObjectShape& shape)
     return paths;
 }
 
+
+// The distance from a point to a path's edges (closed paths include the closing edge).
+double DistanceToPath(const ClipperLib::IntPoint& p, const ClipperPath& path, bool closed)
+{
+    double best = 1e300;
+    const size_t n = path.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!closed && i + 1 == n && n > 1)
+            break;
+        const ClipperLib::IntPoint& a = path[i];
+        const ClipperLib::IntPoint& b = path[(i + 1) % n];
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double length = dx * dx + dy * dy;
+        double t = length > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy)));
+    }
+    return best;
+}
+
+// Whether two sets of outlines are the same outlines up to tolerance (integer units): as many of
+// them, each of one lying along one of the other, node by node, both ways.
+::testing::AssertionResult SameOutlines(const ClipperPaths& expected, const ClipperPaths& actual, bool closed,
+                                        double tolerance)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << expected.size() << " outlines expected, " << actual.size() << " made";
+    auto along = [&](const ClipperPath& a, const ClipperPath& b) {
+        for (const auto& p : a)
+            if (DistanceToPath(p, b, closed) > tolerance)
+                return false;
+        return true;
+    };
+    std::vector<bool> taken(actual.size(), false);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        bool found = false;
+        for (size_t j = 0; j < actual.size() && !found; ++j)
+            if (!taken[j] && along(expected[i], actual[j]) && along(actual[j], expected[i]))
+                taken[j] = found = true;
+        if (!found)
+            return ::testing::AssertionFailure() << "outline " << i << " of " << expected[i].size()
+                                                 << " nodes has no match";
+    }
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
-TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
+TEST(ClipperBridge, UnionGivesThePlainFoldsOutlinesWithinTheRefitTolerance)
 {
     // Convex outlines (squares, turned rectangles, polygons, triangles, circles) drawn either way
     // round and from any corner, beside outlines that need Clipper's simplification (a bow tie, a
     // square written twice, a ring, a concave L, a point, a star) and open lines.
+    // One union of all objects rounds its crossings once, the fold at every step: the outlines agree
+    // within the refit's tolerance (0.1 units), not to the integer.
+    constexpr double kTolerance = 0.1 * kClipperScale;
+    auto ClipperArea = [](const ClipperPaths& paths) {
+        double area = 0.0;
+        for (const ClipperPath& path : paths)
+            area += ClipperLib::Area(path);
+        return area;
+    };
+    auto ClipperLength = [](const ClipperPaths& paths) {
+        double length = 0.0;
+        for (const ClipperPath& path : paths)
+            for (size_t i = 0; i < path.size(); ++i) {
+                const auto& a = path[i];
+                const auto& b = path[(i + 1) % path.size()];
+                length += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+            }
+        return length;
+    };
     std::mt19937 random(1234);
     auto uniform = [&random](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
     auto make = [&](int kind, double x, double y) -> std::unique_ptr<CZR_NuboObjectShape> {
@@ -379,13 +444,21 @@ TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
             }
             ClipperPaths closed, open;
             PlainFold(objects, closed, open);
-            ClipperPaths expected = closed;
-            expected.insert(expected.end(), open.begin(), open.end());
             ClipperPathOptions options;
             options.refitCurves = 0;
             std::unique_ptr<CZR_NuboObjectShape> united = UnionObjects(objects, options);
             ASSERT_NE(nullptr, united) << c.name;
-            EXPECT_EQ(expected, PathsOf(*united)) << c.name << ", set " << set;
+            // Closed outlines first, then the lines.
+            const ClipperPaths made = PathsOf(*united);
+            ASSERT_GE(made.size(), closed.size()) << c.name << ", set " << set;
+            const ClipperPaths madeClosed(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(closed.size()));
+            const ClipperPaths madeOpen(made.begin() + static_cast<std::ptrdiff_t>(closed.size()), made.end());
+            EXPECT_TRUE(SameOutlines(closed, madeClosed, true, kTolerance)) << c.name << ", set " << set;
+            EXPECT_TRUE(SameOutlines(open, madeOpen, false, kTolerance)) << c.name << ", set " << set;
+            // Crossings rounded to the integer apart: the areas differ by less than the outline's
+            // length times one unit.
+            EXPECT_NEAR(ClipperArea(closed), ClipperArea(madeClosed), ClipperLength(closed) + 1)
+                << c.name << ", set " << set;
 
             // The offset's fold: the same polygons, simplified and cleaned.
             ClipperPaths simplified, cleaned, foldClosed, foldOpen;
@@ -393,8 +466,8 @@ TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
             ClipperLib::CleanPolygons(simplified, cleaned, 1.415);
             std::vector<uint32_t> fonts;
             ASSERT_TRUE(UnionObjectsToClipperPaths(objects, options, foldClosed, foldOpen, fonts)) << c.name;
-            EXPECT_EQ(cleaned, foldClosed) << c.name << ", set " << set;
-            EXPECT_EQ(open, foldOpen) << c.name << ", set " << set;
+            EXPECT_TRUE(SameOutlines(cleaned, foldClosed, true, kTolerance)) << c.name << ", set " << set;
+            EXPECT_TRUE(SameOutlines(open, foldOpen, false, kTolerance)) << c.name << ", set " << set;
         }
 }
 

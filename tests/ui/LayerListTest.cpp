@@ -13,6 +13,7 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/LayerListHost.h"
@@ -162,6 +163,31 @@ TEST_F(LayerListTest, EmptyPageShowsBackgroundAndPressDeselectsAll)
     list->OnMouseDown(100, RowY(3));
     EXPECT_FALSE(a->IsSelected());
     EXPECT_EQ(Selection().GetObjects().size(), 0u);
+}
+
+TEST_F(LayerListTest, AStaleThumbnailIsDrawnAgainOnceTheListIsIdle)
+{
+    // A row drawn first draws its thumbnail; after an edit the row shows the last one until the
+    // list is idle, then the thumbnail is drawn once for all the edits made meanwhile.
+    CZR_NuboObject* shape = Add<CZR_NuboObjectShape>(Root(), u"A");
+    shape->OwnPathList().AddRectangle(ShapeRect{0, 0, 40, 20});
+    list->Refresh();
+    EXPECT_FALSE(shape->IsThumbnailStale());
+    for (int key = 0; key < 3; ++key) {
+        shape->SetModified();
+        list->MarkRowsDirty();
+        list->Refresh();
+        EXPECT_TRUE(shape->IsThumbnailStale());
+        EXPECT_NE(nullptr, shape->PeekLayerThumbnail());
+    }
+    headless->AdvanceClock(20);
+    PumpMessagesUntilIdle();
+    EXPECT_FALSE(shape->IsThumbnailStale());
+    // A row never drawn before draws its thumbnail at once.
+    CZR_NuboObject* second = Add<CZR_NuboObjectShape>(Root(), u"B");
+    list->MarkRowsDirty();
+    list->Refresh();
+    EXPECT_FALSE(second->IsThumbnailStale());
 }
 
 TEST_F(LayerListTest, RowsListLastChildFirstAndTheToggleExpandsContainersOnly)

@@ -441,6 +441,25 @@ TEST_F(WorkspaceImportTest, DrawingsAndPicturesTooLargeToMakeAreRefusedAndSaid)
     headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
     EXPECT_FALSE(ImportChosen(folder / "empty.dxf"));
 
+    // A well-formed drawing of more elements than one import reads is told the limit it passed,
+    // and the file after it the plain message again.
+    std::string many = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    many.reserve(many.size() + 500001 * 4 + 6);
+    for (int i = 0; i < 500001; ++i)
+        many += "<g/>";
+    many += "</svg>";
+    WriteFileText(folder / "many.svg", many);
+    WriteFileText(folder / "broken.svg", "<svg");
+    window->realSvg = true;
+    boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"more than 500,000 elements");
+    EXPECT_FALSE(ImportChosen(folder / "many.svg"));
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    EXPECT_FALSE(ImportChosen(folder / "broken.svg"));
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
+    EXPECT_EQ(LayerCount(window->GetDocument()), layers);
+    window->realSvg = false;
+
     // A 60-byte RLE8 BMP declaring 2050 x 25600 pixels and a 20-byte GIF declaring a 39212 x 3074
     // screen: refused by Place Image, said, and nothing placed.
     std::string bmp = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0};

@@ -29,6 +29,9 @@ constexpr int kIconSize = 16;
 constexpr int kInitialBufferHeight = 1000;
 constexpr int kFontSize = 10;
 constexpr int kDragThreshold = 5;
+// The timer of the idle redraw of stale thumbnails.
+constexpr UINT_PTR kThumbnailTimer = 0x4C54;
+constexpr UINT kThumbnailDelayMs = 10;
 constexpr int kLayerMenuResource = 373;
 
 constexpr COLORREF kBackground = 0x323232; // RGB(50, 50, 50)
@@ -356,6 +359,8 @@ CZR_NuboControlLayers::CZR_NuboControlLayers(LayerListHost* workspace)
 
 CZR_NuboControlLayers::~CZR_NuboControlLayers()
 {
+    if (m_thumbnailTimer && m_window && IsWindow(m_window))
+        KillTimer(m_window, kThumbnailTimer);
     UnbindObject();
 }
 
@@ -514,7 +519,7 @@ void CZR_NuboControlLayers::DrawRow(const LayerListRow& row, RECT rect)
         m_back.FillRect(swatch, object->GetLayerColor());
         m_back.StrokeRect(swatch, kBlack);
     }
-    if (CZR_NuboGraphicsContext* thumbnail = object->GetLayerThumbnail())
+    if (CZR_NuboGraphicsContext* thumbnail = RowThumbnail(object))
         thumbnail->PaintOnto(m_back, m_contentX + m_indent * level + 4, top + 3);
     const int toggleX = 90 + m_indent * level;
     const int kindX = 106 + m_indent * level;
@@ -544,6 +549,20 @@ void CZR_NuboControlLayers::DrawRow(const LayerListRow& row, RECT rect)
     if (const char16_t* name = object->GetName().GetText())
         m_back.DrawText(name, RECT{126 + m_indent * level, top, m_bufferWidth, rect.bottom - 12}, 0);
     m_back.Restore();
+}
+
+CZR_NuboGraphicsContext* CZR_NuboControlLayers::RowThumbnail(CZR_NuboObject* object)
+{
+    if (m_window && !m_drawingThumbnails && object->IsThumbnailStale()) {
+        if (CZR_NuboGraphicsContext* last = object->PeekLayerThumbnail()) {
+            // A timer comes after every posted message: the keys typed meanwhile go first.
+            if (!m_thumbnailTimer)
+                m_thumbnailTimer = SetTimer(m_window, kThumbnailTimer, kThumbnailDelayMs, nullptr) != 0;
+            if (m_thumbnailTimer)
+                return last;
+        }
+    }
+    return object->GetLayerThumbnail();
 }
 
 void CZR_NuboControlLayers::Redraw()
@@ -826,6 +845,15 @@ LRESULT CZR_NuboControlLayers::Procedure(HWND hwnd, UINT message, WPARAM wParam,
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_TIMER:
+        if (wParam != kThumbnailTimer)
+            break;
+        KillTimer(hwnd, kThumbnailTimer);
+        list->m_thumbnailTimer = false;
+        list->m_drawingThumbnails = true;
+        list->Redraw();
+        list->m_drawingThumbnails = false;
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
     case WM_MOUSEMOVE:

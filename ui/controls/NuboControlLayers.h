@@ -189,6 +189,13 @@ private:
     void DrawDropIndicator();
     void ToggleRowFlag(CZR_NuboObject* object, bool lock);
 
+    // The thumbnail shown in an object's row: one that went stale is drawn again once the list
+    // is idle (typing into a long text would draw the whole text at every key), the last one
+    // standing in meanwhile.
+    CZR_NuboGraphicsContext* RowThumbnail(CZR_NuboObject* object);
+
+    bool m_thumbnailTimer = false; // the idle redraw of stale thumbnails is due
+    bool m_drawingThumbnails = false; // the list is drawn for it
     int32_t m_dropLevel = -1;
     int32_t m_dropGap = 0;
     int32_t m_dropGapInView = 0;
