@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -39,6 +41,7 @@ constexpr UINT_PTR kCaretTimerId = 8888;
 constexpr UINT kCaretTimerMs = 400;
 constexpr unsigned kMatMenuResource = 289;
 constexpr unsigned kObjectMenuResource = 297;
+constexpr unsigned kMainMenuResource = 657;
 constexpr unsigned kMatSizeCommand12x6 = 32795;
 constexpr unsigned kShowRulersCommand = 32872;
 constexpr unsigned kLandscapeCommand = 33195;
@@ -71,6 +74,51 @@ HMENU LoadMenuFromEither(unsigned number)
         if (HMENU menu = LoadMenuW(language, MAKEINTRESOURCEW(number)))
             return menu;
     return LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(number));
+}
+
+std::u16string MenuItemText(HMENU menu, int position)
+{
+    char16_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+    return text;
+}
+
+// The shortcut each command shows in the main window's menus, by command.
+void CollectShortcuts(HMENU menu, std::map<UINT, std::u16string>& shortcuts, int depth = 0)
+{
+    const int count = menu && depth < 8 ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            CollectShortcuts(sub, shortcuts, depth + 1);
+            continue;
+        }
+        const std::u16string text = MenuItemText(menu, i);
+        const size_t tab = text.find(u'\t');
+        if (tab != std::u16string::npos && tab + 1 < text.size())
+            shortcuts.emplace(GetMenuItemID(menu, i), text.substr(tab + 1));
+    }
+}
+
+// A context menu's items show the shortcut their command has in the main window's menus.
+void AddShortcuts(HMENU menu, const std::map<UINT, std::u16string>& shortcuts, int depth = 0)
+{
+    const int count = menu && depth < 8 ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            AddShortcuts(sub, shortcuts, depth + 1);
+            continue;
+        }
+        const auto found = shortcuts.find(GetMenuItemID(menu, i));
+        std::u16string text = MenuItemText(menu, i);
+        if (found == shortcuts.end() || text.empty() || text.find(u'\t') != std::u16string::npos)
+            continue;
+        text += u'\t';
+        text += found->second;
+        MENUITEMINFOW info;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = text.data();
+        SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    }
 }
 
 int SignedLow(LPARAM value)
@@ -273,6 +321,13 @@ void CZR_NuboControlMatUI::LoadMenus()
     }
     if (HMENU object = m_objectMenu.GetMenu() ? GetSubMenu(m_objectMenu.GetMenu(), 0) : nullptr)
         m_pathMenu.SetMenu(GetSubMenu(object, 3));
+    if (HMENU main = LoadMenuFromEither(kMainMenuResource)) {
+        std::map<UINT, std::u16string> shortcuts;
+        CollectShortcuts(main, shortcuts);
+        DestroyMenu(main);
+        AddShortcuts(m_matMenu.GetMenu(), shortcuts);
+        AddShortcuts(m_objectMenu.GetMenu(), shortcuts);
+    }
 }
 
 // ---- The window procedure ----------------------------------------------------------------------------------------------

@@ -651,6 +651,10 @@ void Paint(HWND hwnd, ListState& s)
             PaintRow(hwnd, s, dc, columns, index, (answer & CDRF_NOTIFYITEMDRAW) != 0);
         }
         RestoreDC(dc, saved);
+        // With the keyboard and no item to carry the mark, the mark is where the first row would
+        // be, so a keyboard user sees where the focus went.
+        if (IsWindow(hwnd) && s.focused && FocusedIndex(s) < 0)
+            StylePainter::PaintFocusRect(dc, RECT{1, header + 1, client.right - 1, std::min(client.bottom - 1, header + height)});
         if (IsWindow(hwnd) && ShowsHeader(hwnd))
             PaintHeader(hwnd, s, dc);
         if (IsWindow(hwnd) && (answer & CDRF_NOTIFYPOSTPAINT))

@@ -386,6 +386,23 @@ TEST_F(CanvasInputTest, MatMenuOffersNeitherTheSmallestMatNorMaterialSizes)
     EXPECT_EQ(host.commands, std::vector<int>{0});
 }
 
+TEST_F(CanvasInputTest, ContextMenusShowTheShortcutsOfTheMainMenu)
+{
+    auto text = [](HMENU menu, UINT id) {
+        char16_t buffer[128] = {};
+        GetMenuStringW(menu, id, buffer, 128, MF_BYCOMMAND);
+        return std::u16string(buffer);
+    };
+    HMENU mat = GetSubMenu(canvas->GetMatMenu().GetMenu(), 0);
+    HMENU object = GetSubMenu(canvas->GetObjectMenu().GetMenu(), 0);
+    ASSERT_TRUE(mat && object);
+    EXPECT_EQ(text(mat, 57637), u"Paste\tCtrl+V");
+    EXPECT_EQ(text(mat, 32946), u"Paste in Place\tCtrl+Shift+V");
+    EXPECT_NE(text(object, 57634).find(u"\tCtrl+C"), std::u16string::npos) << "Copy";
+    EXPECT_NE(text(object, 32885).find(u"\tCtrl+G"), std::u16string::npos) << "Group";
+    EXPECT_EQ(text(mat, 33564), u"Hide All") << "a command without a shortcut keeps its text";
+}
+
 TEST_F(CanvasInputTest, GroupNeedsTwoSelectedObjects)
 {
     HMENU popup = GetSubMenu(canvas->GetObjectMenu().GetMenu(), 0);

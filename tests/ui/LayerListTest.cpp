@@ -190,6 +190,22 @@ TEST_F(LayerListTest, AStaleThumbnailIsDrawnAgainOnceTheListIsIdle)
     EXPECT_FALSE(second->IsThumbnailStale());
 }
 
+TEST_F(LayerListTest, AListTallerAndWiderThanItsFirstBufferIsPaintedWhole)
+{
+    // The panel on a 3840 x 2160 screen.
+    MoveWindow(owner, 0, 0, 900, 2100, TRUE);
+    MoveWindow(list->GetWindow(), 0, 0, 700, 1900, TRUE);
+    Add<CZR_NuboObjectGroup>(Root(), u"A");
+    list->Refresh();
+    EXPECT_GE(list->GetBackBuffer().GetHeight(), 1900);
+    EXPECT_GE(list->GetBackBuffer().GetWidth(), 700);
+    EXPECT_EQ(BackPixel(650, 1850), RGB(50, 50, 50)) << "the background reaches the list's corner";
+    UpdateWindow(list->GetWindow());
+    COLORREF shown = CLR_INVALID;
+    ASSERT_TRUE(GetWindowPixel(list->GetWindow(), 650, 1850, &shown));
+    EXPECT_EQ(shown & 0xFFFFFF, RGB(50, 50, 50) & 0xFFFFFF);
+}
+
 TEST_F(LayerListTest, RowsListLastChildFirstAndTheToggleExpandsContainersOnly)
 {
     Add<CZR_NuboObjectShape>(Root(), u"A");

@@ -147,6 +147,21 @@ TEST_F(PageBarTest, OneTabIsItsNamePlus44ThenTheAddButton)
     EXPECT_EQ(shown & 0xFFFFFF, 0xebebebu);
 }
 
+TEST_F(PageBarTest, ABarWiderThanItsFirstBitmapIsPaintedToItsEnd)
+{
+    // A maximised window on a 4K screen.
+    MoveWindow(owner, 0, 0, 3900, 200, TRUE);
+    MoveWindow(bar->GetWindow(), 0, 0, 3840, kBarHeight, TRUE);
+    Pages({u"Page 1"});
+    bar->Invalidate();
+    UpdateWindow(bar->GetWindow());
+    for (int x : {1000, 2600, 3835}) {
+        COLORREF shown = CLR_INVALID;
+        ASSERT_TRUE(GetWindowPixel(bar->GetWindow(), x, kBarHeight - 3, &shown));
+        EXPECT_EQ(shown & 0xFFFFFF, 0x878787u) << "the bar's grey at x " << x;
+    }
+}
+
 TEST_F(PageBarTest, CloseZoneAddButtonAndOutside)
 {
     Pages({u"One", u"Two"});

@@ -221,6 +221,30 @@ TEST_F(ListView, KeysMoveTheSelectionAndTheHighlightIsDrawn)
     EXPECT_EQ(Pixel(list, 150, (row.top + row.bottom) / 2), GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(ListView, AnEmptyListWithTheFocusShowsTheMark)
+{
+    MakeList(LVS_REPORT | LVS_SINGLESEL | WS_TABSTOP);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    PumpMessagesUntilIdle();
+    RECT client{};
+    GetClientRect(list, &client);
+    auto marked = [&] {
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        int differing = 0;
+        for (int x = 2; x < client.right - 2; ++x)
+            for (int y = 0; y < client.bottom; ++y)
+                differing += Pixel(list, x, y) != GetSysColor(COLOR_WINDOW) && y > 30;
+        return differing;
+    };
+    SetFocus(parent);
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(marked(), 0) << "nothing without the focus";
+    SetFocus(list);
+    PumpMessagesUntilIdle();
+    EXPECT_GT(marked(), 100) << "a focus mark where the first row would be";
+}
+
 TEST_F(ListView, CheckBoxesAreStateImagesThatClicksToggle)
 {
     MakeList(LVS_REPORT | WS_TABSTOP, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);

@@ -471,9 +471,13 @@ void CZR_NuboControlLayers::Render()
     }
     const int shown = std::max(0, std::min(visible, count - first));
     m_contentHeight = m_rowHeight * count;
-    const int needed = m_rowHeight * shown;
-    if (needed > m_bufferHeight) {
-        m_bufferHeight = needed;
+    // The buffer covers the whole list as it is shown, however few rows there are: a list taller
+    // or wider than the buffer (a tall 4K window) would show unpainted parts below and beside it.
+    const int needed = std::max(m_rowHeight * shown, height);
+    const int wide = static_cast<int>(m_clientRect.right - m_clientRect.left);
+    if (needed > m_bufferHeight || wide > m_bufferWidth) {
+        m_bufferHeight = std::max(needed, m_bufferHeight);
+        m_bufferWidth = std::max(wide, m_bufferWidth);
         if (!m_back.CreateSurface(m_bufferWidth, m_bufferHeight, kSurfaceWindow))
             return;
         GdiFont font;

@@ -407,6 +407,17 @@ void CZR_NuboControlPageBar::Invalidate()
 
 void CZR_NuboControlPageBar::Render()
 {
+    // The bitmaps start at a size that fits most windows and grow with a wider or taller bar (a
+    // maximised window on a 4K screen), so no part of the bar is left unpainted.
+    const RECT& bounds = m_back.GetBounds();
+    const int w = std::max(1, ClientWidth(m_window));
+    const int h = std::max(1, ClientHeight(m_window));
+    if (!m_back.GetDC() || bounds.right < w || bounds.bottom < h) {
+        const int width = std::max(w, kBitmapWidth);
+        const int height = std::max(h, kBitmapHeight);
+        m_back.Create(width, height, 32);
+        m_overlay.Create(width, height, 32);
+    }
     SelectBarFont(m_back);
     DrawTabs(3, 0);
 }
