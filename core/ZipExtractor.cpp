@@ -241,6 +241,19 @@ bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destinati
     state.entryLimit = m_entryLimit;
     state.totalLimit = m_totalLimit;
     state.buffer.resize(kTransferSize);
+    // An archive whose directory itself states more than the bounds is refused before anything is
+    // written; what an entry really unpacks is still counted as it goes, for an archive that lies.
+    uint64_t declared = 0;
+    for (int at = unzGoToFirstFile(file); at == UNZ_OK; at = unzGoToNextFile(file)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        declared += info.uncompressed_size;
+        if (info.uncompressed_size > m_entryLimit || declared > m_totalLimit) {
+            unzClose(file);
+            return false;
+        }
+    }
     bool ok = true;
     int step = unzGoToFirstFile(file);
     if (step != UNZ_OK && global.number_entry > 0)

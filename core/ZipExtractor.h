@@ -29,7 +29,8 @@ public:
     // Their names in archive order, as UTF-8 fit for a message (control bytes written as "\xNN").
     const std::vector<std::string>& GetRefusedNames() const { return m_refusedNames; }
 
-    // Bounds on what one extraction writes: per entry and in all (bytes actually unpacked).
+    // Bounds on what one extraction writes: per entry and in all (bytes actually unpacked). An
+    // archive whose directory states more is refused before anything is written.
     void SetSizeLimits(uint64_t entryBytes, uint64_t totalBytes)
     {
         m_entryLimit = entryBytes;
