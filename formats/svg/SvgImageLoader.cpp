@@ -253,15 +253,16 @@ int32_t LoadSvgImage(const std::string& reference, const std::string& documentFo
             return refuse();
         if (documentFolder.empty())
             return kSvgParseError; // nowhere to look: nothing that could be anyone's file
-        for (size_t start = 0; start <= text.size();) {
-            size_t end = text.find_first_of("/\\", start);
-            if (end == std::string_view::npos)
-                end = text.size();
-            if (text.substr(start, end - start) == "..")
-                return refuse();
-            start = end + 1;
-        }
         path = reference;
+    }
+    // No way up, even one that comes back down: stricter than librsvg, and plain to tell.
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (std::string_view(path).substr(start, end - start) == "..")
+            return refuse();
+        start = end + 1;
     }
     std::string resolved;
     if (!LiesInFolder(documentFolder, path, resolved))

@@ -19,8 +19,8 @@ constexpr uint64_t kMaxImageFileBytes = uint64_t(64) << 20;
 // for any other kind of reference (a path without "file://", a web address).
 int32_t LoadSvgImage(const std::string& reference, CZR_Image& out);
 // The same, with the folder of the document (empty for one read from memory): a relative reference
-// without ".." names a file there, and a "file:" URL (no host but "localhost") names one when the
-// file, its links resolved, lies in that folder or below it. refused, when given, is set when the
+// or a "file:" URL (no host but "localhost"), either without "..", names a file when the file, its
+// links resolved, lies in that folder or below it. refused, when given, is set when the
 // reference was not followed because of where it leads (the result is then 6): absolute, with "..",
 // out of the folder, through a link out of it, a web address, any "file:" URL of a document read
 // from memory.

@@ -875,7 +875,7 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
         {"file://" + outside, false, true},
         {"file://localhost" + outside, false, true},
         {"file://" + (folder / "pictures" / "below.png").string(), true, false},
-        {"file://" + (folder / "pictures" / ".." / "beside.png").string(), true, false},
+        {"file://" + (folder / "pictures" / ".." / "beside.png").string(), false, true},
         {"file:pictures/below.png", true, false},
         {"file:../outside.png", false, true},
         {"file://" + (folder / "pictures" / ".." / ".." / "outside.png").string(), false, true},
@@ -902,6 +902,22 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
             ASSERT_EQ(importer.GetPictureReferencesLeftOut().size(), 1u);
             EXPECT_EQ(importer.GetPictureReferencesLeftOut()[0], c.reference);
         }
+        // librsvg, reading the same reference from the same folder, shows the picture exactly when
+        // we take it, but for a way up that comes back down, which we refuse as well (web addresses
+        // are not tried here).
+        if (c.reference.compare(0, 5, "http:") == 0 || c.reference.find("/../beside.png") != std::string::npos)
+            continue;
+        WriteFileText(folder / "rsvg.svg", SvgDocumentText("<image x='10' width='40' height='30' xlink:href='" +
+                                                               c.reference + "'/>",
+                                                           "width='60' height='40'"));
+        const std::string rendered = (folder.parent_path() / "rsvg.png").string();
+        ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", rendered, (folder / "rsvg.svg").string()}));
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(rendered.c_str());
+        ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+        cairo_surface_flush(theirs);
+        const uint8_t* pixel = cairo_image_surface_get_data(theirs) + 15 * cairo_image_surface_get_stride(theirs) + 30 * 4;
+        EXPECT_EQ(pixel[3] != 0, c.found) << "librsvg judges the reference otherwise";
+        cairo_surface_destroy(theirs);
     }
     // Read from memory, a document has no folder to look in, not even for a file: URL.
     {
