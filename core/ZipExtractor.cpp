@@ -44,8 +44,7 @@ bool SplitEntryName(const std::string& name, std::vector<std::string>& folders, 
 {
     // The name is read with its stored length, but the system calls stop at a NUL: "..\0" would
     // pass every check below and then be opened as "..".
-    if (name.empty() || name.find('\0') != std::string::npos || !IsValidUtf8(name) || name[0] == '/' ||
-        name[0] == '\\')
+    if (name.empty() || name.find('\0') != std::string::npos || !IsValidUtf8(name) || name[0] == '/' || name[0] == '\\')
         return false;
     folders.clear();
     std::string part;
@@ -159,8 +158,7 @@ EntryOutcome ExtractCurrentEntry(ExtractState& state, std::string& name)
         // A link or a file where the folder should be leads nowhere we write; EINVAL is a name
         // the folder itself would not take.
         if (error != 0)
-            return error == ELOOP || error == ENOTDIR || error == EINVAL ? EntryOutcome::Refused
-                                                                        : EntryOutcome::Failed;
+            return error == ELOOP || error == ENOTDIR || error == EINVAL ? EntryOutcome::Refused : EntryOutcome::Failed;
         below = std::move(next);
         current = &below;
     }

@@ -113,8 +113,7 @@ void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCo
             return;
         CZR_LocalNetworkServer* server = GetMobileLinkServer();
         const bool matches = PassSet() && auth->Verify(GetNuboPreferences().qq_npy.GetText());
-        self->m_remotePaired =
-            server && server->TakePairing(server->GetPeerAddress(), auth->codeText, matches);
+        self->m_remotePaired = server && server->TakePairing(server->GetPeerAddress(), auth->codeText, matches);
         if (server)
             server->peerPaired = self->m_remotePaired;
         return;
@@ -157,16 +156,17 @@ bool CZR_NuboWorkspaceUI::ConfirmUnpairedJob(const CZR_NuboLocalNetworkCommand_C
     WideStringBuffer cutter;
     cutter.AssignString(job.cutter->brand_name);
     std::u16string named = cutter.ToWString();
+    // The model is the peer's own text: a short piece of it, so that it cannot fill the question.
     if (!job.model.empty())
-        named += u" " + job.model;
+        named += u" " + job.model.substr(0, 64);
     int32_t answer = IDNO;
     m_remoteAsking = true;
     auto request = std::make_unique<MessageBoxRequest>(m_window, MB_YESNO | MB_ICONWARNING, nullptr, &answer);
     request->defaultAnswer = IDNO;
     request->escapeAnswer = IDNO;
     MessageBoxWithRequest(std::move(request), kTabletServerCaption, kUnpairedJobText,
-                          Utf8ToUtf16(address.empty() ? std::string("?") : address),
-                          named, static_cast<int>(std::min<size_t>(bytes, 1000000000)));
+                          Utf8ToUtf16(address.empty() ? std::string("?") : address), named,
+                          static_cast<int>(std::min<size_t>(bytes, 1000000000)));
     m_remoteAsking = false;
     m_remotePeerAnswers[address] = answer == IDYES;
     return answer == IDYES;

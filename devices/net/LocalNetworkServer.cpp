@@ -87,7 +87,8 @@ bool CZR_LocalNetworkServer::MayTryPairing(const std::string& address, Clock::ti
     for (const auto& entry : m_failedPairings)
         all += entry.second.size();
     const auto peer = m_failedPairings.find(address);
-    return all < kMaxFailedPairings && (peer == m_failedPairings.end() || peer->second.size() < kMaxFailedPairingsPerPeer);
+    return all < kMaxFailedPairings &&
+           (peer == m_failedPairings.end() || peer->second.size() < kMaxFailedPairingsPerPeer);
 }
 
 bool CZR_LocalNetworkServer::TakePairing(const std::string& address, const std::string& code, bool digestMatches,

@@ -141,7 +141,10 @@ bool PathOfFileUrl(std::string_view url, std::string& path)
     }
     path.clear();
     const auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
@@ -163,7 +166,8 @@ bool LiesInFolder(const std::string& folder, const std::string& path, std::strin
     const fs::path base = fs::weakly_canonical(fs::path(folder), error);
     if (error || base.empty())
         return false;
-    const fs::path file = fs::weakly_canonical(fs::path(path).is_absolute() ? fs::path(path) : fs::path(folder) / path, error);
+    const fs::path file =
+        fs::weakly_canonical(fs::path(path).is_absolute() ? fs::path(path) : fs::path(folder) / path, error);
     if (error)
         return false;
     auto b = base.begin();
@@ -224,8 +228,7 @@ int32_t LoadSvgImage(const std::string& reference, CZR_Image& out)
     return kSvgParseError;
 }
 
-int32_t LoadSvgImage(const std::string& reference, const std::string& documentFolder, CZR_Image& out,
-                     bool* refused)
+int32_t LoadSvgImage(const std::string& reference, const std::string& documentFolder, CZR_Image& out, bool* refused)
 {
     const std::string_view text(reference);
     bool dummy = false;

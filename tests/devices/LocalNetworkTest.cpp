@@ -568,12 +568,11 @@ TEST_F(LocalNetworkServerTest, AConnectionThatHasNotPairedNeverEndsOneThatHas)
     char byte = 0;
     size_t got = 0;
     // The intruder's connection is closed at once: it reads its end, not a timeout.
-    EXPECT_TRUE(PumpUntil([&] {
-        return intruder.Receive(&byte, 1, got, 1, nullptr, error) == nubo::io::IoStatus::Closed;
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return intruder.Receive(&byte, 1, got, 1, nullptr, error) == nubo::io::IoStatus::Closed; }));
     EXPECT_EQ(server.clientSocket, first);
     EXPECT_TRUE(server.peerPaired);
-    const std::string still = Message("auth", "5678" "0123456789");
+    const std::string still = Message("auth", "56780123456789");
     size_t sent = 0;
     ASSERT_EQ(paired.Send(still.data(), still.size(), sent, 1000, nullptr, error), nubo::io::IoStatus::Ok);
     EXPECT_TRUE(PumpUntil([&] { return seen == "auth 5678 0123456789;"; })) << seen;
@@ -588,9 +587,8 @@ TEST_F(LocalNetworkServerTest, AConnectionThatHasNotPairedNeverEndsOneThatHas)
     // An unpaired peer is still replaced by the one after it, as the app reconnects that way.
     nubo::net::TcpConnection after;
     ASSERT_TRUE(after.Connect("127.0.0.1", port, 1000, nullptr, error));
-    EXPECT_TRUE(PumpUntil([&] {
-        return next.Receive(&byte, 1, got, 1, nullptr, error) == nubo::io::IoStatus::Closed;
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return next.Receive(&byte, 1, got, 1, nullptr, error) == nubo::io::IoStatus::Closed; }));
     EXPECT_GE(server.clientSocket, 0);
 }
 

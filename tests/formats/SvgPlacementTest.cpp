@@ -907,15 +907,16 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
         // are not tried here).
         if (c.reference.compare(0, 5, "http:") == 0 || c.reference.find("/../beside.png") != std::string::npos)
             continue;
-        WriteFileText(folder / "rsvg.svg", SvgDocumentText("<image x='10' width='40' height='30' xlink:href='" +
-                                                               c.reference + "'/>",
-                                                           "width='60' height='40'"));
+        WriteFileText(folder / "rsvg.svg",
+                      SvgDocumentText("<image x='10' width='40' height='30' xlink:href='" + c.reference + "'/>",
+                                      "width='60' height='40'"));
         const std::string rendered = (folder.parent_path() / "rsvg.png").string();
         ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", rendered, (folder / "rsvg.svg").string()}));
         cairo_surface_t* theirs = cairo_image_surface_create_from_png(rendered.c_str());
         ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
         cairo_surface_flush(theirs);
-        const uint8_t* pixel = cairo_image_surface_get_data(theirs) + 15 * cairo_image_surface_get_stride(theirs) + 30 * 4;
+        const uint8_t* pixel =
+            cairo_image_surface_get_data(theirs) + 15 * cairo_image_surface_get_stride(theirs) + 30 * 4;
         EXPECT_EQ(pixel[3] != 0, c.found) << "librsvg judges the reference otherwise";
         cairo_surface_destroy(theirs);
     }
@@ -923,7 +924,8 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
     {
         CZR_NuboObjectImporterSvg importer;
         const std::string text = SvgDocumentText("<rect width='5' height='5'/><image width='4' height='3' "
-                                                 "xlink:href='file://" + (folder / "beside.png").string() + "'/>");
+                                                 "xlink:href='file://" +
+                                                 (folder / "beside.png").string() + "'/>");
         std::unique_ptr<CZR_NuboObject> result = importer.ImportMemory(text.data(), text.size(), 0);
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(Leaves(result.get()).size(), 1u);

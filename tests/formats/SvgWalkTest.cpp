@@ -183,15 +183,14 @@ TEST(SvgWalk, ImagesFromFiles)
                   .find("DrawImage 1x1 0,255,0"),
               std::string::npos);
     // Read from memory the document has no folder, so no file: URL leads anywhere it may read.
-    EXPECT_EQ(
-        ChildCalls("<image width='1' height='1' xlink:href='file://" + absolute + "'/>").find("DrawImage"),
-        std::string::npos);
+    EXPECT_EQ(ChildCalls("<image width='1' height='1' xlink:href='file://" + absolute + "'/>").find("DrawImage"),
+              std::string::npos);
     // Devices, FIFOs, folders and missing files are never read.
     ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
     std::filesystem::create_directories(folder / "sub");
-    for (const std::string& path : std::vector<std::string>{"/dev/zero", (folder / "fifo.png").string(),
-                                                            folder.string(), (folder / "sub").string(),
-                                                            absolute + ".missing"})
+    for (const std::string& path :
+         std::vector<std::string>{"/dev/zero", (folder / "fifo.png").string(), folder.string(),
+                                  (folder / "sub").string(), absolute + ".missing"})
         EXPECT_EQ(ChildCallsInFolder("<image width='1' height='1' xlink:href='file://" + path + "'/>", folder)
                       .find("DrawImage"),
                   std::string::npos)

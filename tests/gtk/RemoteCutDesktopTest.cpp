@@ -189,7 +189,8 @@ TEST(RemoteCutDesktop, OnlyAPairedPeerCutsOnARolandOnAPseudoTerminal)
         }
     });
     ASSERT_EQ(RunChild({"/usr/bin/python3", "-c", peer, listening, sessionFile, "guess"}, kWaitMs), 0);
-    EXPECT_TRUE(RunProgramLoopUntil(s_main, [&] { return !s_caption.empty(); }, kWaitMs));
+    EXPECT_TRUE(RunProgramLoopUntil(
+        s_main, [&] { return !s_caption.empty(); }, kWaitMs));
     KillTimer(s_main, timer);
     PumpFor(500);
     EXPECT_EQ(s_caption, u"Tablet Server") << "the job was not asked about";

@@ -248,8 +248,8 @@ TEST(FolderHandle, ANameThatIsNotOneEntryIsRefusedBeforeTheSystemSeesIt)
     WriteFileText(folder / "root" / "sub" / "kept", "k");
     nubo::system::FolderHandle sub;
     ASSERT_EQ(sub.Open((folder / "root" / "sub").string()), 0);
-    for (const std::string& name : {std::string(".."), std::string("."), std::string("..\0", 3),
-                                    std::string("a\0b", 3), std::string("x/y"), std::string("../up")}) {
+    for (const std::string& name : {std::string(".."), std::string("."), std::string("..\0", 3), std::string("a\0b", 3),
+                                    std::string("x/y"), std::string("../up")}) {
         SCOPED_TRACE(name);
         nubo::system::FolderHandle child;
         EXPECT_EQ(sub.OpenOrMakeChild(name, child), EINVAL);

@@ -568,7 +568,8 @@ TEST_F(WorkspaceImportTest, SvgPicturesOutsideTheFilesFolderAreLeftOutAndNamed)
     const std::string outside = "file://" + (folder.parent_path() / "private.png").string();
     WriteFileText(folder / "card.svg",
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                  "width=\"100\" height=\"100\"><image width=\"10\" height=\"10\" xlink:href=\"" + outside +
+                  "width=\"100\" height=\"100\"><image width=\"10\" height=\"10\" xlink:href=\"" +
+                      outside +
                       "\"/><image x=\"20\" width=\"10\" height=\"10\" xlink:href=\"file:beside.png\"/>"
                       "<image x=\"40\" width=\"10\" height=\"10\" xlink:href=\"../private.png\"/></svg>");
     window->realSvg = true;
@@ -578,7 +579,8 @@ TEST_F(WorkspaceImportTest, SvgPicturesOutsideTheFilesFolderAreLeftOutAndNamed)
     ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
     EXPECT_EQ(headless->MessageBoxTexts().back(),
               u"Pictures that \"card.svg\" names were left out (2): an SVG file may use only pictures in its own "
-              u"folder or below it, and these lead elsewhere: \"" + Utf8ToUtf16(outside) + u"\", \"../private.png\".");
+              u"folder or below it, and these lead elsewhere: \"" +
+                  Utf8ToUtf16(outside) + u"\", \"../private.png\".");
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
