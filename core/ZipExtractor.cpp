@@ -42,7 +42,9 @@ bool IsDriveName(std::string_view component)
 // the destination.
 bool SplitEntryName(const std::string& name, std::vector<std::string>& folders, std::string& file)
 {
-    if (name.empty() || !IsValidUtf8(name) || name[0] == '/' || name[0] == '\\')
+    // The name is read with its stored length, but the system calls stop at a NUL: "..\0" would
+    // pass every check below and then be opened as "..".
+    if (name.empty() || name.find('\0') != std::string::npos || !IsValidUtf8(name) || name[0] == '/' || name[0] == '\\')
         return false;
     folders.clear();
     std::string part;
@@ -99,6 +101,28 @@ struct ExtractState {
     std::vector<uint8_t> buffer;
 };
 
+// An entry name as a person can read it in a message: control bytes (a NUL among them) are shown
+// as "\xNN", and a name that is not UTF-8 keeps only its ASCII.
+std::string ShownEntryName(const std::string& name)
+{
+    const bool utf8 = IsValidUtf8(name);
+    std::string shown;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else if (byte >= 0x80 && !utf8) {
+            shown += '?';
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // What became of one entry.
 enum class EntryOutcome {
     Unpacked, // written, or kept as it was
@@ -107,12 +131,12 @@ enum class EntryOutcome {
 };
 
 // Extracts the current entry.
-EntryOutcome ExtractCurrentEntry(ExtractState& state)
+EntryOutcome ExtractCurrentEntry(ExtractState& state, std::string& name)
 {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(state.archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return EntryOutcome::Failed;
-    std::string name(info.size_filename, '\0');
+    name.assign(info.size_filename, '\0');
     if (unzGetCurrentFileInfo64(state.archive, &info, name.data(), info.size_filename + 1, nullptr, 0, nullptr, 0) !=
         UNZ_OK)
         return EntryOutcome::Failed;
@@ -131,8 +155,10 @@ EntryOutcome ExtractCurrentEntry(ExtractState& state)
     for (const std::string& folder : folders) {
         nubo::system::FolderHandle next;
         const int error = current->OpenOrMakeChild(folder, next);
-        if (error != 0) // a link or a file where the folder should be leads nowhere we write
-            return error == ELOOP || error == ENOTDIR ? EntryOutcome::Refused : EntryOutcome::Failed;
+        // A link or a file where the folder should be leads nowhere we write; EINVAL is a name
+        // the folder itself would not take.
+        if (error != 0)
+            return error == ELOOP || error == ENOTDIR || error == EINVAL ? EntryOutcome::Refused : EntryOutcome::Failed;
         below = std::move(next);
         current = &below;
     }
@@ -195,6 +221,7 @@ bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destinati
 {
     m_flags = flags;
     m_refused = 0;
+    m_refusedNames.clear();
     unzFile file = OpenArchive(archive);
     if (!file)
         return false;
@@ -212,19 +239,35 @@ bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destinati
     state.entryLimit = m_entryLimit;
     state.totalLimit = m_totalLimit;
     state.buffer.resize(kTransferSize);
+    // An archive whose directory itself states more than the bounds is refused before anything is
+    // written; what an entry really unpacks is still counted as it goes, for an archive that lies.
+    uint64_t declared = 0;
+    for (int at = unzGoToFirstFile(file); at == UNZ_OK; at = unzGoToNextFile(file)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        declared += info.uncompressed_size;
+        if (info.uncompressed_size > m_entryLimit || declared > m_totalLimit) {
+            unzClose(file);
+            return false;
+        }
+    }
     bool ok = true;
     int step = unzGoToFirstFile(file);
     if (step != UNZ_OK && global.number_entry > 0)
         ok = false;
     while (ok && step == UNZ_OK) {
         // A refused entry is left out and the rest still unpacked; a failed one ends it all.
-        const EntryOutcome outcome = ExtractCurrentEntry(state);
+        std::string name;
+        const EntryOutcome outcome = ExtractCurrentEntry(state, name);
         if (outcome == EntryOutcome::Failed) {
             ok = false;
             break;
         }
-        if (outcome == EntryOutcome::Refused)
+        if (outcome == EntryOutcome::Refused) {
             ++m_refused;
+            m_refusedNames.push_back(ShownEntryName(name));
+        }
         step = unzGoToNextFile(file);
         if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE)
             ok = false;

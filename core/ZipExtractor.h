@@ -1,14 +1,15 @@
 #pragma once
 // Reading ZIP archives (through minizip): the list of entry names, the common root folder of a
 // design archive, and extraction of every entry below a destination folder. Extraction never
-// writes outside the destination: names with "..", absolute and drive names, link entries and paths
-// that would lead through a link are refused, and what an archive may unpack is bounded, so a small
-// hostile archive cannot fill the disk.
+// writes outside the destination: names with ".." or a NUL byte, absolute and drive names, link
+// entries and paths that would lead through a link are refused, and what an archive may unpack is
+// bounded, so a small hostile archive cannot fill the disk.
 
 #include "core/WideStringBuffer.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FilePath;
@@ -25,8 +26,11 @@ public:
     bool ExtractAll(const FilePath& archive, const FilePath& destination, uint32_t flags);
     // The entries the last extraction refused.
     int32_t GetRefusedCount() const { return m_refused; }
+    // Their names in archive order, as UTF-8 fit for a message (control bytes written as "\xNN").
+    const std::vector<std::string>& GetRefusedNames() const { return m_refusedNames; }
 
-    // Bounds on what one extraction writes: per entry and in all (bytes actually unpacked).
+    // Bounds on what one extraction writes: per entry and in all (bytes actually unpacked). An
+    // archive whose directory states more is refused before anything is written.
     void SetSizeLimits(uint64_t entryBytes, uint64_t totalBytes)
     {
         m_entryLimit = entryBytes;
@@ -38,6 +42,7 @@ public:
 private:
     uint32_t m_flags = 0;
     int32_t m_refused = 0;
+    std::vector<std::string> m_refusedNames;
     uint64_t m_entryLimit = 1ull << 31;
     uint64_t m_totalLimit = 1ull << 33;
 };

@@ -13,7 +13,9 @@
 #include "ui/framework/MessageBoxRequest.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr unsigned kFinishedText = 409;
 constexpr unsigned kChooseOutputTitle = 62003;
 constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kArchiveRefusedText = 62007;
+constexpr unsigned kEntriesRefusedText = 62008;
+// How many refused names one message lists before it stops.
+constexpr size_t kMaxNamesShown = 10;
 
 std::u16string Lower(std::u16string text)
 {
@@ -218,7 +223,18 @@ void CZR_NuboBatchFcmDialog::AddArchive(const FilePath& archive)
     if (!whole) {
         // The refused or damaged entries are left out and said; the others are converted.
         ++m_refusedArchives;
-        MessageBoxError(GetWindow(), kErrorCaption, kArchiveRefusedText, archive.GetText());
+        const std::vector<std::string>& refused = extractor.GetRefusedNames();
+        if (refused.empty()) {
+            MessageBoxError(GetWindow(), kErrorCaption, kArchiveRefusedText, archive.GetText());
+        } else {
+            std::string shown;
+            for (size_t i = 0; i < refused.size() && i < kMaxNamesShown; ++i)
+                shown += (i ? ", \"" : "\"") + refused[i] + "\"";
+            if (refused.size() > kMaxNamesShown)
+                shown += ", ...";
+            MessageBoxError(GetWindow(), kErrorCaption, kEntriesRefusedText, archive.GetText(),
+                            static_cast<int>(refused.size()), Utf8ToUtf16(shown));
+        }
         if (extractor.GetRefusedCount() == 0 && m_unpackedBytes >= kMaxUnpackedBytes)
             return;
     }

@@ -148,6 +148,7 @@ void Zip(const uint8_t* data, size_t size)
     std::filesystem::remove_all(target, ignored);
     std::filesystem::create_directories(target, ignored);
     ZipExtractor extractor;
+    extractor.SetSizeLimits(512ull << 20, 512ull << 20); // a design archive's bound
     (void)extractor.ExtractAll(path, PathOfFuzz(target), 0);
     std::filesystem::remove_all(target, ignored);
 }

@@ -17,6 +17,7 @@
 #include "devices/drivers/NuboDevicePeldra.h"
 #include "devices/drivers/NuboDeviceSaga.h"
 #include "devices/finder/NuboUsbBase.h"
+#include "devices/net/LocalNetworkServer.h"
 #include "devices/net/NuboLocalNetworkCommandParser.h"
 #include "document/NuboDocument.h"
 #include "fuzz/FuzzEntries.h"
@@ -176,12 +177,19 @@ void SerialReply(const uint8_t* data, size_t size)
 // The pass the user set for pairing; the window checks every pairing against it.
 constexpr char16_t kServerPass[] = u"fuzz-pass";
 
+// The window's server, which keeps the codes it accepted and the failed pairings of each peer.
+CZR_LocalNetworkServerBonjour& PairingServer()
+{
+    static CZR_LocalNetworkServerBonjour server;
+    return server;
+}
+
 void TakeCommand(std::unique_ptr<CZR_NuboLocalNetworkCommand> command, void*)
 {
     if (command && command->kind == CZR_NuboLocalNetworkCommand::kKindAuth) {
         auto* auth = static_cast<CZR_NuboLocalNetworkCommand_Auth*>(command.get());
         if (auth->pairingDone == 0)
-            (void)auth->Verify(kServerPass);
+            (void)PairingServer().TakePairing("127.0.0.1", auth->codeText, auth->Verify(kServerPass));
     }
 }
 

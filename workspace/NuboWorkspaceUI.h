@@ -49,6 +49,7 @@ class CZR_NuboCutterCatalogue;
 class CopyDataServer;
 class CZR_NuboLocalNetworkCommand;
 class CZR_NuboLocalNetworkCommandParser;
+class CZR_NuboLocalNetworkCommand_CutJob;
 class CZR_NuboWorkspaceLayout;
 class CZR_NuboPropertiesUI4;
 class CZR_NuboPropSideBarUI;
@@ -728,6 +729,9 @@ public:
     static void OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCommand> command, void* window);
     // Whether the current peer passed the pairing (reset for every new peer).
     bool IsRemotePaired() const { return m_remotePaired; }
+    // Asks the user whether a job of a peer that has not paired may cut, naming its address and
+    // the job; the answer holds for that address until the window closes.
+    bool ConfirmUnpairedJob(const CZR_NuboLocalNetworkCommand_CutJob& job);
 
     // ---- Preferences and menu state
     // Copies the preferences into the window and into the drawing, snap and font settings of the
@@ -1209,6 +1213,10 @@ protected:
     std::unique_ptr<CopyDataServer> m_copyData;
     std::unique_ptr<CZR_NuboLocalNetworkCommandParser> m_remoteParser;
     bool m_remotePaired = false;
+    // The user's answer for each peer address whose unpaired job was asked about, and whether the
+    // question is up.
+    std::map<std::string, bool> m_remotePeerAnswers;
+    bool m_remoteAsking = false;
     CZR_Printer m_printer;
     // The print job being finished on its thread (WorkspacePrint.cpp); joined when the window goes.
     struct PrintState;

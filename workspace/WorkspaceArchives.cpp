@@ -11,6 +11,10 @@
 
 namespace {
 
+// What one downloaded archive of designs may unpack in all, as much as one drop on the batch
+// conversion dialog may.
+constexpr uint64_t kDesignArchiveBytes = 512ull << 20;
+
 // The marker word of each partner site, and its download folder.
 struct PartnerSite {
     const char16_t* marker;
@@ -69,5 +73,6 @@ bool CZR_NuboWorkspaceUI::ImportDesignArchive(const FilePath& archive)
     // program; the files are in place all the same.
     // An archive with refused entries answers false; its good entries are unpacked all the same.
     ZipExtractor extractor;
+    extractor.SetSizeLimits(kDesignArchiveBytes, kDesignArchiveBytes);
     return extractor.ExtractAll(archive, target, 0);
 }

@@ -15,6 +15,7 @@
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
+#include "core/TextConversion.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "geometry/path/PathBox.h"
 #include "platform/system/RegularFile.h"
@@ -44,6 +45,7 @@ constexpr const char16_t* kUndoUnavailableText =
 constexpr unsigned kImportCaption = 241;
 constexpr unsigned kOneTextLeftOutText = 62090;
 constexpr unsigned kTextsLeftOutText = 62091;
+constexpr unsigned kPicturesLeftOutText = 62092;
 constexpr LONG_PTR kImageMissingContext = 2241;
 constexpr unsigned kInvalidProjectText = 138;
 constexpr unsigned kUnreadableProjectText = 140;
@@ -769,6 +771,20 @@ bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath& path)
         else
             MessageBoxWithRequest(std::move(request), kImportCaption, kTextsLeftOutText,
                                   static_cast<int>(std::min<size_t>(texts, 1000000000)), name);
+    }
+    // Pictures the file names outside its own folder are not taken in; each is named.
+    const size_t pictures = importer.GetPicturesLeftOut();
+    if (pictures > 0) {
+        constexpr size_t kNamesShown = 10;
+        const std::vector<std::string>& references = importer.GetPictureReferencesLeftOut();
+        std::string shown;
+        for (size_t i = 0; i < references.size() && i < kNamesShown; ++i)
+            shown += (i ? ", \"" : "\"") + references[i].substr(0, 200) + "\"";
+        if (pictures > std::min(references.size(), kNamesShown))
+            shown += ", ...";
+        auto request = std::make_unique<MessageBoxRequest>(m_window, MB_OK | MB_ICONINFORMATION);
+        MessageBoxWithRequest(std::move(request), kImportCaption, kPicturesLeftOutText, path.GetFileName(false),
+                              static_cast<int>(std::min<size_t>(pictures, 1000000000)), Utf8ToUtf16(shown));
     }
     return placed;
 }

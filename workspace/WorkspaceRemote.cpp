@@ -1,9 +1,12 @@
 // The companion app's remote cut: the local-network server delivers what a peer sends to this
 // window's parser, and the commands it builds run here. With "server_pass" on, a cut job runs only
 // for a peer that paired on its own connection, and the server does not start without a pass.
+// Without it, a job from a peer that has not paired reaches the cutter only once the user said yes
+// to that peer's address.
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "core/TextConversion.h"
 #include "cutters/Cutter.h"
 #include "cutui/NuboCutUI.h"
 #include "cutui/controllers/NuboWifiManagerDialog.h"
@@ -11,8 +14,15 @@
 #include "devices/net/LocalNetworkServer.h"
 #include "devices/net/NuboLocalNetworkCommandParser.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+#include <algorithm>
 
 namespace {
+
+constexpr unsigned kTabletServerCaption = 66050;
+constexpr unsigned kUnpairedJobText = 66052;
 
 int IgnoreEvent(void*)
 {
@@ -99,8 +109,13 @@ void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCo
         return;
     if (command->kind == CZR_NuboLocalNetworkCommand::kKindAuth) {
         auto* auth = static_cast<CZR_NuboLocalNetworkCommand_Auth*>(command.get());
-        if (auth->pairingDone == 0)
-            self->m_remotePaired = PassSet() && auth->Verify(GetNuboPreferences().qq_npy.GetText());
+        if (auth->pairingDone != 0)
+            return;
+        CZR_LocalNetworkServer* server = GetMobileLinkServer();
+        const bool matches = PassSet() && auth->Verify(GetNuboPreferences().qq_npy.GetText());
+        self->m_remotePaired = server && server->TakePairing(server->GetPeerAddress(), auth->codeText, matches);
+        if (server)
+            server->peerPaired = self->m_remotePaired;
         return;
     }
     if (command->kind != CZR_NuboLocalNetworkCommand::kKindCutJob)
@@ -109,6 +124,8 @@ void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCo
     if (!job->cutter)
         return;
     if (PassRequired() && (!PassSet() || !self->m_remotePaired))
+        return;
+    if (!self->m_remotePaired && !self->ConfirmUnpairedJob(*job))
         return;
     CZR_NuboCutter* cutter = job->cutter;
     // The peer's model serves its job only (the job runs to its end under the progress window):
@@ -120,6 +137,39 @@ void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCo
     command.release();
     self->GetCutUI()->RunRemoteCutJob(cutter, std::move(session));
     cutter->SetCurrentModelIndex(usersModel);
+}
+
+bool CZR_NuboWorkspaceUI::ConfirmUnpairedJob(const CZR_NuboLocalNetworkCommand_CutJob& job)
+{
+    const CZR_LocalNetworkServer* server = GetMobileLinkServer();
+    const std::string address = server ? server->GetPeerAddress() : std::string();
+    const auto known = m_remotePeerAnswers.find(address);
+    if (known != m_remotePeerAnswers.end())
+        return known->second;
+    // The question runs a message loop that may deliver more jobs: those are not asked about
+    // twice, only dropped.
+    if (m_remoteAsking)
+        return false;
+    size_t bytes = 0;
+    for (const std::string& text : job.commandTexts)
+        bytes += text.size();
+    WideStringBuffer cutter;
+    cutter.AssignString(job.cutter->brand_name);
+    std::u16string named = cutter.ToWString();
+    // The model is the peer's own text: a short piece of it, so that it cannot fill the question.
+    if (!job.model.empty())
+        named += u" " + job.model.substr(0, 64);
+    int32_t answer = IDNO;
+    m_remoteAsking = true;
+    auto request = std::make_unique<MessageBoxRequest>(m_window, MB_YESNO | MB_ICONWARNING, nullptr, &answer);
+    request->defaultAnswer = IDNO;
+    request->escapeAnswer = IDNO;
+    MessageBoxWithRequest(std::move(request), kTabletServerCaption, kUnpairedJobText,
+                          Utf8ToUtf16(address.empty() ? std::string("?") : address), named,
+                          static_cast<int>(std::min<size_t>(bytes, 1000000000)));
+    m_remoteAsking = false;
+    m_remotePeerAnswers[address] = answer == IDYES;
+    return answer == IDYES;
 }
 
 namespace {

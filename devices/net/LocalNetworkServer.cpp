@@ -69,6 +69,42 @@ int CZR_LocalNetworkServer::NotifyEvent2()
     return onEvent2 ? onEvent2(context) : 0;
 }
 
+void CZR_LocalNetworkServer::ForgetOldFailures(Clock::time_point now)
+{
+    const Clock::time_point since = now - std::chrono::minutes(1);
+    for (auto it = m_failedPairings.begin(); it != m_failedPairings.end();) {
+        std::vector<Clock::time_point>& times = it->second;
+        times.erase(std::remove_if(times.begin(), times.end(), [&](Clock::time_point t) { return t <= since; }),
+                    times.end());
+        it = times.empty() ? m_failedPairings.erase(it) : std::next(it);
+    }
+}
+
+bool CZR_LocalNetworkServer::MayTryPairing(const std::string& address, Clock::time_point now)
+{
+    ForgetOldFailures(now);
+    size_t all = 0;
+    for (const auto& entry : m_failedPairings)
+        all += entry.second.size();
+    const auto peer = m_failedPairings.find(address);
+    return all < kMaxFailedPairings &&
+           (peer == m_failedPairings.end() || peer->second.size() < kMaxFailedPairingsPerPeer);
+}
+
+bool CZR_LocalNetworkServer::TakePairing(const std::string& address, const std::string& code, bool digestMatches,
+                                         Clock::time_point now)
+{
+    // A peer past its bound learns nothing from the answer, so its attempt is not counted either.
+    if (!MayTryPairing(address, now))
+        return false;
+    if (!digestMatches || m_acceptedCodes.count(code) != 0) {
+        m_failedPairings[address].push_back(now);
+        return false;
+    }
+    m_acceptedCodes.insert(code);
+    return true;
+}
+
 bool CZR_LocalNetworkServer::AddService(const std::u16string& name, const std::u16string& detail, int32_t number)
 {
     auto service = std::make_unique<CZR_LocalNetworkService>();
@@ -162,6 +198,8 @@ void CZR_LocalNetworkServerBonjour::ReleaseRef(nubo::net::DnsSdRef& ref)
 
 void CZR_LocalNetworkServerBonjour::CloseClient()
 {
+    clientAddress.clear();
+    peerPaired = false;
     if (clientSocket < 0)
         return;
     WSAAsyncSelect(clientSocket, window, 0, 0);
@@ -309,9 +347,15 @@ void CZR_LocalNetworkServerBonjour::HandleSocketMessage(HWND, UINT message, WPAR
         const int peer = nubo::net::AcceptTcp(fd, error);
         if (peer < 0)
             return;
-        // One peer at a time: a new one replaces the earlier.
+        // One peer at a time: a new one replaces the earlier, unless that one has paired: a
+        // connection that has proved nothing never ends one that has.
+        if (clientSocket >= 0 && peerPaired) {
+            nubo::net::CloseSocket(peer);
+            return;
+        }
         CloseClient();
         clientSocket = peer;
+        clientAddress = nubo::net::PeerAddressOf(peer);
         if (WSAAsyncSelect(clientSocket, window, kLocalNetworkSocketMessage, FD_READ | FD_CLOSE) != 0) {
             CloseClient();
             return;

@@ -12,10 +12,13 @@
 #include "platform/window/WindowTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,25 @@ public:
     // browse (no DNS-SD library, no daemon): the list is left as it was.
     virtual bool BrowseFor(uint32_t, const std::atomic<bool>&) { return false; }
 
+    // The numeric address of the peer now connected; empty when none is, or it is not known.
+    virtual std::string GetPeerAddress() const { return std::string(); }
+
+    // Pairing, within what the companion app's protocol allows (the peer chooses the code and the
+    // server sends nothing back): a code accepted once is refused for the rest of the run, so a
+    // captured pairing cannot be replayed, and a peer that keeps failing must wait. True when the
+    // peer at address may pair now with code, digestMatches telling whether its digest is that of
+    // the code and the pass; an accepted code is taken. The caller then sets peerPaired.
+    using Clock = std::chrono::steady_clock;
+    static constexpr size_t kMaxFailedPairingsPerPeer = 5; // in any minute
+    static constexpr size_t kMaxFailedPairings = 30; // of all peers together, in any minute
+    bool TakePairing(const std::string& address, const std::string& code, bool digestMatches,
+                     Clock::time_point now = Clock::now());
+    // Whether the peer at address is still let try (what TakePairing checks first).
+    bool MayTryPairing(const std::string& address, Clock::time_point now = Clock::now());
+    // Set once the peer now connected has paired; cleared with its connection. While it is set, a
+    // new connection is turned away rather than ending the paired one.
+    bool peerPaired = false;
+
     virtual int NotifyConnected();
     virtual int NotifyEndA();
     virtual int NotifyEndB();
@@ -114,7 +136,11 @@ public:
 
 private:
     int End(EventFn fn);
+    // Forgets the failures older than a minute.
+    void ForgetOldFailures(Clock::time_point now);
 
+    std::set<std::string> m_acceptedCodes;
+    std::map<std::string, std::vector<Clock::time_point>> m_failedPairings; // by peer address
     mutable std::mutex m_servicesMutex;
     std::vector<std::unique_ptr<CZR_LocalNetworkService>> m_services;
 };
@@ -147,8 +173,11 @@ public:
     uint16_t listenPort = kLocalNetworkPort;
     uint16_t BoundPort() const;
 
+    std::string GetPeerAddress() const override { return clientAddress; }
+
     int listenSocket = -1;
     int clientSocket = -1;
+    std::string clientAddress;
     nubo::net::DnsSdRef registerRef = nullptr;
     nubo::net::DnsSdRef browseRef = nullptr;
     std::string serviceType;

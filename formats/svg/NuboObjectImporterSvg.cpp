@@ -418,6 +418,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
 {
     m_flags = flags;
     m_textsLeftOut = 0;
+    m_picturesLeftOut = 0;
+    m_pictureReferencesLeftOut.clear();
     m_drewApart = false;
     m_drewWhileReading = false;
     const double saved = SvgImportResolution;
@@ -443,6 +445,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         parser.SetReleaseWhileDrawing(true);
         read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
         m_readStatus = parser.GetReadStatus();
+        if (parser.GetDocument())
+            m_picturesLeftOut = parser.GetDocument()->GetPicturesLeftOut(&m_pictureReferencesLeftOut);
         // A document beyond the reader's limits is refused whole.
         if (m_readStatus == kSvgTooLarge)
             read = false;

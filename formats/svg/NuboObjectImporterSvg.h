@@ -152,6 +152,10 @@ public:
     // The text elements with something to show that the last import left out (text is not
     // carried over), so that the caller can tell the user rather than lose them silently.
     size_t GetTextElementsLeftOut() const { return m_textsLeftOut; }
+    // The pictures the last import left out because of where their references lead (outside the
+    // file's folder), and the first of those references.
+    size_t GetPicturesLeftOut() const { return m_picturesLeftOut; }
+    const std::vector<std::string>& GetPictureReferencesLeftOut() const { return m_pictureReferencesLeftOut; }
     // Threads that draw the top-level elements of a large file apart, where nothing in it must be
     // drawn in order: 0 (the default) as many as the process may run at once, at least 2; 1 draws
     // everything on the calling thread. The result is the same either way, object ids included.
@@ -343,6 +347,8 @@ private:
     size_t m_maskBands = 0;
     int32_t m_readStatus = 0;
     size_t m_textsLeftOut = 0;
+    size_t m_picturesLeftOut = 0;
+    std::vector<std::string> m_pictureReferencesLeftOut;
     // The folder of the file being imported (native path), empty for memory.
     std::string m_documentFolder;
     size_t m_drawThreads = 0;

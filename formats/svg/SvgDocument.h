@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -309,12 +310,22 @@ public:
     // empty for a document read from memory or of unknown place.
     std::string folder;
 
+    // A picture an image element names that was not read because of where it leads; safe from the
+    // threads that draw apart. The first kMaxPicturesNoted references are kept, the rest counted.
+    static constexpr size_t kMaxPicturesNoted = 100;
+    void NotePictureLeftOut(const std::string& reference);
+    // Those of this document and of the files it referred to: the count, and the references kept.
+    size_t GetPicturesLeftOut(std::vector<std::string>* references) const;
+
 private:
     friend class SvgTreeBuilder;
 
     // Whether the id index may be asked; stops early drawing (see FindById).
     bool LookupsSafe() const;
 
+    mutable std::mutex m_picturesMutex;
+    std::vector<std::string> m_picturesLeftOut;
+    size_t m_picturesLeftOutCount = 0;
     std::unique_ptr<CZR_SvgDocument> m_forward;
     // Files other elements refer to, with the bytes they were read from (a document read from
     // memory keeps pointing into them).

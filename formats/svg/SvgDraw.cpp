@@ -932,7 +932,10 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         case kElementImage:
             if (l[2].value != 0.0 && l[3].value != 0.0) {
                 CZR_Image image;
-                status = LoadSvgImage(text, document ? document->folder : std::string(), image);
+                bool refused = false;
+                status = LoadSvgImage(text, document ? document->folder : std::string(), image, &refused);
+                if (refused && document)
+                    document->NotePictureLeftOut(text);
                 if (status == kSvgOk) {
                     CZR_SvgLength box[4] = {l[0], l[1], l[2], l[3]};
                     if (FitPicture(image, viewport.aspect, box))

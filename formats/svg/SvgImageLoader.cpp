@@ -2,6 +2,7 @@
 
 #include "core/Base64.h"
 #include "core/FilePath.h"
+#include "formats/svg/SvgDocument.h"
 #include "formats/svg/SvgTypes.h"
 #include "imaging/Image.h"
 #include "imaging/codecs/GifDecoder.h"
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -121,6 +124,75 @@ int32_t ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes)
     return error == EISDIR || error == EINVAL || error == EFBIG ? kSvgParseError : kSvgNotFound;
 }
 
+// The path of a "file:" URL: "file:///a/b.png" and "file://localhost/a/b.png" give "/a/b.png",
+// "file:b.png" the relative "b.png"; %XX is decoded and a query or fragment dropped. False for
+// another host and for a path that decodes to a NUL byte.
+bool PathOfFileUrl(std::string_view url, std::string& path)
+{
+    std::string_view rest = url.substr(5);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.size() >= 2 && rest[0] == '/' && rest[1] == '/') {
+        rest.remove_prefix(2);
+        const size_t slash = rest.find('/');
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost")
+            return false;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    path.clear();
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+            path += char(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+// Whether the file at path, with its links resolved, lies in folder or below it; resolved is what
+// it resolves to. A missing file is judged by its name alone.
+bool LiesInFolder(const std::string& folder, const std::string& path, std::string& resolved)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(fs::path(folder), error);
+    if (error || base.empty())
+        return false;
+    const fs::path file =
+        fs::weakly_canonical(fs::path(path).is_absolute() ? fs::path(path) : fs::path(folder) / path, error);
+    if (error)
+        return false;
+    auto b = base.begin();
+    auto f = file.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty() && std::next(b) == base.end())
+            break; // a trailing separator of the folder
+        if (f == file.end() || *f != *b)
+            return false;
+    }
+    if (f == file.end())
+        return false; // the folder itself
+    resolved = file.string();
+    return true;
+}
+
+int32_t LoadPictureFile(const std::string& path, CZR_Image& out)
+{
+    std::vector<uint8_t> bytes;
+    const int32_t status = ReadPictureFile(path, bytes);
+    if (status != kSvgOk)
+        return status;
+    return DecodeAny(bytes.data(), bytes.size(), out) ? kSvgOk : kSvgParseError;
+}
+
 } // namespace
 
 int32_t LoadSvgImage(const std::string& reference, CZR_Image& out)
@@ -156,28 +228,74 @@ int32_t LoadSvgImage(const std::string& reference, CZR_Image& out)
     return kSvgParseError;
 }
 
-int32_t LoadSvgImage(const std::string& reference, const std::string& documentFolder, CZR_Image& out)
+int32_t LoadSvgImage(const std::string& reference, const std::string& documentFolder, CZR_Image& out, bool* refused)
 {
     const std::string_view text(reference);
-    // A relative reference: no scheme, not absolute, no way up and out of the folder.
-    const size_t colon = text.find(':');
-    const bool hasScheme = colon != std::string_view::npos && text.find('/') > colon;
-    if (documentFolder.empty() || text.empty() || hasScheme || text.front() == '/' ||
-        text.find('\0') != std::string_view::npos)
+    bool dummy = false;
+    bool& leftOut = refused ? *refused : dummy;
+    leftOut = false;
+    if (StartsWithNoCase(text, "data:"))
         return LoadSvgImage(reference, out);
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (text.substr(start, end - start) == "..")
-            return kSvgParseError;
+    const auto refuse = [&] {
+        leftOut = true;
+        return kSvgParseError;
+    };
+    if (text.empty() || text.find('\0') != std::string_view::npos)
+        return kSvgParseError;
+    // As librsvg takes them: a picture in the document's folder or below it, named by a "file:"
+    // URL (absolute or relative) or relatively; links are resolved before the place is judged.
+    std::string path;
+    if (StartsWithNoCase(text, "file:")) {
+        if (documentFolder.empty() || !PathOfFileUrl(text, path))
+            return refuse();
+    } else {
+        // A relative reference: no scheme, not absolute, no way up and out of the folder.
+        const size_t colon = text.find(':');
+        const bool hasScheme = colon != std::string_view::npos && text.find('/') > colon;
+        if (hasScheme || text.front() == '/' || text.front() == '\\')
+            return refuse();
+        if (documentFolder.empty())
+            return kSvgParseError; // nowhere to look: nothing that could be anyone's file
+        path = reference;
+    }
+    // No way up, even one that comes back down: stricter than librsvg, and plain to tell.
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (std::string_view(path).substr(start, end - start) == "..")
+            return refuse();
         start = end + 1;
     }
-    std::vector<uint8_t> bytes;
-    const int32_t status = ReadPictureFile(documentFolder + "/" + reference, bytes);
-    if (status != kSvgOk)
-        return status;
-    return DecodeAny(bytes.data(), bytes.size(), out) ? kSvgOk : kSvgParseError;
+    std::string resolved;
+    if (!LiesInFolder(documentFolder, path, resolved))
+        return refuse();
+    return LoadPictureFile(resolved, out);
+}
+
+void CZR_SvgDocument::NotePictureLeftOut(const std::string& reference)
+{
+    std::lock_guard<std::mutex> lock(m_picturesMutex);
+    ++m_picturesLeftOutCount;
+    if (m_picturesLeftOut.size() < kMaxPicturesNoted)
+        m_picturesLeftOut.push_back(reference);
+}
+
+size_t CZR_SvgDocument::GetPicturesLeftOut(std::vector<std::string>* references) const
+{
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_picturesMutex);
+        count = m_picturesLeftOutCount;
+        if (references)
+            references->insert(references->end(), m_picturesLeftOut.begin(), m_picturesLeftOut.end());
+    }
+    if (m_forward)
+        count += m_forward->GetPicturesLeftOut(references);
+    for (const auto& entry : m_external)
+        if (entry.second.document)
+            count += entry.second.document->GetPicturesLeftOut(references);
+    return count;
 }
 
 } // namespace zrsvgparser

@@ -149,6 +149,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return length;
 }
 
+// Redirects never leave TLS: a request that began on https follows https only, so a redirect
+// cannot send what it asks or receives in the clear.
+const char* RedirectProtocols(const std::string& url)
+{
+    static const char kHttps[] = "https:";
+    bool https = url.size() >= sizeof(kHttps) - 1;
+    for (size_t i = 0; https && i < sizeof(kHttps) - 1; ++i)
+        https = (url[i] >= 'A' && url[i] <= 'Z' ? char(url[i] - 'A' + 'a') : url[i]) == kHttps[i];
+    return https ? "https" : "http,https";
+}
+
 int OnTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
@@ -169,7 +180,7 @@ bool Run(const std::string& url, Transfer& t)
     const HttpOptions& o = *t.options;
     Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
     Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(url));
     Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
     Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -350,8 +361,10 @@ bool HttpSession::Open()
     Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &SessionBody);
     Curl().easy_setopt(curl, CURLOPT_WRITEDATA, this);
     // What was set before the handle existed.
-    if (!m_url.empty())
+    if (!m_url.empty()) {
         Curl().easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+        Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(m_url));
+    }
     if (!m_trusted.empty())
         Curl().easy_setopt(curl, CURLOPT_CAINFO, m_trusted.c_str());
     return true;
@@ -367,8 +380,10 @@ void HttpSession::Close()
 void HttpSession::SetUrl(const std::string& url)
 {
     m_url = url;
-    if (m_handle)
+    if (m_handle) {
         Curl().easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_URL, m_url.c_str());
+        Curl().easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(m_url));
+    }
 }
 
 void HttpSession::SetPostBody(const std::string& body)

@@ -1,8 +1,9 @@
 #pragma once
 // HTTP and HTTPS requests over libcurl, for every part that fetches from a web server: plain GETs
-// into memory and downloads into a file. Only http and https are spoken, redirects included; TLS
-// peers are verified; every transfer has a connect and a whole-transfer time limit and a bound on
-// the bytes it accepts; an HTTP error status fails the transfer. Nothing fetched is interpreted.
+// into memory and downloads into a file. Only http and https are spoken, redirects included, and a
+// request that began on https is redirected to https only; TLS peers are verified; every transfer
+// has a connect and a whole-transfer time limit and a bound on the bytes it accepts; an HTTP error
+// status fails the transfer. Nothing fetched is interpreted.
 
 #include "platform/serial/FdIo.h"
 
@@ -50,8 +51,8 @@ bool HttpDownloadToFd(const std::string& url, int fd, const HttpOptions& options
 bool CanReachHost(const std::string& url, uint32_t timeoutMs);
 
 // A persistent handle for a series of requests to one service: cookies are kept in memory for the
-// handle's life, redirects are followed (http and https only), TLS peers and host names are
-// verified. The caller's functions receive the body, the raw header blocks and the progress as
+// handle's life, redirects are followed (http and https only, and only https from https), TLS
+// peers and host names are verified. The caller's functions receive the body, the raw header blocks and the progress as
 // libcurl delivers them, on the thread that runs the request. One request at a time.
 class HttpSession {
 public:

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +47,17 @@ int AcceptTcp(int listenFd, int& error)
     if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
         error = errno;
     return fd;
+}
+
+std::string PeerAddressOf(int fd)
+{
+    sockaddr_in peer{};
+    socklen_t size = sizeof(peer);
+    char text[INET_ADDRSTRLEN] = {};
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET ||
+        !::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text)))
+        return std::string();
+    return text;
 }
 
 long ReceiveNow(int fd, void* buffer, size_t length, int& error)

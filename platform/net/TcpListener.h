@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace nubo::net {
 
@@ -14,6 +15,8 @@ int ListenTcp(uint16_t port, int backlog, int& error);
 uint16_t LocalPortOf(int fd);
 // One waiting peer, non-blocking; -1 when none is waiting or the accept failed.
 int AcceptTcp(int listenFd, int& error);
+// The numeric IPv4 address of a connected socket's peer ("192.168.1.20"), empty when unknown.
+std::string PeerAddressOf(int fd);
 // What is waiting now, without blocking: the byte count, 0 when the peer closed, -1 when nothing
 // is waiting (error 0) or the receive failed (error set).
 long ReceiveNow(int fd, void* buffer, size_t length, int& error);

@@ -53,10 +53,18 @@ int FolderHandle::Open(const std::string& path)
     return m_fd >= 0 ? 0 : ErrnoOr(EIO);
 }
 
+bool FolderHandle::IsEntryName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
 int FolderHandle::OpenOrMakeChild(const std::string& name, FolderHandle& child) const
 {
     if (m_fd < 0 || name.empty())
         return ENOENT;
+    if (!IsEntryName(name))
+        return EINVAL;
     errno = 0;
     if (::mkdirat(m_fd, name.c_str(), 0755) != 0 && errno != EEXIST)
         return ErrnoOr(EIO);
@@ -72,7 +80,7 @@ int FolderHandle::OpenOrMakeChild(const std::string& name, FolderHandle& child) 
 FolderHandle::EntryKind FolderHandle::GetEntryKind(const std::string& name) const
 {
     struct stat st {};
-    if (m_fd < 0 || name.empty() || ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (m_fd < 0 || !IsEntryName(name) || ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return EntryKind::None;
     return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
@@ -81,6 +89,8 @@ int FolderHandle::RemoveEntry(const std::string& name) const
 {
     if (m_fd < 0 || name.empty())
         return ENOENT;
+    if (!IsEntryName(name))
+        return EINVAL;
     errno = 0;
     return ::unlinkat(m_fd, name.c_str(), 0) == 0 ? 0 : ErrnoOr(EIO);
 }

@@ -16,6 +16,11 @@ public:
     FolderHandle& operator=(FolderHandle&& other) noexcept;
     ~FolderHandle();
 
+    // True for a name that stands for one entry of this folder: not empty, not "." or "..", and
+    // holding no "/" and no NUL (the system would read only what comes before it). Every call below
+    // refuses other names with EINVAL.
+    static bool IsEntryName(const std::string& name);
+
     // The folder at path (links on the way are followed: the caller chose it).
     [[nodiscard]] int Open(const std::string& path);
     // The sub-folder name, made (mode 0755 before the umask) when missing. ELOOP or ENOTDIR when a

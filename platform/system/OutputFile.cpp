@@ -48,6 +48,8 @@ int OutputFile::CreateIn(const FolderHandle& folder, const std::string& name, un
 {
     if (!folder.IsOpen() || name.empty())
         return ENOENT;
+    if (!FolderHandle::IsEntryName(name))
+        return EINVAL;
     errno = 0;
     return Take(::openat(folder.GetDescriptor(), name.c_str(), kCreateFlags, static_cast<mode_t>(mode)));
 }

@@ -184,6 +184,7 @@ namespace {
 const char* kMakeArchive = R"PY(
 import sys, zipfile, stat
 out = sys.argv[1]
+nul_names = []
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     i = 2
     while i < len(sys.argv):
@@ -196,7 +197,18 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
             info.create_system = 3
             info.external_attr = (stat.S_IFLNK | 0o777) << 16
         z.writestr(info, data)
+        if kind == "nul":
+            nul_names.append(name)
         i += 3
+# zipfile cuts a name at its first NUL, so a "#" stands for it and both headers are patched after,
+# with the name's length as it was.
+if nul_names:
+    with open(out, "rb") as f:
+        raw = f.read()
+    for name in nul_names:
+        raw = raw.replace(name.encode(), name.replace("#", "\0").encode())
+    with open(out, "wb") as f:
+        f.write(raw)
 )PY";
 
 fs::path MakeArchive(const fs::path& folder, const std::string& name, const std::vector<std::string>& entries)
@@ -290,6 +302,9 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutside)
         {"climbing", {"file", "a/../../x", "x"}, {}},
         {"backslash climb", {"file", "a\\..\\..\\x", "x"}, {}},
         {"link", {"link", "ln", "/etc"}, {}},
+        // "..\0" reads as ".." to the system: it must never be taken for a folder name.
+        {"nul climb", {"nul", "..#/..#/nul-evil", "x"}, {}},
+        {"nul in a file name", {"nul", "a#b", "x"}, {}},
         // The link is left out, so the next entry makes a real folder of that name.
         {"link then through it", {"link", "ln", "..", "file", "ln/evil", "x"}, {"dest/ln/evil"}},
     };
@@ -301,7 +316,11 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutside)
         ZipExtractor extractor;
         EXPECT_FALSE(extractor.ExtractAll(PathOf(archive), PathOf(folder / "sandbox" / "dest"), 1));
         EXPECT_EQ(extractor.GetRefusedCount(), 1);
+        EXPECT_EQ(extractor.GetRefusedNames().size(), 1u);
         EXPECT_EQ(FilesBelow(folder / "sandbox"), c.inside);
+        EXPECT_FALSE(fs::exists(folder / "nul-evil"));
+        if (c.entries[0] == "nul" && c.entries[1][0] == '.')
+            EXPECT_EQ(extractor.GetRefusedNames().at(0), "..\\x00/..\\x00/nul-evil") << "named as it is stored";
     }
     EXPECT_FALSE(fs::exists("/tmp/abs-evil"));
 

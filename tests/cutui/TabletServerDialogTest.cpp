@@ -42,7 +42,7 @@ public:
 
 std::u16string ItemText(HWND dialog, int id)
 {
-    std::vector<char16_t> text(128, u'\0');
+    std::vector<char16_t> text(256, u'\0');
     GetDlgItemTextW(dialog, id, reinterpret_cast<LPWSTR>(text.data()), int(text.size()));
     return text.data();
 }
@@ -88,6 +88,9 @@ TEST_F(TabletServerDialogTest, StartCaptionFollowsTheServerAndStopKeepsTheDialog
         // The password boxes are shown, not hidden as the layout once had them.
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, 1169)));
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, 1599)));
+        // What the default, no password, lets in is said where the choice is made.
+        EXPECT_NE(ItemText(window, 1602).find(u"Without a password every device on the network can send jobs"),
+                  std::u16string::npos);
         Press(window, 1797);
         EXPECT_EQ(server.stops, 1);
         EXPECT_EQ(ItemText(window, 1798), u"Start Server");

@@ -232,6 +232,23 @@ TEST(InternetHttpTls, SelfSignedServerFailsUntilItsCertificateIsTrusted)
     client.SetTrustedCertificates(cert);
     EXPECT_TRUE(client.PerformNow());
     EXPECT_EQ(received.body, "ok");
+
+    // From https a redirect is followed to https only: never on to plain http.
+    PythonHttpServer plain;
+    ASSERT_NE(plain.port, 0);
+    received.body.clear();
+    client.SetUrl(server.Base("https").c_str(), ("/redirect?" + server.Base("https") + "/").c_str(), 0);
+    EXPECT_TRUE(client.PerformNow());
+    EXPECT_EQ(received.body, "ok");
+    received.body.clear();
+    client.SetUrl(server.Base("https").c_str(), ("/redirect?" + plain.Base() + "/").c_str(), 0);
+    EXPECT_FALSE(client.PerformNow()) << "a redirect from https to http was followed";
+    EXPECT_TRUE(received.body.empty());
+    // A request that began on http may still go on to https.
+    received.body.clear();
+    client.SetUrl(plain.Base().c_str(), ("/redirect?" + server.Base("https") + "/").c_str(), 0);
+    EXPECT_TRUE(client.PerformNow());
+    EXPECT_EQ(received.body, "ok");
     fs::remove_all(folder);
 }
 

@@ -520,6 +520,78 @@ TEST_F(LocalNetworkServerTest, PythonPeerPairsAndSendsACutJobInSmallPieces)
     EXPECT_TRUE(PumpUntil([&] { return server.clientSocket < 0; })) << "a closed peer is forgotten";
 }
 
+// A captured pairing replays nothing, a peer that keeps failing waits a minute, and many peers
+// failing together stop every pairing for that minute.
+TEST(LocalNetworkPairing, AnAcceptedCodeIsNeverTakenAgainAndFailuresAreBounded)
+{
+    CZR_LocalNetworkServerBonjour server;
+    using Clock = CZR_LocalNetworkServer::Clock;
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(server.TakePairing("10.0.0.1", "1234", true, start));
+    EXPECT_FALSE(server.TakePairing("10.0.0.1", "1234", true, start)) << "replayed on the same peer";
+    EXPECT_FALSE(server.TakePairing("10.0.0.9", "1234", true, start + std::chrono::hours(5))) << "replayed later";
+    EXPECT_FALSE(server.TakePairing("10.0.0.2", "2345", false, start)) << "a wrong digest";
+    EXPECT_TRUE(server.TakePairing("10.0.0.2", "2345", true, start)) << "a failed code was never taken";
+
+    // Five failures in a minute: even the right digest of a new code is refused until it is over.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(server.TakePairing("10.0.0.3", "3000", false, start + std::chrono::seconds(i)));
+    EXPECT_FALSE(server.MayTryPairing("10.0.0.3", start + std::chrono::seconds(10)));
+    EXPECT_FALSE(server.TakePairing("10.0.0.3", "3001", true, start + std::chrono::seconds(10)));
+    EXPECT_TRUE(server.MayTryPairing("10.0.0.4", start + std::chrono::seconds(10))) << "others still may";
+    EXPECT_TRUE(server.TakePairing("10.0.0.3", "3001", true, start + std::chrono::seconds(65)));
+
+    // Thirty failures of different peers in a minute close pairing for everyone for that minute.
+    const Clock::time_point later = start + std::chrono::minutes(10);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_FALSE(server.TakePairing("10.0.1." + std::to_string(i), "4000", false, later));
+    EXPECT_FALSE(server.TakePairing("10.0.2.1", "4001", true, later + std::chrono::seconds(1)));
+    EXPECT_TRUE(server.TakePairing("10.0.2.1", "4001", true, later + std::chrono::seconds(61)));
+}
+
+// While the connected peer has paired, a second connection is turned away and the paired one keeps
+// talking; once it is gone, the next peer is taken again, under its own address.
+TEST_F(LocalNetworkServerTest, AConnectionThatHasNotPairedNeverEndsOneThatHas)
+{
+    ASSERT_TRUE(server.Start(window, CZR_LocalNetworkServer::kListen));
+    const uint16_t port = server.BoundPort();
+    int error = 0;
+    nubo::net::TcpConnection paired;
+    ASSERT_TRUE(paired.Connect("127.0.0.1", port, 1000, nullptr, error));
+    ASSERT_TRUE(PumpUntil([&] { return server.clientSocket >= 0; }));
+    EXPECT_EQ(server.GetPeerAddress(), "127.0.0.1");
+    const int first = server.clientSocket;
+    server.peerPaired = true; // as the owner sets it after a good pairing
+
+    nubo::net::TcpConnection intruder;
+    ASSERT_TRUE(intruder.Connect("127.0.0.1", port, 1000, nullptr, error));
+    char byte = 0;
+    size_t got = 0;
+    // The intruder's connection is closed at once: it reads its end, not a timeout.
+    EXPECT_TRUE(
+        PumpUntil([&] { return intruder.Receive(&byte, 1, got, 1, nullptr, error) == nubo::io::IoStatus::Closed; }));
+    EXPECT_EQ(server.clientSocket, first);
+    EXPECT_TRUE(server.peerPaired);
+    const std::string still = Message("auth", "56780123456789");
+    size_t sent = 0;
+    ASSERT_EQ(paired.Send(still.data(), still.size(), sent, 1000, nullptr, error), nubo::io::IoStatus::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return seen == "auth 5678 0123456789;"; })) << seen;
+
+    paired.Close();
+    ASSERT_TRUE(PumpUntil([&] { return server.clientSocket < 0; }));
+    EXPECT_FALSE(server.peerPaired) << "pairing holds for one connection";
+    EXPECT_EQ(server.GetPeerAddress(), "");
+    nubo::net::TcpConnection next;
+    ASSERT_TRUE(next.Connect("127.0.0.1", port, 1000, nullptr, error));
+    EXPECT_TRUE(PumpUntil([&] { return server.clientSocket >= 0; }));
+    // An unpaired peer is still replaced by the one after it, as the app reconnects that way.
+    nubo::net::TcpConnection after;
+    ASSERT_TRUE(after.Connect("127.0.0.1", port, 1000, nullptr, error));
+    EXPECT_TRUE(
+        PumpUntil([&] { return next.Receive(&byte, 1, got, 1, nullptr, error) == nubo::io::IoStatus::Closed; }));
+    EXPECT_GE(server.clientSocket, 0);
+}
+
 TEST_F(LocalNetworkServerTest, BrowsingListsServicesAndRegistersNothing)
 {
     ASSERT_TRUE(server.Start(window, CZR_LocalNetworkServer::kBrowse));

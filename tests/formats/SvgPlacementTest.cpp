@@ -856,17 +856,34 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
     WriteFileText(folder / "beside.png", bytes);
     WriteFileText(folder / "pictures" / "below.png", bytes);
     WriteFileText(folder.parent_path() / "outside.png", bytes);
+    // A link in the folder that leads out of it.
+    std::filesystem::create_symlink(folder.parent_path() / "outside.png", folder / "link.png");
+    const std::string outside = (folder.parent_path() / "outside.png").string();
     const struct {
         std::string reference;
         bool found;
+        bool leftOut; // refused for where it leads, and said so
     } cases[] = {
-        {"beside.png", true},
-        {"pictures/below.png", true},
-        {"./pictures/../beside.png", false},
-        {"../outside.png", false},
-        {(folder.parent_path() / "outside.png").string(), false},
-        {"missing.png", false},
-        {"http://example.org/beside.png", false},
+        {"beside.png", true, false},
+        {"pictures/below.png", true, false},
+        {"./pictures/../beside.png", false, true},
+        {"../outside.png", false, true},
+        {outside, false, true},
+        {"missing.png", false, false},
+        {"http://example.org/beside.png", false, true},
+        // file: URLs as librsvg reads them: absolute or relative, only at or below the file's folder.
+        {"file://" + outside, false, true},
+        {"file://localhost" + outside, false, true},
+        {"file://" + (folder / "pictures" / "below.png").string(), true, false},
+        {"file://" + (folder / "pictures" / ".." / "beside.png").string(), false, true},
+        {"file:pictures/below.png", true, false},
+        {"file:../outside.png", false, true},
+        {"file://" + (folder / "pictures" / ".." / ".." / "outside.png").string(), false, true},
+        {"file://otherhost" + (folder / "beside.png").string(), false, true},
+        {"file:///etc/passwd", false, true},
+        {"link.png", false, true},
+        {"file://" + (folder / "link.png").string(), false, true},
+        {"file://" + (folder / "missing.png").string(), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);
@@ -880,6 +897,39 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
         for (CZR_NuboObject* leaf : Leaves(result.get()))
             images += leaf->GetKind() == kObjectKindImage;
         EXPECT_EQ(images, c.found ? 1u : 0u);
+        EXPECT_EQ(importer.GetPicturesLeftOut(), c.leftOut ? 1u : 0u);
+        if (c.leftOut) {
+            ASSERT_EQ(importer.GetPictureReferencesLeftOut().size(), 1u);
+            EXPECT_EQ(importer.GetPictureReferencesLeftOut()[0], c.reference);
+        }
+        // librsvg, reading the same reference from the same folder, shows the picture exactly when
+        // we take it, but for a way up that comes back down, which we refuse as well (web addresses
+        // are not tried here).
+        if (c.reference.compare(0, 5, "http:") == 0 || c.reference.find("/../beside.png") != std::string::npos)
+            continue;
+        WriteFileText(folder / "rsvg.svg",
+                      SvgDocumentText("<image x='10' width='40' height='30' xlink:href='" + c.reference + "'/>",
+                                      "width='60' height='40'"));
+        const std::string rendered = (folder.parent_path() / "rsvg.png").string();
+        ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", rendered, (folder / "rsvg.svg").string()}));
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(rendered.c_str());
+        ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+        cairo_surface_flush(theirs);
+        const uint8_t* pixel =
+            cairo_image_surface_get_data(theirs) + 15 * cairo_image_surface_get_stride(theirs) + 30 * 4;
+        EXPECT_EQ(pixel[3] != 0, c.found) << "librsvg judges the reference otherwise";
+        cairo_surface_destroy(theirs);
+    }
+    // Read from memory, a document has no folder to look in, not even for a file: URL.
+    {
+        CZR_NuboObjectImporterSvg importer;
+        const std::string text = SvgDocumentText("<rect width='5' height='5'/><image width='4' height='3' "
+                                                 "xlink:href='file://" +
+                                                 (folder / "beside.png").string() + "'/>");
+        std::unique_ptr<CZR_NuboObject> result = importer.ImportMemory(text.data(), text.size(), 0);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Leaves(result.get()).size(), 1u);
+        EXPECT_EQ(importer.GetPicturesLeftOut(), 1u);
     }
     // Read from memory, a document has no folder to look in.
     EXPECT_EQ(Leaves(ImportSvgText(SvgDocumentText("<rect width='5' height='5'/><image width='4' height='3' "
@@ -1138,11 +1188,13 @@ TEST(SvgPlacement, W3cSuiteTestsInkWhatRsvgConvertInks)
     std::filesystem::create_directories(folder);
     const std::filesystem::path stylesheet = folder / "cut.css";
     WriteFileText(stylesheet, kReferenceStylesheet);
-    // Pictures and other files the tests refer to are found beside the copies.
+    // Pictures and other files the tests refer to are found beside the copies: copied, since a link
+    // out of the file's folder leads nowhere a picture may come from (nor does it for librsvg).
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(suite))
         if (entry.path().extension() != ".svg")
-            std::filesystem::create_symlink(entry.path(), folder / entry.path().filename(), ignored);
+            std::filesystem::copy(entry.path(), folder / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive, ignored);
     std::map<std::string, std::vector<double>> byChapter;
     int matching = 0, counted = 0;
     for (const std::filesystem::path& file : files) {

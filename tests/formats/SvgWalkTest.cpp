@@ -1,6 +1,7 @@
 // The drawing walk: which callbacks each kind of element sends, in which order.
 
 #include "formats/svg/SvgDocument.h"
+#include "formats/svg/SvgParser.h"
 #include "imaging/Image.h"
 #include "imaging/codecs/ImagePng.h"
 #include "core/Base64.h"
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,25 @@ namespace {
 std::string ChildCalls(const std::string& content)
 {
     std::vector<std::string> calls = RecordWalk("<svg>" + content + "</svg>");
+    auto first = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c == "SetTextAnchor 0"; });
+    EXPECT_NE(first, calls.end());
+    std::string out;
+    for (auto it = first + 1; it + 1 < calls.end(); ++it)
+        if (*it != "SetOpacity 1")
+            out += (out.empty() ? "" : "; ") + *it;
+    return out;
+}
+
+// The same for content read as a file in folder, where its pictures are looked for.
+std::string ChildCallsInFolder(const std::string& content, const std::filesystem::path& folder)
+{
+    WriteFileText(folder / "walk.svg", "<svg>" + content + "</svg>");
+    WalkRecorder recorder;
+    zrsvgparser::CZR_SvgParser parser;
+    parser.Callbacks() = recorder.callbacks;
+    parser.SetDocumentFolder(folder.string());
+    EXPECT_TRUE(parser.ReadFile(std::fopen((folder / "walk.svg").c_str(), "rb")));
+    const std::vector<std::string>& calls = recorder.calls;
     auto first = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c == "SetTextAnchor 0"; });
     EXPECT_NE(first, calls.end());
     std::string out;
@@ -157,14 +179,20 @@ TEST(SvgWalk, ImagesFromFiles)
     std::copy(pixel, pixel + 4, picture.GetPixels());
     ASSERT_TRUE(SavePng(picture, PathOf(folder / "dot.png")));
     const std::string absolute = (folder / "dot.png").string();
-    EXPECT_NE(
-        ChildCalls("<image width='1' height='1' xlink:href='file://" + absolute + "'/>").find("DrawImage 1x1 0,255,0"),
-        std::string::npos);
+    EXPECT_NE(ChildCallsInFolder("<image width='1' height='1' xlink:href='file://" + absolute + "'/>", folder)
+                  .find("DrawImage 1x1 0,255,0"),
+              std::string::npos);
+    // Read from memory the document has no folder, so no file: URL leads anywhere it may read.
+    EXPECT_EQ(ChildCalls("<image width='1' height='1' xlink:href='file://" + absolute + "'/>").find("DrawImage"),
+              std::string::npos);
     // Devices, FIFOs, folders and missing files are never read.
     ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder / "sub");
     for (const std::string& path :
-         std::vector<std::string>{"/dev/zero", (folder / "fifo.png").string(), folder.string(), absolute + ".missing"})
-        EXPECT_EQ(ChildCalls("<image width='1' height='1' xlink:href='file://" + path + "'/>").find("DrawImage"),
+         std::vector<std::string>{"/dev/zero", (folder / "fifo.png").string(), folder.string(),
+                                  (folder / "sub").string(), absolute + ".missing"})
+        EXPECT_EQ(ChildCallsInFolder("<image width='1' height='1' xlink:href='file://" + path + "'/>", folder)
+                      .find("DrawImage"),
                   std::string::npos)
             << path;
 }

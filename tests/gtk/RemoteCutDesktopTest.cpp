@@ -2,7 +2,8 @@
 // server at start-up ("autostart_server" and "server_pass" on, a stand-in DNS-SD library), a
 // python3 peer that does not know the pass sends a cut job that runs nothing, then one that pairs
 // sends the same job, which reaches a Roland cutter on a pseudo-terminal under "Cutting With
-// Cutter...".
+// Cutter...". The captured pairing sent again on a new connection cuts nothing, and without a
+// password a peer's job waits for the user's answer on screen: "No" sends nothing to the cutter.
 
 #include "CutFlowDesktopSupport.h"
 #include "GtkTestSupport.h"
@@ -164,6 +165,37 @@ TEST(RemoteCutDesktop, OnlyAPairedPeerCutsOnARolandOnAPseudoTerminal)
     };
     const bool done = PumpUntil([&] { return taking && moves() == 20000u && !window->GetCutProgressDialog(); }, 30000);
     watcher.join();
+    const size_t afterJob = receivedText().size();
+
+    // The same code and digest again on a new connection, as someone who overheard them would.
+    ASSERT_EQ(RunChild({"/usr/bin/python3", "-c", peer, listening, sessionFile, "pw"}, kWaitMs), 0);
+    PumpFor(500);
+    EXPECT_EQ(window->GetCutProgressDialog(), nullptr) << "a replayed pairing started a job";
+    EXPECT_EQ(receivedText().size(), afterJob);
+
+    // No password: the peer's job brings up the question, and "No" keeps it from the cutter.
+    prefs.server_pass = false;
+    static HWND s_main = nullptr;
+    static std::u16string s_caption;
+    s_main = window->GetWindow();
+    s_caption.clear();
+    const UINT_PTR timer = SetTimer(s_main, 78, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND box = GetActiveWindow();
+        if (box && box != s_main && IsWindowVisible(box) && s_caption.empty()) {
+            char16_t caption[64] = {};
+            GetWindowTextW(box, caption, 64);
+            s_caption = caption[0] ? caption : u"?";
+            EndDialog(box, IDNO);
+        }
+    });
+    ASSERT_EQ(RunChild({"/usr/bin/python3", "-c", peer, listening, sessionFile, "guess"}, kWaitMs), 0);
+    EXPECT_TRUE(RunProgramLoopUntil(
+        s_main, [&] { return !s_caption.empty(); }, kWaitMs));
+    KillTimer(s_main, timer);
+    PumpFor(500);
+    EXPECT_EQ(s_caption, u"Tablet Server") << "the job was not asked about";
+    EXPECT_EQ(window->GetCutProgressDialog(), nullptr);
+    EXPECT_EQ(receivedText().size(), afterJob) << "the cutter received a job nobody allowed";
     stop = true;
     cutter.join();
     close(keepOpen);

@@ -241,4 +241,29 @@ TEST(FolderHandle, ALinkOrAFileWhereAFolderShouldBeIsRefused)
     EXPECT_TRUE(fs::exists(outside));
 }
 
+TEST(FolderHandle, ANameThatIsNotOneEntryIsRefusedBeforeTheSystemSeesIt)
+{
+    const fs::path folder = TestFolder();
+    fs::create_directories(folder / "root" / "sub");
+    WriteFileText(folder / "root" / "sub" / "kept", "k");
+    nubo::system::FolderHandle sub;
+    ASSERT_EQ(sub.Open((folder / "root" / "sub").string()), 0);
+    for (const std::string& name : {std::string(".."), std::string("."), std::string("..\0", 3), std::string("a\0b", 3),
+                                    std::string("x/y"), std::string("../up")}) {
+        SCOPED_TRACE(name);
+        nubo::system::FolderHandle child;
+        EXPECT_EQ(sub.OpenOrMakeChild(name, child), EINVAL);
+        EXPECT_FALSE(child.IsOpen());
+        nubo::system::OutputFile file;
+        EXPECT_EQ(file.CreateIn(sub, name, 0644), EINVAL);
+        EXPECT_EQ(sub.GetEntryKind(name), nubo::system::FolderHandle::EntryKind::None);
+        EXPECT_EQ(sub.RemoveEntry(name), EINVAL);
+    }
+    EXPECT_EQ(sub.RemoveEntry(std::string("kept\0", 5)), EINVAL);
+    EXPECT_EQ(ReadFileText(folder / "root" / "sub" / "kept"), "k");
+    // Nothing was made beside or above the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "root"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(folder / "root" / "a"));
+}
+
 } // namespace unity_RegularFileTest

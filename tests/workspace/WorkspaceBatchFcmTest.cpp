@@ -161,9 +161,10 @@ TEST_F(WorkspaceBatchFcmTest, ADroppedFolderIsConvertedWithItsStructureAndAHosti
     CZR_NuboBatchFcmDialog::s_preserveStructure = true;
     // No output folder yet: the folder browser comes first.
     headless->ScriptChooser(u"folder", {Utf8ToUtf16(out.string())});
-    headless->ScriptMessageBox(IDOK, u"were not unpacked");
+    headless->ScriptMessageBox(IDOK,
+                               u"were not unpacked: they lead outside the archive or are links (1): \"../x.svg\"");
     EXPECT_EQ(DropOnBatchDialog(in), u"Finished");
-    EXPECT_EQ(headless->PendingScripts(), 0u) << "browser first, the refused entry said";
+    EXPECT_EQ(headless->PendingScripts(), 0u) << "browser first, the refused entry said and named";
     EXPECT_TRUE(fs::is_directory(out / "sub")) << "the sub-folder's file keeps its folder";
     EXPECT_FALSE(fs::exists(home / "x.svg"));
     EXPECT_FALSE(fs::exists(in.parent_path() / "x.svg"));

@@ -13,7 +13,9 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
+#include "imaging/Image.h"
 #include "imaging/MediaImporter.h"
+#include "imaging/codecs/ImagePng.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
 #include "platform/registry/RegistryStore.h"
@@ -567,6 +569,37 @@ TEST_F(WorkspaceImportTest, SvgTextThatIsLeftOutIsSaid)
     window->OnFileDropped(PathOf(folder / "card.svg"), 0, 0);
     EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
     EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// An SVG that names pictures outside its own folder (by file: URL or path) keeps only the one
+// beside it; the import says which were left out.
+TEST_F(WorkspaceImportTest, SvgPicturesOutsideTheFilesFolderAreLeftOutAndNamed)
+{
+    const fs::path folder = TestFolder() / "received";
+    fs::create_directories(folder);
+    CZR_Image dot;
+    ASSERT_TRUE(dot.Create(1, 1, 32));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePngToMemory(dot, png));
+    WriteFileText(folder / "beside.png", std::string(png.begin(), png.end()));
+    WriteFileText(folder.parent_path() / "private.png", std::string(png.begin(), png.end()));
+    const std::string outside = "file://" + (folder.parent_path() / "private.png").string();
+    WriteFileText(folder / "card.svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                  "width=\"100\" height=\"100\"><image width=\"10\" height=\"10\" xlink:href=\"" +
+                      outside +
+                      "\"/><image x=\"20\" width=\"10\" height=\"10\" xlink:href=\"file:beside.png\"/>"
+                      "<image x=\"40\" width=\"10\" height=\"10\" xlink:href=\"../private.png\"/></svg>");
+    window->realSvg = true;
+    const size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"were left out");
+    EXPECT_TRUE(ImportChosen(folder / "card.svg"));
+    ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(headless->MessageBoxTexts().back(),
+              u"Pictures that \"card.svg\" names were left out (2): an SVG file may use only pictures in its own "
+              u"folder or below it, and these lead elsewhere: \"" +
+                  Utf8ToUtf16(outside) + u"\", \"../private.png\".");
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 

@@ -1101,7 +1101,16 @@ TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
                                "make('PARTNERTWO-loose.zip', ['a.svg', 'b.svg'])\n"
                                "make('other.zip', ['partnerone/a.svg'])\n"
                                "make('plain.zip', ['a.svg'])\n"
-                               "make('partnertwo-hostile.zip', ['good.svg', '../x.svg', '/abs.svg', 'after.svg'])\n";
+                               "make('partnertwo-hostile.zip', ['good.svg', '../x.svg', '/abs.svg', 'after.svg'])\n"
+                               // Two small entries whose directory states 300 MiB each: more in all
+                               // than a download of designs may unpack.
+                               "make('partnerone-large.zip', ['large/a.svg', 'large/b.svg'])\n"
+                               "raw = bytearray(open(d + '/partnerone-large.zip', 'rb').read())\n"
+                               "at = raw.find(b'PK\\x01\\x02')\n"
+                               "while at >= 0:\n"
+                               "    raw[at + 24:at + 28] = (300 << 20).to_bytes(4, 'little')\n"
+                               "    at = raw.find(b'PK\\x01\\x02', at + 4)\n"
+                               "open(d + '/partnerone-large.zip', 'wb').write(raw)\n";
     WriteFileText(folder / "make.py", script);
     if (std::system(("python3 " + (folder / "make.py").string() + " " + folder.string()).c_str()) != 0)
         GTEST_SKIP() << "python3 cannot make the archives";
@@ -1118,6 +1127,8 @@ TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
     EXPECT_FALSE(fs::exists(folder / "two" / "x.svg"));
     EXPECT_FALSE(fs::exists(folder / "x.svg"));
     EXPECT_FALSE(fs::exists("/abs.svg"));
+    EXPECT_FALSE(window->ImportDesignArchive(PathOf(folder / "partnerone-large.zip")));
+    EXPECT_FALSE(fs::exists(folder / "one" / "large")) << "nothing of an archive past the bound is written";
     folders[CZR_NuboAppFolders::PartnerSiteOne] = savedOne;
     folders[CZR_NuboAppFolders::PartnerSiteTwo] = savedTwo;
 }

@@ -60,10 +60,13 @@ std::string Message(const std::string& name, const std::string& payload)
     return "cmd:" + name + ";" + std::to_string(payload.size()) + ";" + payload;
 }
 
+// A pairing with a code of its own: the server takes each code once per run. The python peers
+// below use codes under 5000.
 std::string Auth(const char16_t* pass)
 {
+    static uint32_t code = 5000;
     CZR_NuboLocalNetworkCommand_Auth auth;
-    EXPECT_TRUE(auth.MakeDigest(pass, 0));
+    EXPECT_TRUE(auth.MakeDigest(pass, ++code));
     return Message("auth", auth.codeText + auth.digestText);
 }
 
@@ -111,31 +114,42 @@ TEST_F(WorkspaceRemoteTest, CutJobsRunOnlyWhereThePairingRulesAllow)
         const char* what;
         bool passRequired;
         const char16_t* pass;
-        std::vector<std::string> sent; // "connect" starts a new peer
+        std::vector<std::string> sent; // "connect" starts a new peer, "replay" sends the last pairing again
         size_t runs;
+        int answer = 0; // the user's answer to the question about an unpaired peer, 0 when none comes
     } cases[] = {
-        {"no pass required", false, u"", {"connect", "cutjob"}, 1},
+        {"no pass required", false, u"", {"connect", "cutjob"}, 1, IDYES},
         {"unpaired", true, u"pw", {"connect", "cutjob"}, 0},
         {"paired", true, u"pw", {"connect", "auth pw", "cutjob"}, 1},
         {"wrong pass", true, u"pw", {"connect", "auth nope", "cutjob"}, 0},
         {"paired on an earlier connection", true, u"pw", {"connect", "auth pw", "connect", "cutjob"}, 0},
         {"no pass set", true, u"", {"connect", "auth ", "cutjob"}, 0},
+        {"replayed pairing", true, u"pw", {"connect", "auth pw", "connect", "replay", "cutjob"}, 0},
+        {"replayed on the same connection", true, u"pw", {"connect", "auth pw", "replay", "cutjob"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GetNuboPreferences().server_pass = c.passRequired;
         GetNuboPreferences().qq_npy.Assign(c.pass);
         workspace->cut.reset();
+        if (c.answer != 0)
+            headless->ScriptMessageBox(c.answer, u"has not given the Tablet Server password");
+        std::string lastAuth;
         for (const std::string& step : c.sent) {
-            if (step == "connect")
+            if (step == "connect") {
                 Connect();
-            else if (step == "cutjob")
+            } else if (step == "cutjob") {
                 Send(CutJob());
-            else
-                Send(Auth(Utf8ToUtf16(step.substr(5)).c_str()));
+            } else if (step == "replay") {
+                Send(lastAuth);
+            } else {
+                lastAuth = Auth(Utf8ToUtf16(step.substr(5)).c_str());
+                Send(lastAuth);
+            }
         }
         const size_t runs = workspace->cut ? workspace->cut->runs.size() : 0;
         EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the question came as expected";
         if (runs == 1) {
             EXPECT_EQ(workspace->cut->runs[0], brand);
             EXPECT_EQ(workspace->cut->texts, std::vector<std::string>{"IN;"});
@@ -145,6 +159,47 @@ TEST_F(WorkspaceRemoteTest, CutJobsRunOnlyWhereThePairingRulesAllow)
     GetNuboPreferences().server_pass = true;
     GetNuboPreferences().qq_npy.Assign(u"");
     EXPECT_FALSE(workspace->SetupRemoteCut(true));
+}
+
+// Without a pass, a peer that has not paired is asked about once: the box names its address and the
+// job, and the answer holds for that peer; a peer that paired with the pass that is set is not asked.
+TEST_F(WorkspaceRemoteTest, WithoutAPassAnUnpairedPeersJobWaitsForTheUsersYes)
+{
+    GetNuboPreferences().server_pass = false;
+    const auto cuts = [&] { return workspace->cut ? workspace->cut->runs.size() : size_t(0); };
+    Connect();
+    headless->ScriptMessageBox(IDNO, u"has not given the Tablet Server password");
+    Send(CutJob());
+    EXPECT_EQ(cuts(), 0u);
+    ASSERT_EQ(headless->MessageBoxTexts().size(), 1u);
+    const std::u16string asked = headless->MessageBoxTexts()[0];
+    EXPECT_NE(asked.find(u"Without a password every device on the network can send jobs"), std::u16string::npos);
+    EXPECT_NE(asked.find(brand->brand_name.ToWString()), std::u16string::npos) << "the job is named";
+    EXPECT_NE(asked.find(u"(3 bytes"), std::u16string::npos) << "with its size";
+    Send(CutJob());
+    EXPECT_EQ(cuts(), 0u) << "no is remembered";
+    EXPECT_EQ(headless->MessageBoxTexts().size(), 1u) << "and not asked again";
+
+    // A fresh window (a new session): yes, and the later jobs of that peer run without a question.
+    workspace = std::make_unique<RemoteWorkspace>();
+    ASSERT_TRUE(workspace->SetupRemoteCut(false));
+    Connect();
+    headless->ScriptMessageBox(IDYES, u"has not given the Tablet Server password");
+    Send(CutJob());
+    Send(CutJob());
+    EXPECT_EQ(cuts(), 2u);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), 2u);
+
+    // Paired with the pass that is set (not required): it proved it, so nothing is asked.
+    workspace = std::make_unique<RemoteWorkspace>();
+    ASSERT_TRUE(workspace->SetupRemoteCut(false));
+    GetNuboPreferences().qq_npy.Assign(u"pw");
+    Connect();
+    Send(Auth(u"pw"));
+    Send(CutJob());
+    EXPECT_EQ(cuts(), 1u);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), 2u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 // A session naming a model cuts on that model, and the user's own model comes back after the job; a
@@ -225,6 +280,10 @@ TEST_F(WorkspaceRemoteTest, MainWindowStartsTheServerAndAPythonPeerCuts)
     pump();
     ASSERT_EQ(cuts(), 1u);
     EXPECT_EQ(workspace->cut->runs[0], brand);
+    // The same code and digest again, as someone who captured them would send them: nothing runs.
+    ASSERT_TRUE(RunTool({"/usr/bin/python3", "-c", program, std::to_string(port), session, "pw"}));
+    pump();
+    EXPECT_EQ(cuts(), 1u) << "a captured pairing replayed";
 
     workspace.reset();
     EXPECT_FALSE(server->IsRegistered()) << "the window's end stops its server";

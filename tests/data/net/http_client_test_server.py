@@ -38,7 +38,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.do_GET()
 
     def do_GET(self):
-        if self.path == '/headers':
+        if self.path.startswith('/redirect?'):
+            # /redirect?<location>: sends the client on to that address.
+            self.send_response(302)
+            self.send_header('Location', self.path[len('/redirect?'):])
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+        elif self.path == '/headers':
             self.reply(b'hello', [('Content-Disposition', 'attachment; filename="../report 1.pdf"'),
                                   ('Set-Cookie', 'session=abc; Path=/')])
         elif self.path == '/cookie':
