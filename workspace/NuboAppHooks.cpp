@@ -47,6 +47,11 @@ constexpr unsigned kUpdateNotice = 171;
 // The longest the splash waits for the version server.
 constexpr unsigned kVersionCheckWaitMs = 3000;
 
+constexpr const char16_t* kMissingFileText = u"Nubovant cannot open \"%s\": there is no such file.";
+constexpr const char16_t* kFolderText = u"Nubovant cannot open \"%s\": it is a folder, not a file.";
+constexpr const char16_t* kUnknownKindText =
+    u"Nubovant cannot open \"%s\": it is neither a project nor a kind of file that File > Import reads.";
+
 // The media the edition's cutters take: the largest mat, in 1/1000 inch.
 struct BundleMedia {
     int bundle;
@@ -102,16 +107,34 @@ CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, 
 {
     CommandLineAction action;
     if (arguments.size() == 1) {
-        FilePath path(arguments[0].c_str());
+        // A double-click or a typed path: whatever cannot be opened is said, never an empty
+        // window without a word.
         const std::u16string& text = arguments[0];
+        if (text.empty() || text.find(u'\0') != std::u16string::npos)
+            return action;
+        FilePath path(text.c_str());
+        action.path = path;
+        action.kind = CommandLineAction::Refused;
         const size_t dot = text.find_last_of(u'.');
         const size_t slash = text.find_last_of(u"/\\");
-        if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        const std::u16string extension = (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+                                             ? std::u16string()
+                                             : text.substr(dot + 1);
+        const bool project = IsProjectExtension(extension);
+        if (!project && !IsImportExtension(extension)) {
+            action.reason = kUnknownKindText;
             return action;
-        if (!IsProjectExtension(text.substr(dot + 1)) || !path.Exists() || path.IsFolder())
+        }
+        if (path.IsFolder()) {
+            action.reason = kFolderText;
             return action;
-        action.kind = CommandLineAction::OpenProject;
-        action.path = path;
+        }
+        if (!path.Exists()) {
+            action.reason = kMissingFileText;
+            return action;
+        }
+        action.kind = project ? CommandLineAction::OpenProject : CommandLineAction::ImportFile;
+        action.reason = nullptr;
     } else if (arguments.size() >= 2) {
         if (arguments[0] == u"/i") {
             // Only a plain name: the file must stay inside the import folder.
@@ -134,7 +157,17 @@ void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& 
     switch (action.kind) {
     case CommandLineAction::OpenProject:
     case CommandLineAction::OpenPath:
-        workspace.OpenProjectFile(action.path, 0);
+        // Through the save question: a recovered page, unsaved, must not be replaced unasked.
+        workspace.OpenPath(action.path, 4);
+        break;
+    case CommandLineAction::ImportFile:
+        workspace.ImportFileOfKind(action.path);
+        break;
+    case CommandLineAction::Refused:
+        if (action.reason)
+            MessageBoxWithRequestText(
+                std::make_unique<MessageBoxRequest>(workspace.GetWindow(), MB_OK | MB_ICONEXCLAMATION),
+                WideStringBuffer(kErrorCaption).GetText(), action.reason, action.path.GetText());
         break;
     case CommandLineAction::ImportSvg:
         workspace.ImportSvgFile(action.path);

@@ -723,6 +723,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
 bool CZR_NuboWorkspaceUI::OnClose()
 {
     // The window closes through the pending action once the save question allows it.
+    m_closeDeclined.clear();
     RequestDocumentAction(3, nullptr, 0);
     return true;
 }
@@ -875,6 +876,7 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
         RedrawCanvas(entry.argument);
         return true;
     case WorkspaceOp::Exit:
+        m_closeDeclined.clear();
         RequestDocumentAction(3, nullptr, 0);
         return true;
     case WorkspaceOp::ChooseMatSize:

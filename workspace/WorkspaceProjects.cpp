@@ -35,6 +35,8 @@
 #include <map>
 #include <string_view>
 
+#include <cerrno>
+
 namespace {
 
 constexpr unsigned kErrorCaption = 133;
@@ -55,6 +57,33 @@ constexpr unsigned kSaveBeforeOpenText = 146;
 constexpr unsigned kSaveBeforeExitText = 147;
 
 // The question names what follows the answer: a new project, another project, the end.
+// What a failed save says for the system's error number, "%s" the project's path; null for a
+// cause without words of its own.
+const char16_t* SaveFailureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return u"Unable to write the project file. This user may not write in the folder of \"%s\": save it into "
+               u"another folder.";
+    case EROFS:
+        return u"Unable to write the project file. The disk of \"%s\" can only be read: save it onto another disk.";
+    case ENOSPC:
+    case EDQUOT:
+        return u"Unable to write the project file. There is no room left on the disk of \"%s\": the old file is "
+               u"kept; make room there or save it onto another disk.";
+    case EFBIG:
+        return u"Unable to write the project file. \"%s\" would be larger than this system lets a file grow.";
+    case ENAMETOOLONG:
+        return u"Unable to write the project file. The name \"%s\" is too long for its disk.";
+    case ENOENT:
+    case ENOTDIR:
+        return u"Unable to write the project file. The folder of \"%s\" does not exist.";
+    default:
+        return nullptr;
+    }
+}
+
 unsigned SaveQuestionText(int action)
 {
     switch (action) {
@@ -136,6 +165,13 @@ bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath* path
     m_pendingFlags = flags;
     if (m_document && path)
         m_pendingPath = *path;
+    // Closing the window asks about each changed document of the list in turn, each shown
+    // while it is asked about.
+    if (action == 3) {
+        const long unasked = FindUnaskedModifiedDocument();
+        if (unasked >= 0 && static_cast<size_t>(unasked) != m_currentDocumentIndex)
+            SelectDocument(static_cast<int>(unasked));
+    }
     if (m_document && IsDocumentModified()) {
         if (m_window)
             SetForegroundWindow(m_window);
@@ -156,8 +192,11 @@ void CZR_NuboWorkspaceUI::OnSaveChangesAnswer(int button)
 {
     if (button == IDCANCEL) {
         m_answerState = 2;
+        m_closeDeclined.clear();
         return;
     }
+    if (button == IDNO && m_pendingAction == 3 && m_document)
+        m_closeDeclined.push_back(m_document.get());
     if (button == IDYES) {
         SaveProject();
         return;
@@ -180,6 +219,11 @@ void CZR_NuboWorkspaceUI::RunPendingAction()
         break;
     }
     case 3:
+        if (FindUnaskedModifiedDocument() >= 0) {
+            RequestDocumentAction(3, nullptr, 0);
+            break;
+        }
+        m_closeDeclined.clear();
         CloseMainWindow(true);
         break;
     case 4:
@@ -496,7 +540,12 @@ bool CZR_NuboWorkspaceUI::SaveProjectFile(const FilePath& path, uint32_t flags)
     CZR_NuboZorpWriter writer;
     if (!writer.WriteFile(path, m_document.get(), mode)) {
         const int32_t code = writer.GetVersion() ? writer.GetVersion()->GetErrorCode() : 0;
-        MessageBoxError(m_window, kErrorCaption, kUnwritableProjectText, code);
+        const int cause = writer.GetVersion() ? writer.GetVersion()->GetSystemError() : 0;
+        // The user can act only on a named cause: another folder, or room made on the disk.
+        if (const char16_t* reason = SaveFailureReason(cause))
+            MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), reason, path.GetText());
+        else
+            MessageBoxError(m_window, kErrorCaption, kUnwritableProjectText, code);
         return false;
     }
     if (flags & (1 | 4 | 0x20))

@@ -834,8 +834,9 @@ TEST_F(WorkspaceTest, CopyDataImportsPlainNamesAndOpensExistingFiles)
 TEST_F(WorkspaceTest, CommandLinesReachTheirOperation)
 {
     const fs::path folder = TestFolder();
-    for (const char* name : {"a.ZORP4", "a.zorp5", "a.svg", "b.hx4"})
+    for (const char* name : {"a.ZORP4", "a.zorp5", "a.svg", "b.hx4", "noextension"})
         WriteFileText(folder / name, "x");
+    fs::create_directories(folder / "art.svg");
     const FilePath import = PathOf(folder / "Import");
     auto p = [&](const char* name) { return PathOf(folder / name).GetString(); };
     struct Case {
@@ -846,9 +847,12 @@ TEST_F(WorkspaceTest, CommandLinesReachTheirOperation)
     const Case cases[] = {
         {{p("a.ZORP4")}, CommandLineAction::OpenProject, (folder / "a.ZORP4").string()},
         {{p("b.hx4")}, CommandLineAction::OpenProject, (folder / "b.hx4").string()},
-        {{p("a.zorp5")}, CommandLineAction::Nothing, ""},
-        {{p("a.svg")}, CommandLineAction::Nothing, ""},
-        {{p("gone.zorp4")}, CommandLineAction::Nothing, ""},
+        {{p("a.zorp5")}, CommandLineAction::Refused, (folder / "a.zorp5").string()},
+        {{p("a.svg")}, CommandLineAction::ImportFile, (folder / "a.svg").string()},
+        {{p("gone.zorp4")}, CommandLineAction::Refused, (folder / "gone.zorp4").string()},
+        {{p("gone.dxf")}, CommandLineAction::Refused, (folder / "gone.dxf").string()},
+        {{p("art.svg")}, CommandLineAction::Refused, (folder / "art.svg").string()},
+        {{p("noextension")}, CommandLineAction::Refused, (folder / "noextension").string()},
         {{u"/I", u"logo"}, CommandLineAction::Nothing, ""},
         {{u"/i", u"logo"}, CommandLineAction::ImportSvg, (folder / "Import" / "logo.svg").string()},
         {{u"/i", u"../logo"}, CommandLineAction::Nothing, ""},
@@ -863,6 +867,10 @@ TEST_F(WorkspaceTest, CommandLinesReachTheirOperation)
         if (c.kind != CommandLineAction::Nothing) {
             EXPECT_EQ(action.path.GetNativePath(), c.path);
         }
+        // A refusal always has its reason to say, naming the path.
+        EXPECT_EQ(action.reason != nullptr, c.kind == CommandLineAction::Refused);
+        if (action.reason)
+            EXPECT_NE(std::u16string(action.reason).find(u"%s"), std::u16string::npos);
     }
 }
 
