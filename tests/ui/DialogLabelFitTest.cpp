@@ -128,7 +128,7 @@ std::vector<std::string> CutLabels(unsigned id)
                 // the line's spacing below the descenders still shows that line whole.
                 const int lineHeight = std::max<int>(1, one.bottom - one.top);
                 const int lines = (wrapped.bottom - wrapped.top + lineHeight - 1) / lineHeight;
-                const int shown = std::max(1, (client.bottom + lineHeight / 2) / lineHeight);
+                const int shown = std::max(1, (client.bottom + 2) / lineHeight);
                 if (lines > shown) {
                     fits = false;
                     why = "wraps into " + std::to_string(lines) + " lines, the control shows " + std::to_string(shown) +
@@ -243,6 +243,24 @@ TEST_F(DialogLabelFitTest, EveryLabelOfEveryTemplateFitsItsControl)
         std::string path;
         ASSERT_TRUE(MatchInstalledFontFile("Sans", false, false, path));
         ASSERT_EQ(fs::path(path).filename(), fs::path(face).filename()) << "Sans is " << path;
+        // The units come from the face; DejaVu Sans, which the templates were laid out in, keeps
+        // the 6 x 13 pixels it always had, so its layouts stay as they were, and a taller face
+        // gets taller units.
+        DialogTemplate t;
+        ASSERT_TRUE(LoadDialogTemplate(553, t));
+        t.style = (t.style & ~(WS_CHILD | WS_VISIBLE | DS_CONTROL)) | WS_POPUP;
+        HWND dialog = CreateDialogIndirectParamW(nullptr, &t, nullptr, QuietDialogProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        RECT units{0, 0, 4, 8};
+        MapDialogRect(dialog, &units);
+        DestroyWindow(dialog);
+        std::cout << "dialog base units " << units.right << " x " << units.bottom << "\n";
+        if (fs::path(face).filename() == "DejaVuSans.ttf") {
+            EXPECT_EQ(units.right, 6);
+            EXPECT_EQ(units.bottom, 13);
+        }
+        if (fs::path(face).filename() == "NotoSans-Regular.ttf")
+            EXPECT_GT(units.bottom, 13);
     }
     const std::vector<unsigned> ids = TemplateIds();
     ASSERT_GT(ids.size(), 100u);
@@ -289,6 +307,9 @@ TEST_F(DialogLabelFitTest, EveryLabelFitsUnderEachCommonDesktopFace)
                                   std::string(kFaceVariable) + "=" + face.regular},
                                  folder / "output.txt", output);
         EXPECT_EQ(code, 0) << output;
+        const size_t units = output.find("dialog base units");
+        if (units != std::string::npos)
+            std::cout << face.family << ": " << output.substr(units, output.find('\n', units) - units) << "\n";
         ++checked;
         fs::remove_all(folder);
     }
