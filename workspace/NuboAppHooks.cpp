@@ -7,6 +7,7 @@
 #include "core/NuboRecentProjects.h"
 #include "core/RegistryKey.h"
 #include "core/SystemInfo.h"
+#include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
 #include "devices/drivers/DriverMakers.h"
@@ -17,6 +18,7 @@
 #include "document/NuboRhinestoneLibrary.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
@@ -82,6 +84,24 @@ void EndSplash(HWND mainWindow)
     if (!IsWindowVisible(mainWindow))
         ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
+}
+
+// Said once at start: without a usable settings store every change of the session would be lost
+// without a word (stderr is not where a desktop user looks).
+void TellUnusableSettingsStore()
+{
+    std::shared_ptr<nubo::reg::Store> store;
+    if (nubo::reg::Store::Default(store) == nubo::reg::ERROR_SUCCESS && store)
+        return;
+    std::string path;
+    std::string reason;
+    if (!nubo::reg::Store::DefaultStoreFailure(path, reason))
+        return;
+    MessageBoxWithRequestText(std::make_unique<MessageBoxRequest>(nullptr, MB_OK | MB_ICONEXCLAMATION), u"Settings",
+                              u"The settings store \"%s\" cannot be used (%s). Nubovant runs on its default "
+                              u"settings, and nothing changed in this session is kept: not the preferences, the "
+                              u"recent projects, the cutters or the last mat.",
+                              Utf8ToUtf16(path).c_str(), Utf8ToUtf16(reason).c_str());
 }
 
 } // namespace
@@ -311,6 +331,7 @@ bool CZR_NuboAppInit(const char16_t*)
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
     prefs.LoadFromRegistry();
+    TellUnusableSettingsStore();
     if (configured)
         ApplyBundleDefaults(InstallEdition, InstallUnits, prefs.first_run);
     ImportInstalledCutterList();

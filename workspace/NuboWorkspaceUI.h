@@ -1232,6 +1232,19 @@ protected:
     // The documents whose save question the user answered No while the window is closing: the
     // close asks about every other changed document of the list before it ends.
     std::vector<const CZR_NuboDocument*> m_closeDeclined;
+public:
+    // What a document's project file on disk was when it was last read or written here.
+    struct DiskState {
+        std::string path;
+        long long time = 0;
+        uintmax_t size = 0;
+    };
+protected:
+    std::map<const CZR_NuboDocument*, DiskState> m_diskStates;
+    // Notes the current document's file as it is on disk now.
+    void RememberDiskState();
+    // Whether the save may replace path: asked when it is read-only or changed on disk since.
+    bool MayReplaceOnDisk(const FilePath& path);
     // The first changed document of the list that a close has not asked about yet, or -1.
     long FindUnaskedModifiedDocument() const;
     // Document index of the list (counted with the current one) counts as changed.

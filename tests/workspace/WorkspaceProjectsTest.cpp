@@ -38,6 +38,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -365,6 +366,47 @@ TEST_F(WorkspaceProjectsTest, AFailedSaveLeavesTheOldFileWhole)
                                                            : u"may not write in the folder"),
               std::u16string::npos)
         << Utf16ToUtf8(headless->MessageBoxTexts().back());
+}
+
+// Ctrl+S asks before it replaces a read-only project or one another program changed since it was
+// opened here; No keeps the file on disk and the document changed, Yes replaces it.
+TEST_F(WorkspaceProjectsTest, SaveAsksBeforeReplacingAReadOnlyOrChangedProject)
+{
+    const fs::path path = TestFolder() / "guarded.vkq4";
+    Draw(2);
+    ASSERT_TRUE(SaveAs(path));
+    struct Case {
+        const char* what;
+        const char16_t* asked;
+    };
+    const Case cases[] = {{"read-only", u"is read-only"}, {"changed", u"was changed on disk by another program"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Draw(3);
+        const bool readOnly = std::string(c.what) == "read-only";
+        if (readOnly) {
+            chmod(path.c_str(), 0444);
+        } else {
+            WriteFileText(path, Bytes(path) + "\n");
+            fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+        }
+        const std::string onDisk = Bytes(path);
+        headless->ScriptMessageBox(IDNO, c.asked);
+        EXPECT_FALSE(window->SaveProject());
+        EXPECT_EQ(Bytes(path), onDisk) << "No keeps the file";
+        EXPECT_TRUE(window->IsDocumentModified());
+        headless->ScriptMessageBox(IDYES, c.asked);
+        EXPECT_TRUE(window->SaveProject());
+        EXPECT_NE(Bytes(path), onDisk);
+        EXPECT_FALSE(window->IsDocumentModified());
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        chmod(path.c_str(), 0644);
+        // Saved here again: the next save asks nothing.
+        Draw(1);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        EXPECT_TRUE(window->SaveProject());
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+    }
 }
 
 TEST_F(WorkspaceProjectsTest, AFullDiskAndAMissingFolderAreNamedAsSuch)

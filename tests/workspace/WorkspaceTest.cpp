@@ -21,6 +21,7 @@
 #include "document/PenLibrary.h"
 #include "document/services/DrawSettings.h"
 #include "document/services/SnapGuides.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Input.h"
@@ -1185,6 +1186,36 @@ TEST_F(WorkspaceTest, AStoredLanguageWithoutItsTranslationStartsInEnglishAndSays
         EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), c.stored);
         CZR_NuboAppExit();
     }
+}
+
+// A settings store that cannot be used (its folder cannot be made) is said once at start, with
+// what is not kept; a usable one says nothing.
+TEST_F(WorkspaceTest, AnUnusableSettingsStoreIsSaidAtStart)
+{
+    const fs::path data = TestFolder() / "no-bundles";
+    fs::create_directories(data);
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    const fs::path blocked = TestFolder() / "config-file";
+    WriteFileText(blocked, "not a folder");
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", blocked.c_str());
+        nubo::reg::Store::ResetDefault();
+        StopCutterCatalogue();
+        const size_t before = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, u"cannot be used");
+        EXPECT_TRUE(CZR_NuboAppInit(u""));
+        ASSERT_EQ(headless->MessageBoxTexts().size(), before + 1);
+        const std::u16string said = headless->MessageBoxTexts().back();
+        EXPECT_NE(said.find(u"nothing changed in this session is kept"), std::u16string::npos) << Utf16ToUtf8(said);
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        CZR_NuboAppExit();
+    }
+    nubo::reg::Store::ResetDefault();
+    StopCutterCatalogue();
+    const size_t before = headless->MessageBoxTexts().size();
+    EXPECT_TRUE(CZR_NuboAppInit(u""));
+    EXPECT_EQ(headless->MessageBoxTexts().size(), before) << "a usable store says nothing";
+    CZR_NuboAppExit();
 }
 
 TEST_F(WorkspaceTest, StartUpGivesTheBrandsTheirDrivers)
