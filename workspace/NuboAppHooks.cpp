@@ -18,6 +18,7 @@
 #include "document/NuboRhinestoneLibrary.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "platform/net/LocalMessageSocket.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
@@ -38,6 +39,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <mutex>
 
 namespace {
@@ -170,6 +173,39 @@ CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, 
         }
     }
     return action;
+}
+
+bool HandOverToRunningCopy(const CommandLineAction& action, const std::string& socketPath)
+{
+    std::u16string text;
+    uint32_t kind = 0;
+    switch (action.kind) {
+    case CommandLineAction::OpenProject:
+    case CommandLineAction::OpenPath:
+    case CommandLineAction::ImportFile: {
+        // The running copy has a working folder of its own: the path goes whole.
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(action.path.GetNativePath(), error);
+        if (error)
+            return false;
+        text = Utf8ToUtf16(whole.string());
+        kind = static_cast<uint32_t>(kCopyDataOpenPath);
+        break;
+    }
+    case CommandLineAction::ImportSvg:
+        text = action.path.GetFileName(false);
+        kind = static_cast<uint32_t>(kCopyDataImportName);
+        break;
+    default:
+        return false;
+    }
+    if (text.empty())
+        return false;
+    const std::string path = socketPath.empty() ? LocalMessageSocketPath("copydata") : socketPath;
+    if (path.empty())
+        return false;
+    text.push_back(u'\0');
+    return SendLocalMessage(path, kind, text.data(), text.size() * sizeof(char16_t));
 }
 
 void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace)
@@ -349,6 +385,13 @@ void CZR_NuboAppRun(const char16_t* commandLine)
             ShowWindow(splash.GetWindow(), SW_SHOW);
         splash.ShowPicture();
     }
+    const CommandLineAction action = ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder);
+    // A second start with a file (a double-click while the program runs) hands the file to the
+    // running copy, which opens or imports it; this copy then ends without a window of its own.
+    if (HandOverToRunningCopy(action)) {
+        SetCursor(previous);
+        return;
+    }
     StartupVersionCheck versionCheck;
     if (GetNuboPreferences().check_software_updates)
         versionCheck.Run(kVersionCheckWaitMs);
@@ -366,7 +409,7 @@ void CZR_NuboAppRun(const char16_t* commandLine)
     EndSplash(window);
 
     workspace.StartCopyDataServer();
-    RunCommandLineAction(ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder), workspace);
+    RunCommandLineAction(action, workspace);
     RunMessageLoop();
     workspace.StopCopyDataServer();
     SetAcceleratorTarget(nullptr);

@@ -28,6 +28,9 @@ struct CommandLineAction {
 // importFolder is the temporary import folder. A single path is opened when it is a project,
 // imported when it is a file File > Import reads, and otherwise refused with the reason.
 CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, const FilePath& importFolder);
+// Hands a file of the command line to the copy of the program already running for this user
+// (its socket at socketPath, the per-user one when empty): true when that copy took it.
+bool HandOverToRunningCopy(const CommandLineAction& action, const std::string& socketPath = {});
 // Runs the action on the main window.
 void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace);
 // Whether an extension (without its dot, any letter case) names a project file the program opens.

@@ -259,7 +259,10 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
     std::u16string face = t.fontFace.empty() ? std::u16string(u"MS Shell Dlg") : t.fontFace.substr(0, 31);
     std::memcpy(lf.lfFaceName, face.c_str(), (face.size() + 1) * sizeof(char16_t));
     HFONT font = CreateFontIndirectW(&lf);
-    SIZE units = t.pixelUnits ? DialogBaseUnitsForPointSize(t.pointSize) : MeasuredDialogBaseUnits(font, t.pointSize);
+    // A pane inside another window (DS_CONTROL, WS_CHILD) keeps the fixed units: its host lays it
+    // out in pixels (the properties panel's sections, the tab panes).
+    const bool pane = (t.style & (WS_CHILD | DS_CONTROL)) != 0;
+    SIZE units = t.pixelUnits || pane ? DialogBaseUnitsForPointSize(t.pointSize) : MeasuredDialogBaseUnits(font, t.pointSize);
     auto mapX = [&](int v) { return t.pixelUnits ? v : MulDiv(v, units.cx, 4); };
     auto mapY = [&](int v) { return t.pixelUnits ? v : MulDiv(v, units.cy, 8); };
 

@@ -76,7 +76,10 @@ std::vector<std::string> CutLabels(unsigned id)
     // Only the standard labelled controls are built (the program's own classes need their code);
     // the sizes and the font come out as in the program.
     DialogTemplate labels = t;
-    labels.style = (t.style & ~(WS_CHILD | WS_VISIBLE | DS_CONTROL)) | WS_POPUP;
+    // A pane stays a pane, inside a window of its own, as the program shows it (with the units a
+    // pane gets).
+    const bool pane = (t.style & (WS_CHILD | DS_CONTROL)) != 0;
+    labels.style = pane ? (t.style & ~WS_VISIBLE) : ((t.style & ~(WS_CHILD | WS_VISIBLE | DS_CONTROL)) | WS_POPUP);
     labels.items.clear();
     // Several labels share an id (-1 for most): each built one gets its own, the list keeps the real one.
     std::vector<const DialogItemTemplate*> originals;
@@ -87,8 +90,12 @@ std::vector<std::string> CutLabels(unsigned id)
             labels.items.push_back(copy);
             originals.push_back(&item);
         }
-    HWND dialog = CreateDialogIndirectParamW(nullptr, &labels, nullptr, QuietDialogProc, 0);
+    HWND host = pane ? CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 3000, 3000, nullptr, nullptr, nullptr, nullptr)
+                     : nullptr;
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &labels, host, QuietDialogProc, 0);
     if (!dialog) {
+        if (host)
+            DestroyWindow(host);
         cut.push_back("template " + std::to_string(id) + " cannot be built");
         return cut;
     }
@@ -163,6 +170,8 @@ std::vector<std::string> CutLabels(unsigned id)
         }
     }
     DestroyWindow(dialog);
+    if (host)
+        DestroyWindow(host);
     return cut;
 }
 

@@ -1098,8 +1098,30 @@ TEST_F(WorkspaceTest, AnotherCopysMessagesArriveOverTheLocalSocket)
         EXPECT_EQ(status, 0);
         EXPECT_EQ(w.calls, std::vector<std::string>{"openpath " + existing.string() + " 4"});
     }
+
+    // A second start's command line goes over as the program sends it: the project to open (its
+    // whole path), the import name; nothing to hand over sends nothing.
+    auto handOver = [&](const std::vector<std::u16string>& arguments) {
+        const CommandLineAction action = ReadCommandLine(arguments, PathOf(home / "Import"));
+        std::atomic<bool> sent{false};
+        std::thread sender([&] { sent = HandOverToRunningCopy(action, socket); });
+        for (int i = 0; i < 50 && !sent; ++i) {
+            PumpMessagesUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        sender.join();
+        PumpMessagesUntilIdle();
+        return sent.load();
+    };
+    w.calls.clear();
+    EXPECT_TRUE(handOver({PathOf(existing).GetString()}));
+    EXPECT_EQ(w.calls, std::vector<std::string>{"openpath " + existing.string() + " 4"});
+    EXPECT_FALSE(handOver({})) << "a start without a file is a start of its own";
+    EXPECT_FALSE(handOver({PathOf(home / "gone.zorp4").GetString()})) << "a refused path is said by the new start";
     w.StopCopyDataServer();
     EXPECT_FALSE(fs::exists(socket));
+    const CommandLineAction alone = ReadCommandLine({PathOf(existing).GetString()}, PathOf(home / "Import"));
+    EXPECT_FALSE(HandOverToRunningCopy(alone, socket)) << "no copy running: nobody takes it";
 }
 
 TEST(LocalMessageSocket, PeersOfAnotherUserAreRefused)
