@@ -104,10 +104,24 @@ std::optional<double> ReadTypedValue(std::u16string_view text, double minimum, d
         return std::nullopt;
     if (number.back() == '.')
         number.pop_back();
+    // An exponent ("1e12") is read as such, so a huge value is refused or clamped by its size.
+    if (at + 1 < ascii.size() && (ascii[at] == 'e' || ascii[at] == 'E')) {
+        size_t end = at + 1;
+        std::string exponent = "e";
+        if (ascii[end] == '-' || ascii[end] == '+')
+            exponent.push_back(ascii[end++]);
+        const size_t digits = end;
+        while (end < ascii.size() && ascii[end] >= '0' && ascii[end] <= '9')
+            exponent.push_back(ascii[end++]);
+        if (end > digits) {
+            number += exponent;
+            at = end;
+        }
+    }
     double value = 0;
     const char* first = number.c_str();
     const char* last = first + number.size();
-    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::fixed);
+    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
     if (read.ec != std::errc() || read.ptr != last || !std::isfinite(value))
         return std::nullopt;
     // A unit word may follow ("1.000 in", "50 %"); anything else does not.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 
 using namespace winsys;
@@ -217,52 +216,13 @@ void PlaceOverOwner(HWND hwnd, const RECT& placed, DWORD style)
         SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The dialog font's base units, derived from its measured letters and height as the followed
-// platform derives them, against DejaVu Sans, which the templates were laid out in (its 52 letters
-// take 358 px and a line 14 px at 8 points): a face that needs more room (Noto Sans and Open Sans
-// lines are 16 px high) gets larger units, so every label keeps the room it has in DejaVu Sans;
-// no face gets less than the templates were made for. The fixed units stand in when nothing can
-// be measured.
-SIZE MeasuredDialogBaseUnits(HFONT font, int pointSize)
-{
-    static const char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    constexpr double kReferenceLetters8pt = 358.0;
-    constexpr double kReferenceHeight8pt = 14.0;
-    const SIZE fixed = DialogBaseUnitsForPointSize(pointSize);
-    HDC dc = font ? GetDC(nullptr) : nullptr;
-    if (!dc)
-        return fixed;
-    HGDIOBJ previous = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    SIZE letters{};
-    const bool measured = GetTextMetricsW(dc, &metrics) && GetTextExtentPoint32W(dc, kLetters, 52, &letters);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
-    if (!measured || letters.cx <= 0 || metrics.tmHeight <= 0)
-        return fixed;
-    const double size = (pointSize > 0 ? pointSize : 8) / 8.0;
-    const LONG cx = std::lround(fixed.cx * letters.cx / (kReferenceLetters8pt * size));
-    const LONG cy = std::lround(fixed.cy * metrics.tmHeight / (kReferenceHeight8pt * size));
-    return SIZE{std::max(fixed.cx, cx), std::max(fixed.cy, cy)};
-}
-
 } // namespace
 
 HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal,
                               HINSTANCE instance)
 {
     RegisterBuiltinClasses();
-    LOGFONTW lf;
-    lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
-    lf.lfWeight = t.weight;
-    lf.lfItalic = t.italic ? 1 : 0;
-    std::u16string face = t.fontFace.empty() ? std::u16string(u"MS Shell Dlg") : t.fontFace.substr(0, 31);
-    std::memcpy(lf.lfFaceName, face.c_str(), (face.size() + 1) * sizeof(char16_t));
-    HFONT font = CreateFontIndirectW(&lf);
-    // A pane inside another window (DS_CONTROL, WS_CHILD) keeps the fixed units: its host lays it
-    // out in pixels (the properties panel's sections, the tab panes).
-    const bool pane = (t.style & (WS_CHILD | DS_CONTROL)) != 0;
-    SIZE units = t.pixelUnits || pane ? DialogBaseUnitsForPointSize(t.pointSize) : MeasuredDialogBaseUnits(font, t.pointSize);
+    SIZE units = DialogBaseUnitsForPointSize(t.pointSize);
     auto mapX = [&](int v) { return t.pixelUnits ? v : MulDiv(v, units.cx, 4); };
     auto mapY = [&](int v) { return t.pixelUnits ? v : MulDiv(v, units.cy, 8); };
 
@@ -307,8 +267,6 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
     if (!hwnd) {
         if (menu)
             DestroyMenu(menu);
-        if (font)
-            DeleteObject(font);
         return nullptr;
     }
     Window* w = FromHandle(hwnd);
@@ -319,7 +277,13 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
     ds->modal = modal;
     ds->baseUnitX = t.pixelUnits ? 4 : units.cx;
     ds->baseUnitY = t.pixelUnits ? 8 : units.cy;
-    ds->font = font;
+    LOGFONTW lf;
+    lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
+    lf.lfWeight = t.weight;
+    lf.lfItalic = t.italic ? 1 : 0;
+    std::u16string face = t.fontFace.empty() ? std::u16string(u"MS Shell Dlg") : t.fontFace.substr(0, 31);
+    std::memcpy(lf.lfFaceName, face.c_str(), (face.size() + 1) * sizeof(char16_t));
+    ds->font = CreateFontIndirectW(&lf);
     ds->ownsFont = true;
     if (static_cast<int>(w->extra.size()) >= DLGWINDOWEXTRA)
         SetWindowLongPtrW(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));

@@ -65,6 +65,6 @@ struct DialogTemplate {
 [[nodiscard]] bool LoadDialogTemplate(unsigned id, DialogTemplate& out);
 [[nodiscard]] bool LoadDialogTemplate(HINSTANCE module, unsigned id, DialogTemplate& out);
 
-// Dialog base units (average character width and height in pixels) of DejaVu Sans at a size: what
-// a dialog takes when its font cannot be measured (a dialog measures its own font).
+// Dialog base units (average character width and height in pixels) of the dialog font at a size.
+// Fixed per size rather than measured, so layouts are the same on every machine.
 SIZE DialogBaseUnitsForPointSize(int pointSize);

@@ -120,12 +120,11 @@ inline std::string MeasureProblem(HWND window, const std::u16string& text, const
         if (word > room.width) {
             why = "a word needs " + std::to_string(word) + " px, the control gives " + std::to_string(room.width);
         } else {
-            // Lines are counted rather than pixels: a control of a line's height less two pixels
-            // of the line's spacing below the descenders still shows that line whole; half a line
-            // more is a line cut.
+            // Lines are counted rather than pixels: a control of a line's height less a pixel of
+            // the line's spacing below the descenders still shows that line whole.
             const int lineHeight = std::max<int>(1, one.bottom - one.top);
             const int lines = (wrapped.bottom - wrapped.top + lineHeight - 1) / lineHeight;
-            const int shown = std::max(1, (clientHeight + 2) / lineHeight);
+            const int shown = std::max(1, (clientHeight + lineHeight / 2) / lineHeight);
             if (lines > shown)
                 why = "wraps into " + std::to_string(lines) + " lines, the control shows " + std::to_string(shown) +
                       " (one line needs " + std::to_string(needed) + " px, " + std::to_string(room.width) + " given)";

@@ -68,16 +68,11 @@ TEST_F(Dialogs, TemplateBuildsTheDialogAndItsControls)
     EXPECT_EQ(GetClassNameString(GetDlgItem(d, 1001)), u"BUTTON");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1002)));
     EXPECT_EQ(GetDlgItem(d, 4242), nullptr);
-    // Dialog units: 200 x 90 units at the dialog font's base units, which are never below the
-    // 6 x 13 pixels the templates were laid out in (DejaVu Sans gives exactly those).
+    // Dialog units: 200 x 90 units at 6 x 13 pixel base units.
     RECT client;
     GetClientRect(d, &client);
-    RECT size{0, 0, 200, 90};
-    MapDialogRect(d, &size);
-    EXPECT_EQ(client.right, size.right);
-    EXPECT_EQ(client.bottom, size.bottom);
-    EXPECT_GE(client.right, 300);
-    EXPECT_GE(client.bottom, 146);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 146);
     RECT units{50, 7, 110, 19};
     MapDialogRect(d, &units);
     RECT fieldRect;
