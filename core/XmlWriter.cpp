@@ -157,6 +157,11 @@ bool CZR_XmlWriter::HasFailed() const
     return m_file && m_file->HasFailed();
 }
 
+int CZR_XmlWriter::GetSystemError() const
+{
+    return m_file ? m_file->GetError() : 0;
+}
+
 void CZR_XmlWriter::FlushFileRoom()
 {
     if (!m_fileRoom || !m_put || m_put == m_fileRoom.get())

@@ -118,6 +118,9 @@ public:
 
     // True once output has been lost (the stream failed or memory ran out).
     virtual bool HasFailed() const;
+    // The system's error number of the file's first failure (EACCES, ENOSPC ...), 0 when none or
+    // when the output is not a file.
+    int GetSystemError() const;
 
 protected:
     // Every byte the writer produces passes through here.

@@ -508,6 +508,7 @@ bool CZR_NuboZorp::WriteFileFrame(const FilePath& path, CZR_NuboDocument* docume
                                   uint32_t extraWriteFlags)
 {
     m_errorCode = kZorpErrorNone;
+    m_systemError = 0;
     m_context.document = document;
     if (!document) {
         m_errorCode = kZorpErrorCreate;
@@ -542,6 +543,7 @@ bool CZR_NuboZorp::WriteFileFrame(const FilePath& path, CZR_NuboDocument* docume
     options.header = true;
     if (!writer.Open(path, options, true)) {
         m_errorCode = kZorpErrorCreate;
+        m_systemError = writer.GetSystemError();
         return false;
     }
     writer.WriteNarrow("<nubovant version_major=\"").WriteInt(4).WriteNarrow("\" version_minor=\"").WriteInt(57);
@@ -571,6 +573,7 @@ bool CZR_NuboZorp::WriteFileFrame(const FilePath& path, CZR_NuboDocument* docume
     // The file replaces the old one only when all of it was written.
     if (!writer.Close()) {
         m_errorCode = kZorpErrorCreate;
+        m_systemError = writer.GetSystemError();
         return false;
     }
     return true;

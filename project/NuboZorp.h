@@ -180,6 +180,8 @@ public:
     CZR_NuboZorpContext& GetContext() { return m_context; }
     const CZR_NuboZorpContext& GetContext() const { return m_context; }
     int32_t GetErrorCode() const { return m_errorCode; }
+    // With kZorpErrorCreate: the system's error number of the failed write (0 when none was given).
+    int GetSystemError() const { return m_systemError; }
     // 1 to 5: the file version this class reads (0 for the base class).
     int32_t GetVersion() const { return m_version; }
     // The coordinate masking keys follow the geometry, so two saves of one document write the
@@ -376,6 +378,7 @@ protected:
     int32_t m_probedMajor = 0;
     int32_t m_probedMinor = 0;
     int32_t m_errorCode = kZorpErrorNone;
+    int m_systemError = 0;
     int32_t m_formSelector = 1;
     int32_t m_version = 0;
     int32_t m_nesting = 0; // containers being read, for the nesting bound

@@ -7,6 +7,7 @@
 #include "core/NuboRecentProjects.h"
 #include "core/RegistryKey.h"
 #include "core/SystemInfo.h"
+#include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
 #include "devices/drivers/DriverMakers.h"
@@ -17,6 +18,8 @@
 #include "document/NuboRhinestoneLibrary.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "platform/net/LocalMessageSocket.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
@@ -36,6 +39,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <mutex>
 
 namespace {
@@ -46,6 +51,11 @@ constexpr unsigned kUpdateCaption = 170;
 constexpr unsigned kUpdateNotice = 171;
 // The longest the splash waits for the version server.
 constexpr unsigned kVersionCheckWaitMs = 3000;
+
+constexpr const char16_t* kMissingFileText = u"Nubovant cannot open \"%s\": there is no such file.";
+constexpr const char16_t* kFolderText = u"Nubovant cannot open \"%s\": it is a folder, not a file.";
+constexpr const char16_t* kUnknownKindText =
+    u"Nubovant cannot open \"%s\": it is neither a project nor a kind of file that File > Import reads.";
 
 // The media the edition's cutters take: the largest mat, in 1/1000 inch.
 struct BundleMedia {
@@ -79,6 +89,24 @@ void EndSplash(HWND mainWindow)
     UpdateWindow(mainWindow);
 }
 
+// Said once at start: without a usable settings store every change of the session would be lost
+// without a word (stderr is not where a desktop user looks).
+void TellUnusableSettingsStore()
+{
+    std::shared_ptr<nubo::reg::Store> store;
+    if (nubo::reg::Store::Default(store) == nubo::reg::ERROR_SUCCESS && store)
+        return;
+    std::string path;
+    std::string reason;
+    if (!nubo::reg::Store::DefaultStoreFailure(path, reason))
+        return;
+    MessageBoxWithRequestText(std::make_unique<MessageBoxRequest>(nullptr, MB_OK | MB_ICONEXCLAMATION), u"Settings",
+                              u"The settings store \"%s\" cannot be used (%s). Nubovant runs on its default "
+                              u"settings, and nothing changed in this session is kept: not the preferences, the "
+                              u"recent projects, the cutters or the last mat.",
+                              Utf8ToUtf16(path).c_str(), Utf8ToUtf16(reason).c_str());
+}
+
 } // namespace
 
 bool IsPlainBaseName(const std::u16string& name)
@@ -102,16 +130,34 @@ CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, 
 {
     CommandLineAction action;
     if (arguments.size() == 1) {
-        FilePath path(arguments[0].c_str());
+        // A double-click or a typed path: whatever cannot be opened is said, never an empty
+        // window without a word.
         const std::u16string& text = arguments[0];
+        if (text.empty() || text.find(u'\0') != std::u16string::npos)
+            return action;
+        FilePath path(text.c_str());
+        action.path = path;
+        action.kind = CommandLineAction::Refused;
         const size_t dot = text.find_last_of(u'.');
         const size_t slash = text.find_last_of(u"/\\");
-        if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        const std::u16string extension = (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+                                             ? std::u16string()
+                                             : text.substr(dot + 1);
+        const bool project = IsProjectExtension(extension);
+        if (!project && !IsImportExtension(extension)) {
+            action.reason = kUnknownKindText;
             return action;
-        if (!IsProjectExtension(text.substr(dot + 1)) || !path.Exists() || path.IsFolder())
+        }
+        if (path.IsFolder()) {
+            action.reason = kFolderText;
             return action;
-        action.kind = CommandLineAction::OpenProject;
-        action.path = path;
+        }
+        if (!path.Exists()) {
+            action.reason = kMissingFileText;
+            return action;
+        }
+        action.kind = project ? CommandLineAction::OpenProject : CommandLineAction::ImportFile;
+        action.reason = nullptr;
     } else if (arguments.size() >= 2) {
         if (arguments[0] == u"/i") {
             // Only a plain name: the file must stay inside the import folder.
@@ -129,12 +175,55 @@ CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, 
     return action;
 }
 
+bool HandOverToRunningCopy(const CommandLineAction& action, const std::string& socketPath)
+{
+    std::u16string text;
+    uint32_t kind = 0;
+    switch (action.kind) {
+    case CommandLineAction::OpenProject:
+    case CommandLineAction::OpenPath:
+    case CommandLineAction::ImportFile: {
+        // The running copy has a working folder of its own: the path goes whole.
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(action.path.GetNativePath(), error);
+        if (error)
+            return false;
+        text = Utf8ToUtf16(whole.string());
+        kind = static_cast<uint32_t>(kCopyDataOpenPath);
+        break;
+    }
+    case CommandLineAction::ImportSvg:
+        text = action.path.GetFileName(false);
+        kind = static_cast<uint32_t>(kCopyDataImportName);
+        break;
+    default:
+        return false;
+    }
+    if (text.empty())
+        return false;
+    const std::string path = socketPath.empty() ? LocalMessageSocketPath("copydata") : socketPath;
+    if (path.empty())
+        return false;
+    text.push_back(u'\0');
+    return SendLocalMessage(path, kind, text.data(), text.size() * sizeof(char16_t));
+}
+
 void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace)
 {
     switch (action.kind) {
     case CommandLineAction::OpenProject:
     case CommandLineAction::OpenPath:
-        workspace.OpenProjectFile(action.path, 0);
+        // Through the save question: a recovered page, unsaved, must not be replaced unasked.
+        workspace.OpenPath(action.path, 4);
+        break;
+    case CommandLineAction::ImportFile:
+        workspace.ImportFileOfKind(action.path);
+        break;
+    case CommandLineAction::Refused:
+        if (action.reason)
+            MessageBoxWithRequestText(
+                std::make_unique<MessageBoxRequest>(workspace.GetWindow(), MB_OK | MB_ICONEXCLAMATION),
+                WideStringBuffer(kErrorCaption).GetText(), action.reason, action.path.GetText());
         break;
     case CommandLineAction::ImportSvg:
         workspace.ImportSvgFile(action.path);
@@ -278,6 +367,7 @@ bool CZR_NuboAppInit(const char16_t*)
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
     prefs.LoadFromRegistry();
+    TellUnusableSettingsStore();
     if (configured)
         ApplyBundleDefaults(InstallEdition, InstallUnits, prefs.first_run);
     ImportInstalledCutterList();
@@ -294,6 +384,13 @@ void CZR_NuboAppRun(const char16_t* commandLine)
         if (!IsWindowVisible(splash.GetWindow()))
             ShowWindow(splash.GetWindow(), SW_SHOW);
         splash.ShowPicture();
+    }
+    const CommandLineAction action = ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder);
+    // A second start with a file (a double-click while the program runs) hands the file to the
+    // running copy, which opens or imports it; this copy then ends without a window of its own.
+    if (HandOverToRunningCopy(action)) {
+        SetCursor(previous);
+        return;
     }
     StartupVersionCheck versionCheck;
     if (GetNuboPreferences().check_software_updates)
@@ -312,7 +409,7 @@ void CZR_NuboAppRun(const char16_t* commandLine)
     EndSplash(window);
 
     workspace.StartCopyDataServer();
-    RunCommandLineAction(ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder), workspace);
+    RunCommandLineAction(action, workspace);
     RunMessageLoop();
     workspace.StopCopyDataServer();
     SetAcceleratorTarget(nullptr);

@@ -19,17 +19,24 @@ void CZR_NuboAppExit();
 
 // What the command line asks for (the arguments after the program's name).
 struct CommandLineAction {
-    enum Kind { Nothing, OpenProject, ImportSvg, OpenPath };
+    enum Kind { Nothing, OpenProject, ImportSvg, OpenPath, ImportFile, Refused };
     Kind kind = Nothing;
     FilePath path;
+    // Refused: what is wrong with the path, to be said to the user ("%s" the path).
+    const char16_t* reason = nullptr;
 };
-// importFolder is the temporary import folder; a single path is opened only when the file exists
-// and its extension names a project.
+// importFolder is the temporary import folder. A single path is opened when it is a project,
+// imported when it is a file File > Import reads, and otherwise refused with the reason.
 CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, const FilePath& importFolder);
+// Hands a file of the command line to the copy of the program already running for this user
+// (its socket at socketPath, the per-user one when empty): true when that copy took it.
+bool HandOverToRunningCopy(const CommandLineAction& action, const std::string& socketPath = {});
 // Runs the action on the main window.
 void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace);
 // Whether an extension (without its dot, any letter case) names a project file the program opens.
 bool IsProjectExtension(const std::u16string& extension);
+// Whether File > Import reads files of the extension (without its dot, any letter case).
+bool IsImportExtension(const std::u16string& extension);
 // A file name that stays inside the folder it is joined to: not empty, no separator, no "." or
 // "..", no NUL.
 bool IsPlainBaseName(const std::u16string& name);

@@ -580,9 +580,17 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
             if (m_window)
                 SetForegroundWindow(m_window);
         } else if (data->dwData == kCopyDataOpenPath) {
+            // What a second start was given: a project opens (after the save question), a file
+            // File > Import reads comes into the page.
             FilePath path(text.c_str());
-            if (path.Exists() && !path.IsFolder())
-                OpenPath(path, 4);
+            if (path.Exists() && !path.IsFolder()) {
+                if (m_window)
+                    SetForegroundWindow(m_window);
+                if (IsImportExtension(path.GetExtension()) && !IsProjectExtension(path.GetExtension()))
+                    ImportFileOfKind(path);
+                else
+                    OpenPath(path, 4);
+            }
         }
         break;
     }
@@ -739,6 +747,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
 bool CZR_NuboWorkspaceUI::OnClose()
 {
     // The window closes through the pending action once the save question allows it.
+    m_closeDeclined.clear();
     RequestDocumentAction(3, nullptr, 0);
     return true;
 }
@@ -891,6 +900,7 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
         RedrawCanvas(entry.argument);
         return true;
     case WorkspaceOp::Exit:
+        m_closeDeclined.clear();
         RequestDocumentAction(3, nullptr, 0);
         return true;
     case WorkspaceOp::ChooseMatSize:

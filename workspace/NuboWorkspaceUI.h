@@ -751,6 +751,9 @@ public:
     virtual bool SaveProjectAs();
     virtual void OnFileDropped(const FilePath& path, int x, int y);
     virtual bool Import(FilePath* out);
+    // Brings one file into the current page as File > Import does by its extension (a project is
+    // opened into it); what gave nothing is said. False when nothing came in.
+    bool ImportFileOfKind(const FilePath& path);
     virtual bool PlaceImage();
     // "Trace Image" on the selected picture or a chosen file; false.
     virtual bool ShowTraceDialog();
@@ -1238,6 +1241,26 @@ protected:
     FilePath m_pendingPath;
     int m_pendingFlags = 0;
     int m_answerState = 7;
+    // The documents whose save question the user answered No while the window is closing: the
+    // close asks about every other changed document of the list before it ends.
+    std::vector<const CZR_NuboDocument*> m_closeDeclined;
+public:
+    // What a document's project file on disk was when it was last read or written here.
+    struct DiskState {
+        std::string path;
+        long long time = 0;
+        uintmax_t size = 0;
+    };
+protected:
+    std::map<const CZR_NuboDocument*, DiskState> m_diskStates;
+    // Notes the current document's file as it is on disk now.
+    void RememberDiskState();
+    // Whether the save may replace path: asked when it is read-only or changed on disk since.
+    bool MayReplaceOnDisk(const FilePath& path);
+    // The first changed document of the list that a close has not asked about yet, or -1.
+    long FindUnaskedModifiedDocument() const;
+    // Document index of the list (counted with the current one) counts as changed.
+    void MarkListedDocumentModified(size_t index);
     // The project being opened between ResolveMissingFiles and FinishOpenedProject.
     struct OpenReaderDeleter {
         void operator()(CZR_NuboZorpReader* reader) const;

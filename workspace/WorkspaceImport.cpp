@@ -3,6 +3,7 @@
 // itself. Also the raster importers' registry, made once at start-up.
 
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/NuboAppHooks.h"
 
 #include "dialogs/files/NuboImportPdfDialog.h"
 #include "dialogs/files/NuboOpenFileDialog.h"
@@ -75,7 +76,21 @@ bool CZR_NuboWorkspaceUI::Import(FilePath* out)
         *out = path;
         return true;
     }
+    if (!IsImportExtension(path.GetExtension()))
+        return true; // a kind of file that Import does not read: nothing changes
+    return ImportFileOfKind(path);
+}
 
+bool IsImportExtension(const std::u16string& extension)
+{
+    WideStringBuffer lower(extension.c_str());
+    lower.MakeLower();
+    return IsOneOf(lower.GetText(), {u"zorp2", u"zorp3", u"zorp4", u"zorp", u"pdf", u"wpc", u"svg", u"svgz", u"ai",
+                                     u"eps", u"png", u"nubo", u"mds", u"gsd", u"fcm", u"plt", u"dxf"});
+}
+
+bool CZR_NuboWorkspaceUI::ImportFileOfKind(const FilePath& path)
+{
     const std::u16string extension = LowerExtension(path);
     bool imported = false;
     bool toldAlready = false;
@@ -111,7 +126,8 @@ bool CZR_NuboWorkspaceUI::Import(FilePath* out)
     } else if (extension == u"dxf") {
         imported = ImportDxfFile(path);
     } else {
-        return true; // a kind of file that Import does not read: nothing changes
+        MessageBoxError(m_window, kErrorCaption, kNothingImportedText, path.GetText());
+        return false;
     }
     // A file that gave nothing is said, so the user does not take the unchanged page for an import.
     if (!imported && !toldAlready)

@@ -14,6 +14,8 @@
 #include "project/undo/NuboUndo.h"
 #include "ui/framework/MessageBoxRequest.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kDeletePageCaption = 567;
@@ -176,6 +178,34 @@ CZR_NuboDocument* CZR_NuboWorkspaceUI::GetListedDocument(size_t index) const
     if (index > m_currentDocumentIndex)
         --index;
     return index < m_otherDocuments.size() ? m_otherDocuments[index]->document.get() : nullptr;
+}
+
+void CZR_NuboWorkspaceUI::MarkListedDocumentModified(size_t index)
+{
+    if (index == m_currentDocumentIndex) {
+        if (m_editsSinceSave == 0)
+            m_editsSinceSave = 1;
+        return;
+    }
+    if (index > m_currentDocumentIndex)
+        --index;
+    if (index < m_otherDocuments.size() && m_otherDocuments[index]->editsSinceSave == 0)
+        m_otherDocuments[index]->editsSinceSave = 1;
+}
+
+long CZR_NuboWorkspaceUI::FindUnaskedModifiedDocument() const
+{
+    auto declined = [this](const CZR_NuboDocument* document) {
+        return std::find(m_closeDeclined.begin(), m_closeDeclined.end(), document) != m_closeDeclined.end();
+    };
+    if (m_document && IsDocumentModified() && !declined(m_document.get()))
+        return static_cast<long>(m_currentDocumentIndex);
+    for (size_t i = 0; i < m_otherDocuments.size(); ++i) {
+        const ListedDocument& listed = *m_otherDocuments[i];
+        if (listed.document && listed.editsSinceSave != 0 && !declined(listed.document.get()))
+            return static_cast<long>(i < m_currentDocumentIndex ? i : i + 1);
+    }
+    return -1;
 }
 
 void CZR_NuboWorkspaceUI::SwapCurrentDocument(size_t index)

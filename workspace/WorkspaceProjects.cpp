@@ -6,6 +6,7 @@
 #include "workspace/dialogs/NuboOpenProjectDialog.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "core/TextConversion.h"
 #include "canvas/NuboToolUI.h"
 #include "cutui/NuboFileChoosers.h"
 #include "dialogs/files/NuboImageMissingDialog.h"
@@ -36,12 +37,36 @@
 #include <map>
 #include <string_view>
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr unsigned kErrorCaption = 133;
 constexpr const char16_t* kUndoUnavailableText =
     u"The last change could not be recorded for Undo: there is no room left on the disk for the undo "
     u"history. Your document keeps every change, but Undo is not available until there is room again.";
+constexpr const char16_t* kUndoFolderUnavailableText =
+    u"The last change could not be recorded for Undo: the folder for the undo history and crash recovery "
+    u"(%s) cannot be made or written. Your document keeps every change, but Undo and the recovery after a "
+    u"crash are not available; save your work.";
+
+// Why the history could not keep a step: a full disk is said as such only when the disk of its
+// folder really has no room; a folder that cannot be made (no home folder, no rights) is said too.
+bool UndoFolderHasNoRoom(const CZR_UndoManager_Nubo& manager, std::u16string& folderShown)
+{
+    const std::string folder = manager.GetFolder().GetNativePath();
+    const bool known = !folder.empty();
+    folderShown = known ? Utf8ToUtf16(folder) : std::u16string(u"no home folder");
+    if (!known)
+        return false;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    return !error && space.available < 1024 * 1024;
+}
 constexpr unsigned kImportCaption = 241;
 constexpr unsigned kOneTextLeftOutText = 62090;
 constexpr unsigned kTextsLeftOutText = 62091;
@@ -57,6 +82,33 @@ constexpr unsigned kSaveBeforeOpenText = 146;
 constexpr unsigned kSaveBeforeExitText = 147;
 
 // The question names what follows the answer: a new project, another project, the end.
+// What a failed save says for the system's error number, "%s" the project's path; null for a
+// cause without words of its own.
+const char16_t* SaveFailureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return u"Unable to write the project file. This user may not write in the folder of \"%s\": save it into "
+               u"another folder.";
+    case EROFS:
+        return u"Unable to write the project file. The disk of \"%s\" can only be read: save it onto another disk.";
+    case ENOSPC:
+    case EDQUOT:
+        return u"Unable to write the project file. There is no room left on the disk of \"%s\": the old file is "
+               u"kept; make room there or save it onto another disk.";
+    case EFBIG:
+        return u"Unable to write the project file. \"%s\" would be larger than this system lets a file grow.";
+    case ENAMETOOLONG:
+        return u"Unable to write the project file. The name \"%s\" is too long for its disk.";
+    case ENOENT:
+    case ENOTDIR:
+        return u"Unable to write the project file. The folder of \"%s\" does not exist.";
+    default:
+        return nullptr;
+    }
+}
+
 unsigned SaveQuestionText(int action)
 {
     switch (action) {
@@ -138,6 +190,13 @@ bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath* path
     m_pendingFlags = flags;
     if (m_document && path)
         m_pendingPath = *path;
+    // Closing the window asks about each changed document of the list in turn, each shown
+    // while it is asked about.
+    if (action == 3) {
+        const long unasked = FindUnaskedModifiedDocument();
+        if (unasked >= 0 && static_cast<size_t>(unasked) != m_currentDocumentIndex)
+            SelectDocument(static_cast<int>(unasked));
+    }
     if (m_document && IsDocumentModified()) {
         if (m_window)
             SetForegroundWindow(m_window);
@@ -158,8 +217,11 @@ void CZR_NuboWorkspaceUI::OnSaveChangesAnswer(int button)
 {
     if (button == IDCANCEL) {
         m_answerState = 2;
+        m_closeDeclined.clear();
         return;
     }
+    if (button == IDNO && m_pendingAction == 3 && m_document)
+        m_closeDeclined.push_back(m_document.get());
     if (button == IDYES) {
         SaveProject();
         return;
@@ -182,6 +244,11 @@ void CZR_NuboWorkspaceUI::RunPendingAction()
         break;
     }
     case 3:
+        if (FindUnaskedModifiedDocument() >= 0) {
+            RequestDocumentAction(3, nullptr, 0);
+            break;
+        }
+        m_closeDeclined.clear();
         CloseMainWindow(true);
         break;
     case 4:
@@ -356,6 +423,7 @@ bool CZR_NuboWorkspaceUI::FinishOpenedProject()
             m_document->SetTitle(WideStringBuffer(kUntitled));
         } else {
             AddRecentProject(m_document->GetFilePath());
+            RememberDiskState();
             GetNuboPreferences().recentProjects.Assign(GetRecentProjects());
         }
         if (m_undoManager)
@@ -427,6 +495,10 @@ bool CZR_NuboWorkspaceUI::SaveProject()
     const FilePath& path = m_document->GetFilePath();
     if (!path.IsEmpty() && path.Exists() && IsProjectOfVersion(path, 4, 4)) {
         const FilePath target = path;
+        if (!MayReplaceOnDisk(target)) {
+            m_answerState = 2;
+            return false;
+        }
         if (!SaveProjectFile(target, 0x42)) {
             m_answerState = 7;
             return false;
@@ -437,6 +509,71 @@ bool CZR_NuboWorkspaceUI::SaveProject()
         return true;
     }
     return ChooseProjectToSave(kUntitledProject, u"vkq4");
+}
+
+// ---- The file on disk -------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool DiskStateOf(const FilePath& path, CZR_NuboWorkspaceUI::DiskState& out)
+{
+    std::error_code error;
+    const std::filesystem::path file(path.GetNativePath());
+    const auto time = std::filesystem::last_write_time(file, error);
+    if (error)
+        return false;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        return false;
+    out.path = path.GetNativePath();
+    out.time = time.time_since_epoch().count();
+    out.size = size;
+    return true;
+}
+
+} // namespace
+
+void CZR_NuboWorkspaceUI::RememberDiskState()
+{
+    if (!m_document)
+        return;
+    DiskState state;
+    if (DiskStateOf(m_document->GetFilePath(), state))
+        m_diskStates[m_document.get()] = state;
+    else
+        m_diskStates.erase(m_document.get());
+}
+
+bool CZR_NuboWorkspaceUI::MayReplaceOnDisk(const FilePath& path)
+{
+    // As editors do: a read-only file or one another program changed since it was read here is
+    // replaced only when the user says so; the save replaces it through a rename, which the mode
+    // of the file would not stop.
+    std::error_code error;
+    const std::filesystem::path file(path.GetNativePath());
+    const std::filesystem::perms mode = std::filesystem::status(file, error).permissions();
+    const bool readOnly = !error && (mode & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    bool changed = false;
+    if (m_document) {
+        const auto known = m_diskStates.find(m_document.get());
+        DiskState now;
+        changed = known != m_diskStates.end() && known->second.path == path.GetNativePath() &&
+                  DiskStateOf(path, now) && (now.time != known->second.time || now.size != known->second.size);
+    }
+    if (!readOnly && !changed)
+        return true;
+    int32_t answer = IDNO;
+    auto request = std::make_unique<MessageBoxRequest>(m_window, MB_YESNO | MB_ICONEXCLAMATION, nullptr, &answer);
+    // Keeping the file on disk takes Enter; replacing it takes a deliberate Yes.
+    request->defaultAnswer = IDNO;
+    request->escapeAnswer = IDNO;
+    const char16_t* text =
+        readOnly ? u"The project \"%s\" is read-only. Replace it with this version anyway?"
+                 : u"The project \"%s\" was changed on disk by another program since it was opened here. "
+                   u"Replace it with this version? (No keeps the file on disk; Save As saves this version elsewhere.)";
+    MessageBoxWithRequestText(std::move(request), WideStringBuffer(kSaveChangesCaption).GetText(), text,
+                              path.GetText());
+    return answer == IDYES;
 }
 
 bool CZR_NuboWorkspaceUI::SaveProjectAs()
@@ -498,7 +635,12 @@ bool CZR_NuboWorkspaceUI::SaveProjectFile(const FilePath& path, uint32_t flags)
     CZR_NuboZorpWriter writer;
     if (!writer.WriteFile(path, m_document.get(), mode)) {
         const int32_t code = writer.GetVersion() ? writer.GetVersion()->GetErrorCode() : 0;
-        MessageBoxError(m_window, kErrorCaption, kUnwritableProjectText, code);
+        const int cause = writer.GetVersion() ? writer.GetVersion()->GetSystemError() : 0;
+        // The user can act only on a named cause: another folder, or room made on the disk.
+        if (const char16_t* reason = SaveFailureReason(cause))
+            MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), reason, path.GetText());
+        else
+            MessageBoxError(m_window, kErrorCaption, kUnwritableProjectText, code);
         return false;
     }
     if (flags & (1 | 4 | 0x20))
@@ -507,6 +649,7 @@ bool CZR_NuboWorkspaceUI::SaveProjectFile(const FilePath& path, uint32_t flags)
     if (m_undoManager)
         m_undoManager->SetSaved(true);
     m_document->SetFilePath(path);
+    RememberDiskState();
     AddRecentProject(path);
     GetNuboPreferences().recentProjects.Assign(GetRecentProjects());
     UpdateTitle();
@@ -675,7 +818,12 @@ void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
                 m_toldUndoUnavailable = false;
             else if (!m_toldUndoUnavailable) {
                 m_toldUndoUnavailable = true;
-                MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), kUndoUnavailableText);
+                std::u16string folder;
+                if (UndoFolderHasNoRoom(*manager, folder))
+                    MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), kUndoUnavailableText);
+                else
+                    MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), kUndoFolderUnavailableText,
+                                   folder.c_str());
             }
         }
     }

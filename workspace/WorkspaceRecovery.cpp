@@ -113,6 +113,11 @@ void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, c
             recovered.push_back(n);
     }
     ResetDocument(2);
+    // Recovered work exists nowhere but in the history files a clean exit removes: until the user
+    // saves it or answers No, it counts as changed, so the save question comes before anything
+    // replaces it or the program ends.
+    for (size_t n : recovered)
+        MarkListedDocumentModified(n);
     // Each recovered document is saved again at once through its own manager's auto-save (after
     // the reset, which clears the current history's files), so a second crash finds every one.
     for (size_t n : recovered)

@@ -9,9 +9,12 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -75,17 +78,54 @@ std::optional<double> ReadTypedValue(std::u16string_view text, double minimum, d
     // Hexadecimal numbers are not typed values; no unit word holds these letters either.
     if (ascii.find_first_of("xXpP") != std::string::npos)
         return std::nullopt;
-    const char* begin = ascii.c_str() + start;
-    // Only plain decimals: strtod would also take "nan", "inf" and hexadecimal.
-    const char first = *begin;
-    if (!((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.'))
+    // Only plain decimals (no "nan", "inf" or hexadecimal), read in the C form whatever the
+    // process locale, with "." or "," as the decimal mark.
+    size_t at = start;
+    std::string number;
+    if (ascii[at] == '-' || ascii[at] == '+') {
+        if (ascii[at] == '-')
+            number.push_back('-');
+        ++at;
+    }
+    bool digit = false;
+    bool mark = false;
+    for (; at < ascii.size(); ++at) {
+        const char c = ascii[at];
+        if (c >= '0' && c <= '9') {
+            number.push_back(c);
+            digit = true;
+        } else if ((c == '.' || c == ',') && !mark) {
+            number.push_back('.');
+            mark = true;
+        } else
+            break;
+    }
+    if (!digit)
         return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value))
+    if (number.back() == '.')
+        number.pop_back();
+    // An exponent ("1e12") is read as such, so a huge value is refused or clamped by its size.
+    if (at + 1 < ascii.size() && (ascii[at] == 'e' || ascii[at] == 'E')) {
+        size_t end = at + 1;
+        std::string exponent = "e";
+        if (ascii[end] == '-' || ascii[end] == '+')
+            exponent.push_back(ascii[end++]);
+        const size_t digits = end;
+        while (end < ascii.size() && ascii[end] >= '0' && ascii[end] <= '9')
+            exponent.push_back(ascii[end++]);
+        if (end > digits) {
+            number += exponent;
+            at = end;
+        }
+    }
+    double value = 0;
+    const char* first = number.c_str();
+    const char* last = first + number.size();
+    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
+    if (read.ec != std::errc() || read.ptr != last || !std::isfinite(value))
         return std::nullopt;
     // A unit word may follow ("1.000 in", "50 %"); anything else does not.
-    std::string rest(end);
+    std::string rest = ascii.substr(at);
     rest.erase(0, rest.find_first_not_of(" \t"));
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
         rest.pop_back();
@@ -184,15 +224,31 @@ void CZR_NuboTransformDialog::ShowBox(Box& box)
         box.control->SetDouble(box.value, 0, box.decimals, true);
 }
 
-void CZR_NuboTransformDialog::ReadBoxes()
+bool CZR_NuboTransformDialog::ReadBoxes()
 {
     for (Box& box : m_boxes) {
         if (!box.control || !box.control->GetWindow())
             continue;
         WideStringBuffer text;
         box.control->GetText(text);
-        SetEntry(box.id, text.GetText() ? std::u16string_view(text.GetText()) : std::u16string_view());
+        const std::u16string typed(text.GetText() ? text.GetText() : u"");
+        if (ReadTypedValue(typed, box.minimum, box.maximum)) {
+            SetEntry(box.id, typed);
+            continue;
+        }
+        // Never another value in its place (the last one shown, a default): the user is told and
+        // corrects the typing.
+        if (ReadTypedValue(typed, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()))
+            MessageBoxText(GetWindow(), u"Nubovant", u"%s is outside what this box takes (%g to %g).", typed.c_str(),
+                           box.minimum, box.maximum);
+        else
+            MessageBoxText(GetWindow(), u"Nubovant", u"\"%s\" is not a number. Type one such as 1.25 or 1,25.",
+                           typed.c_str());
+        SetFocus(box.control->GetWindow());
+        PostMessageW(box.control->GetWindow(), EM_SETSEL, 0, static_cast<LPARAM>(-1));
+        return false;
     }
+    return true;
 }
 
 void CZR_NuboTransformDialog::SetMode(int mode)
@@ -220,7 +276,8 @@ bool CZR_NuboTransformDialog::OnInitDialog()
 bool CZR_NuboTransformDialog::OnCommand(int id, const DialogMessage&)
 {
     if (id == IDOK) {
-        ReadBoxes();
+        if (!ReadBoxes())
+            return true;
         if (Apply(false))
             Finish(1);
         return true;
@@ -230,8 +287,8 @@ bool CZR_NuboTransformDialog::OnCommand(int id, const DialogMessage&)
         return true;
     }
     if (id == m_applyId) {
-        ReadBoxes();
-        Apply(true);
+        if (ReadBoxes())
+            Apply(true);
         return true;
     }
     return false;

@@ -68,8 +68,9 @@ protected:
     Box* FindBox(int id);
     const Box* FindBox(int id) const;
     void ShowBox(Box& box);
-    // Reads every attached box; a refused text shows the last value again.
-    void ReadBoxes();
+    // Takes every box's typed value; a text that is not a number is said, the box keeps the typing
+    // and gets the focus, and the answer is false.
+    bool ReadBoxes();
     // Called when the list's mode changed (from the list or SetMode).
     virtual void OnModeChanged(int) {}
     // Before the step is closed on OK (Scale adds the other pages here).

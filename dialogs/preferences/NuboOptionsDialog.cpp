@@ -6,6 +6,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
 
 #include <array>
 
@@ -169,6 +170,23 @@ void CZR_NuboOptionsEditPane::LoadSettings(const CZR_NuboPreferences& values)
 
 bool CZR_NuboOptionsEditPane::SaveSettings()
 {
+    // A box whose text is no number is said, and nothing is stored: keeping the old value
+    // without a word would look as if the typed one were taken.
+    for (CZR_ControlEditBox* box : {static_cast<CZR_ControlEditBox*>(&m_shadowSize), static_cast<CZR_ControlEditBox*>(&m_nudge),
+                                    static_cast<CZR_ControlEditBox*>(&m_arrowKey), static_cast<CZR_ControlEditBox*>(&m_angle)}) {
+        double value = 0.0;
+        if (!box->GetWindow() || box->GetDouble(value))
+            continue;
+        char16_t typed[256] = {};
+        GetWindowTextW(box->GetWindow(), typed, 255);
+        if (typed[0] == 0)
+            MessageBoxText(GetWindow(), u"Preferences", u"A value is missing. Type a number such as 0.25 or 0,25.");
+        else
+            MessageBoxText(GetWindow(), u"Preferences", u"\"%s\" is not a number. Type one such as 0.25 or 0,25.",
+                           std::u16string(typed).c_str());
+        SetFocus(box->GetWindow());
+        return false;
+    }
     m_checks.Read(m_prefs);
     m_prefs.defaultShadowing = false;
     double value = 0.0;
@@ -235,15 +253,15 @@ void CZR_NuboOptionsDialog::LoadSettings()
 bool CZR_NuboOptionsDialog::SaveSettings()
 {
     m_general.SaveSettings();
-    m_edit.SaveSettings();
-    return true;
+    return m_edit.SaveSettings();
 }
 
 bool CZR_NuboOptionsDialog::OnCommand(int id, const DialogMessage&)
 {
     switch (id) {
     case IDOK:
-        SaveSettings();
+        if (!SaveSettings())
+            return true;
         if (m_host) {
             m_host->ApplyPreferences();
             m_host->RedrawCanvas(0);

@@ -42,6 +42,7 @@ constexpr unsigned kSoftnessRangeText = 291;
 constexpr unsigned kDetailRangeText = 292;
 constexpr unsigned kColourCountRangeText = 314;
 constexpr unsigned kContrastLabel = 353;
+constexpr const char16_t* kThresholdContrastText = u"Contrast (0-255):";
 constexpr unsigned kMaxColoursLabel = 354;
 constexpr unsigned kCutName = 419;
 constexpr unsigned kChooseImageText = 600;
@@ -353,7 +354,8 @@ void CZR_NuboAutotrace4Dialog::UpdateModeControls(int mode)
         (void)levelLabel.SetTextId(kContrastLabel);
         SetLevelValue(value, 0, 100);
     } else {
-        (void)levelLabel.SetTextId(kContrastLabel);
+        // The threshold runs to 255: the label says so, as the template has it.
+        levelLabel.SetTextFormat(true, u"%s", kThresholdContrastText);
         SetLevelValue(value, 0, 255);
     }
     SetLevelSlider(value);
@@ -375,8 +377,11 @@ void CZR_NuboAutotrace4Dialog::RestoreSettings()
     if (Params().mode == kTraceColourLayers) {
         (void)levelLabel.SetTextId(kMaxColoursLabel);
         SetLevelValue(initial.maxColours, 2, 255);
-    } else {
+    } else if (Params().mode == kTraceSingleColour) {
         (void)levelLabel.SetTextId(kContrastLabel);
+        SetLevelValue(std::clamp(static_cast<int>(initial.colourTolerance), 0, 100), 0, 100);
+    } else {
+        levelLabel.SetTextFormat(true, u"%s", kThresholdContrastText);
         SetLevelValue(std::clamp(static_cast<int>(initial.threshold * 255 + 0.5), 0, 255), 0, 255);
     }
     const bool wasLoading = m_loading;
@@ -524,6 +529,28 @@ bool CZR_NuboAutotrace4Dialog::OnCommand(int id, const DialogMessage& message)
 
 void CZR_NuboAutotrace4Dialog::ShowThumbnail(const CZR_Image& image)
 {
+    // Shown on white, the paper a trace takes the picture's background for: transparent parts
+    // (and the white a picture marks as transparent) show white, not the black of the empty
+    // control; a picture without transparency shows opaque whatever its unused alpha bytes hold.
+    thumbnail.SetBackgroundColour(255, 255, 255);
+    if (image.GetBitsPerPixel() == 32 && image.GetPixels()) {
+        CZR_Image flat;
+        if (flat.CopyFrom(image) && flat.GetPixels()) {
+            uint8_t* pixels = flat.GetPixels();
+            const size_t count = size_t(flat.GetWidth()) * size_t(flat.GetHeight());
+            const bool alpha = image.HasAlpha();
+            for (size_t i = 0; i < count; ++i) {
+                uint8_t* p = pixels + i * 4;
+                if (alpha)
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = static_cast<uint8_t>((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255);
+                p[3] = 255;
+            }
+            flat.SetHasAlpha(false);
+            (void)thumbnail.SetImage(flat, 0);
+            return;
+        }
+    }
     (void)thumbnail.SetImage(image, 0);
 }
 
@@ -610,7 +637,7 @@ void CZR_NuboAutotrace4Dialog::AfterImageLoaded()
     preview.SetImage(&sourceImage);
     ShowThumbnail(sourceImage);
     if (sourceKind == 2)
-        imageNameText.SetTextFormat(true, u"%s", u"(selection");
+        imageNameText.SetTextFormat(true, u"%s", u"(selection)");
     else
         imageNameText.SetTextFormat(true, u"%s", SourceFileName().c_str());
     imageSizeText.SetTextFormat(true, u"(%d x %d)", sourceWidth, sourceHeight);

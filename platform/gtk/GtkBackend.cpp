@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <vector>
 #include <cstdlib>
@@ -1136,7 +1137,12 @@ bool StartGtkBackend(std::string& message)
     const bool glChosenByUser = std::getenv("GDK_GL") != nullptr;
     if (!glChosenByUser)
         setenv("GDK_GL", "disable", 0);
+    // GTK would set the whole locale from the environment again, numbers included: under a
+    // decimal-comma locale every number read, typed or written would change. The program sets the
+    // locale itself (numbers in the C form) before the back end starts.
+    gtk_disable_setlocale();
     const bool started = gtk_init_check(nullptr, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
     if (!glChosenByUser)
         unsetenv("GDK_GL");
     if (!started) {

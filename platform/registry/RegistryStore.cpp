@@ -157,11 +157,20 @@ int32_t SplitPath(const char16_t* path, std::vector<std::u16string_view>& out)
     }
 }
 
+std::mutex g_failureMutex;
+std::string g_failurePath;
+std::string g_failureReason;
+
 void PrintOnce(const std::string& path, const char* reason)
 {
     static std::atomic<bool> printed{false};
     if (printed.exchange(true))
         return;
+    {
+        std::lock_guard hold(g_failureMutex);
+        g_failurePath = path;
+        g_failureReason = reason ? reason : "";
+    }
     std::fprintf(stderr, "nubovant: the settings store %s cannot be used (%s); settings keep their defaults\n",
                  path.c_str(), reason);
 }
@@ -603,6 +612,16 @@ int32_t Store::Default(std::shared_ptr<Store>& out)
     }
     out = g_defaultStore;
     return ERROR_SUCCESS;
+}
+
+bool Store::DefaultStoreFailure(std::string& path, std::string& reason)
+{
+    std::lock_guard hold(g_failureMutex);
+    if (g_failurePath.empty())
+        return false;
+    path = g_failurePath;
+    reason = g_failureReason;
+    return true;
 }
 
 void Store::ResetDefault()

@@ -78,6 +78,9 @@ public:
     [[nodiscard]] static int32_t Default(std::shared_ptr<Store>& out);
     // Drops the process-wide store so that the next Default() opens DefaultPath() afresh.
     static void ResetDefault();
+    // The first time the default store could not be opened in this process: its path ("(none)"
+    // without a home folder) and why, for the user to be told; false while it never failed.
+    static bool DefaultStoreFailure(std::string& path, std::string& reason);
 
     ~Store();
     Store(const Store&) = delete;

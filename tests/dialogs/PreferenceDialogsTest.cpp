@@ -116,6 +116,17 @@ TEST_F(PreferenceDialogsTest, OptionsShowAndTakeLengthsInTheDocumentsUnit)
         CheckDlgButton(edit, 1047, BST_CHECKED);
         CheckDlgButton(general, 1055, BST_UNCHECKED);
         SendMessageW(GetDlgItem(general, 1186), CB_SETCURSEL, 4, 0);
+        // What cannot be read is refused with a word, box by box, and the dialog stays; a comma
+        // is a decimal mark as good as the point.
+        headless->ScriptMessageBox(IDOK, u"A value is missing.");
+        Command(window, IDOK);
+        ASSERT_TRUE(IsWindow(window)) << "an empty box is refused";
+        SetItemText(edit, 1188, u"1,27");
+        headless->ScriptMessageBox(IDOK, u"\"not a number\" is not a number.");
+        Command(window, IDOK);
+        ASSERT_TRUE(IsWindow(window)) << "a word is refused";
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        SetItemText(edit, 1217, u"2,54");
         Command(window, IDOK);
     });
     EXPECT_EQ(dialog.RunModal(kOptionsDialogTemplate, host.window), IDOK);
@@ -124,8 +135,8 @@ TEST_F(PreferenceDialogsTest, OptionsShowAndTakeLengthsInTheDocumentsUnit)
     EXPECT_EQ(nudgeShown.substr(0, 5), u"0.254");
     EXPECT_NE(nudgeShown.find(u"mm"), std::u16string::npos);
     EXPECT_DOUBLE_EQ(prefs.nudge_increment, 1 / 25.4);
-    EXPECT_EQ(prefs.arrow_key_increment, 0.1) << "no number keeps the value";
-    EXPECT_EQ(prefs.default_shadow_size, 0.05);
+    EXPECT_DOUBLE_EQ(prefs.arrow_key_increment, 2.54 / 25.4) << "typed with a comma";
+    EXPECT_DOUBLE_EQ(prefs.default_shadow_size, 1.27 / 25.4);
     EXPECT_EQ(prefs.angle_constrain, 22.5) << "angles are never scaled";
     EXPECT_EQ(prefs.auto_simplify_thresh, 33);
     EXPECT_FALSE(prefs.keep_proportions_free_transform) << "box 1047 checked means false";

@@ -174,6 +174,28 @@ TEST(TransformDialogs, BadTextsAreRefusedAndTheLastValueKept)
     dialog.Finish(2);
 }
 
+// A typed value takes "." or "," as its decimal mark, whatever the process locale, and keeps its
+// unit word; two marks are no number.
+TEST(TransformDialogs, EitherDecimalMarkIsTaken)
+{
+    SquareFixture f;
+    FakeHost host(f.page);
+    CZR_NuboObjectMoveDialog dialog(host);
+    const struct {
+        const char16_t* typed;
+        double value;
+    } taken[] = {{u"1.25", 1.25}, {u"1,25", 1.25}, {u" -0,5 in", -0.5}, {u"2,", 2.0}, {u",75", 0.75}, {u"1e1", 10.0}};
+    for (const auto& c : taken) {
+        EXPECT_TRUE(dialog.SetEntry(1172, c.typed));
+        EXPECT_DOUBLE_EQ(dialog.GetEntry(1172), c.value);
+    }
+    for (const char16_t* refused : {u"1,2,5", u"1.2.5", u"1,2.5", u",", u"-"}) {
+        EXPECT_FALSE(dialog.SetEntry(1172, refused));
+        EXPECT_DOUBLE_EQ(dialog.GetEntry(1172), 10.0);
+    }
+    dialog.Finish(2);
+}
+
 TEST(TransformDialogs, ScaleKeepsProportionsAndTheSidesLeftAtZero)
 {
     {

@@ -4,6 +4,7 @@
 // DrawText (Pango, the face and size it draws with) against the room the control gives it. A
 // label that does not fit is listed with its template, id, text and the widths.
 
+#include "platform/fonts/FontMatch.h"
 #include "platform/window/ControlSupport.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogTemplate.h"
@@ -11,8 +12,15 @@
 #include "tests/ui/LabelFit.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,10 +167,83 @@ std::vector<std::string> CutLabels(unsigned id)
 
 class DialogLabelFitTest : public UiTest {};
 
+// The common desktop UI faces, as the desktop's "Sans": DejaVu (Debian's), Noto Sans (KDE's and
+// Fedora's), Cantarell (GNOME's), Liberation Sans and Open Sans.
+struct DesktopFace {
+    const char* family;
+    const char* regular;
+    const char* bold;
+};
+constexpr DesktopFace kDesktopFaces[] = {
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+     "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"},
+    {"Cantarell", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+     "/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf"},
+    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+    {"Open Sans", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
+     "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf"},
+};
+
+constexpr const char* kFaceVariable = "NUBO_LABEL_FIT_FACE";
+
+// Runs this test program with an argument vector and extra environment entries; the exit code
+// (-1 when it did not end normally), its output collected into output.
+int RunSelf(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const fs::path& outputFile, std::string& output)
+{
+    std::vector<std::string> args{"/proc/self/exe"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                  env.end());
+        env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    std::ifstream in(outputFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    output = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 TEST_F(DialogLabelFitTest, EveryLabelOfEveryTemplateFitsItsControl)
 {
+    // Run for one face of the list below: the desktop's Sans must be that face, or the check would
+    // measure another.
+    if (const char* face = std::getenv(kFaceVariable)) {
+        std::string path;
+        ASSERT_TRUE(MatchInstalledFontFile("Sans", false, false, path));
+        ASSERT_EQ(fs::path(path).filename(), fs::path(face).filename()) << "Sans is " << path;
+    }
     const std::vector<unsigned> ids = TemplateIds();
     ASSERT_GT(ids.size(), 100u);
     std::vector<std::string> cut;
@@ -174,6 +255,47 @@ TEST_F(DialogLabelFitTest, EveryLabelOfEveryTemplateFitsItsControl)
     for (const std::string& line : cut)
         list += line + "\n";
     EXPECT_TRUE(cut.empty()) << cut.size() << " labels do not fit:\n" << list;
+}
+
+// The same check with each common desktop face as the desktop's Sans, each through a private
+// fontconfig file in a run of its own (fontconfig and Pango keep the face they found). A face that
+// is not installed is left out, saying so.
+TEST_F(DialogLabelFitTest, EveryLabelFitsUnderEachCommonDesktopFace)
+{
+    if (std::getenv(kFaceVariable))
+        GTEST_SKIP() << "run for one face";
+    std::string missing;
+    int checked = 0;
+    for (const DesktopFace& face : kDesktopFaces) {
+        SCOPED_TRACE(face.family);
+        if (!fs::exists(face.regular) || !fs::exists(face.bold)) {
+            missing += std::string(" ") + face.family;
+            continue;
+        }
+        const char* base = std::getenv("TMPDIR");
+        fs::path folder = fs::path(base && *base ? base : "/tmp") /
+                          ("nubo-label-face-" + std::to_string(getpid()) + "-" + std::to_string(checked + missing.size()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "fonts");
+        fs::copy_file(face.regular, folder / "fonts" / fs::path(face.regular).filename());
+        fs::copy_file(face.bold, folder / "fonts" / fs::path(face.bold).filename());
+        std::ofstream(folder / "fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (folder / "fonts").string() << "</dir><cachedir>"
+            << (folder / "cache").string() << "</cachedir><alias binding=\"same\"><family>Sans</family><prefer><family>"
+            << face.family << "</family></prefer></alias></fontconfig>\n";
+        std::string output;
+        const int code = RunSelf({"--gtest_filter=DialogLabelFitTest.EveryLabelOfEveryTemplateFitsItsControl"},
+                                 {"FONTCONFIG_FILE=" + (folder / "fonts.conf").string(),
+                                  std::string(kFaceVariable) + "=" + face.regular},
+                                 folder / "output.txt", output);
+        EXPECT_EQ(code, 0) << output;
+        ++checked;
+        fs::remove_all(folder);
+    }
+    if (!missing.empty())
+        std::cout << "not installed, left out:" << missing << "\n";
+    if (checked == 0)
+        GTEST_SKIP() << "none of the common desktop faces is installed";
 }
 
 // The measuring itself: a label sized for its text passes, one a few pixels short is caught, and

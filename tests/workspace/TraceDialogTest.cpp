@@ -17,6 +17,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/TestPaths.h"
+#include "platform/window/Painting.h"
 #include "tests/ui/UiTestSupport.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
@@ -176,6 +177,43 @@ TEST_F(TraceDialogTest, DefaultsAreShownAndOutOfRangeValuesAreRefusedWithWhatWas
     EXPECT_EQ(window->initialParams.turdSize, 2) << "the copy taken when the settings were loaded";
 }
 
+// The input thumbnail shows a black star on white as a black star on white (not on the control's
+// black), and the level's label names the range its value is in.
+TEST_F(TraceDialogTest, TheThumbnailShowsThePictureOnWhiteAndTheLevelLabelNamesItsRange)
+{
+    const std::string star = Picture("star.png", {"-size", "120x120", "xc:white", "-fill", "black", "-draw",
+                                                  "polygon 60,5 75,45 115,45 82,70 95,112 60,88 25,112 38,70 5,45 45,45"});
+    if (star.empty())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
+        Choose(hwnd, star);
+        HWND thumbnail = dialog.GetThumbnail().GetWindow();
+        ASSERT_NE(thumbnail, nullptr);
+        UpdateWindow(thumbnail);
+        RECT client{};
+        GetClientRect(thumbnail, &client);
+        int white = 0;
+        int dark = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                COLORREF c = CLR_INVALID;
+                if (!GetWindowPixel(thumbnail, x, y, &c))
+                    continue;
+                const int level = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+                white += level > 230 ? 1 : 0;
+                dark += level < 40 ? 1 : 0;
+            }
+        const int all = client.right * client.bottom;
+        EXPECT_GT(white, all / 4) << "the white of the picture shows white";
+        EXPECT_GT(dark, all / 20) << "the star shows black";
+        EXPECT_LT(dark, all / 2);
+        // Monochrome: a threshold of 0 to 255.
+        EXPECT_EQ(Text(hwnd, 1146), u"127");
+        EXPECT_EQ(Text(hwnd, 1261), u"Contrast (0-255):");
+        EXPECT_EQ(Text(hwnd, 1144), u"star.png");
+    });
+}
+
 TEST_F(TraceDialogTest, AStoredPointCloudModeSelectsNothingAndShowsTheMonochromeControls)
 {
     window->traceParams.mode = 3;
@@ -330,7 +368,7 @@ TEST_F(TraceDialogTest, PrintAndCutFromTheSelectedPictureGroupsThePictureUnderAn
     RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
         EXPECT_EQ(dialog.sourceKind, 2);
         EXPECT_EQ(dialog.sourceWidth, 40);
-        EXPECT_EQ(Text(hwnd, 1144), u"(selection");
+        EXPECT_EQ(Text(hwnd, 1144), u"(selection)");
         CheckDlgButton(hwnd, 1171, BST_CHECKED);
         SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(dialog.HasEnded());

@@ -1404,11 +1404,12 @@ TEST_F(WorkspaceHistoryTest, WithNoRoomForTheHistoryTheUserIsToldOnceAndNoEditIs
     ASSERT_TRUE(history && history->CanUndo());
     const fs::path folder = history->GetFolder().GetNativePath();
     const fs::path aside = folder.string() + ".aside";
-    // A file in the folder's place: no history file can be created, as on a full disk.
+    // A file in the folder's place: no history file can be created, as on a full disk. The
+    // message names the folder that cannot be written, not a full disk that is not full.
     fs::rename(folder, aside);
     std::ofstream(folder) << "full";
     const size_t boxes = headless->MessageBoxTexts().size();
-    headless->ScriptMessageBox(IDOK, u"Undo is not available until there is room again");
+    headless->ScriptMessageBox(IDOK, u"could not be recorded for Undo: the folder for the undo history");
     const std::string moved = Saved();
     window->FlipHorizontal();
     EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1) << "told";

@@ -38,6 +38,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -360,6 +361,89 @@ TEST_F(WorkspaceProjectsTest, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_TRUE(window->IsDocumentModified());
     ASSERT_FALSE(headless->MessageBoxTexts().empty());
     EXPECT_NE(headless->MessageBoxTexts().back().find(u"Unable to write the project file."), std::u16string::npos);
+    // The cause is named, so the user knows what to do about it.
+    EXPECT_NE(headless->MessageBoxTexts().back().find(root ? u"larger than this system lets a file grow"
+                                                           : u"may not write in the folder"),
+              std::u16string::npos)
+        << Utf16ToUtf8(headless->MessageBoxTexts().back());
+}
+
+// Ctrl+S asks before it replaces a read-only project or one another program changed since it was
+// opened here; No keeps the file on disk and the document changed, Yes replaces it.
+TEST_F(WorkspaceProjectsTest, SaveAsksBeforeReplacingAReadOnlyOrChangedProject)
+{
+    const fs::path path = TestFolder() / "guarded.vkq4";
+    Draw(2);
+    ASSERT_TRUE(SaveAs(path));
+    struct Case {
+        const char* what;
+        const char16_t* asked;
+    };
+    const Case cases[] = {{"read-only", u"is read-only"}, {"changed", u"was changed on disk by another program"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Draw(3);
+        const bool readOnly = std::string(c.what) == "read-only";
+        if (readOnly) {
+            chmod(path.c_str(), 0444);
+        } else {
+            WriteFileText(path, Bytes(path) + "\n");
+            fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+        }
+        const std::string onDisk = Bytes(path);
+        headless->ScriptMessageBox(IDNO, c.asked);
+        EXPECT_FALSE(window->SaveProject());
+        EXPECT_EQ(Bytes(path), onDisk) << "No keeps the file";
+        EXPECT_TRUE(window->IsDocumentModified());
+        headless->ScriptMessageBox(IDYES, c.asked);
+        EXPECT_TRUE(window->SaveProject());
+        EXPECT_NE(Bytes(path), onDisk);
+        EXPECT_FALSE(window->IsDocumentModified());
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        chmod(path.c_str(), 0644);
+        // Saved here again: the next save asks nothing.
+        Draw(1);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        EXPECT_TRUE(window->SaveProject());
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+    }
+}
+
+TEST_F(WorkspaceProjectsTest, AFullDiskAndAMissingFolderAreNamedAsSuch)
+{
+    Draw(2);
+    // A folder that is not there.
+    const fs::path missing = TestFolder() / "gone" / "a.vkq4";
+    headless->ScriptMessageBox(IDOK, u"Unable to write");
+    EXPECT_FALSE(window->SaveProjectFile(PathOf(missing), 0));
+    ASSERT_FALSE(headless->MessageBoxTexts().empty());
+    EXPECT_NE(headless->MessageBoxTexts().back().find(u"does not exist"), std::u16string::npos)
+        << Utf16ToUtf8(headless->MessageBoxTexts().back());
+
+    // A full disk: a small file system of its own, filled up (only root may mount one).
+    const fs::path disk = TestFolder() / "full";
+    fs::create_directories(disk);
+    std::string output;
+    if (geteuid() != 0 || std::system(("mount -t tmpfs -o size=64k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const fs::path path = disk / "a.vkq4";
+    ASSERT_TRUE(SaveAs(path));
+    const std::string before = Bytes(path);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler << block;
+    }
+    Draw(40);
+    headless->ScriptMessageBox(IDOK, u"Unable to write");
+    const bool saved = window->SaveProject();
+    const std::u16string said = headless->MessageBoxTexts().empty() ? u"" : headless->MessageBoxTexts().back();
+    const std::string after = Bytes(path);
+    std::system(("umount '" + disk.string() + "'").c_str());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(said.find(u"no room left on the disk"), std::u16string::npos) << Utf16ToUtf8(said);
 }
 
 TEST_F(WorkspaceProjectsTest, RefusedFilesKeepTheOpenProject)
@@ -857,6 +941,18 @@ TEST_F(DocumentListTest, RecoveredDocumentsAreChosenWithTheirPathTitlePagesAndHi
 {
     Recover(3);
     EXPECT_EQ(window->GetCurrentDocumentIndex(), 2u) << "the last set read is current";
+    // Recovered work exists only in the history files: every recovered document counts as changed
+    // until it is saved.
+    for (int i : {0, 1, 2}) {
+        window->SelectDocument(i);
+        EXPECT_TRUE(window->IsDocumentModified()) << "recovered document " << i;
+    }
+    for (int i : {0, 1}) {
+        window->SelectDocument(i);
+        ASSERT_TRUE(window->SaveProjectFile(window->GetDocument()->GetFilePath(), 0));
+        EXPECT_FALSE(window->IsDocumentModified());
+    }
+    window->SelectDocument(2);
     Draw(1);
     ASSERT_TRUE(window->IsDocumentModified());
     struct Case {
@@ -883,6 +979,28 @@ TEST_F(DocumentListTest, RecoveredDocumentsAreChosenWithTheirPathTitlePagesAndHi
         EXPECT_TRUE(Checked(window->GetMenuBar(), material));
         EXPECT_TRUE(Checked(window->GetMenuBar(), c.current % 2 ? 33246 : 33244)) << "ruler units";
     }
+}
+
+// Closing the window asks about every changed document of the list, each shown while asked;
+// Cancel on any keeps the window and every document, and only No for all lets it close.
+TEST_F(DocumentListTest, ClosingAsksAboutEveryRecoveredDocument)
+{
+    Recover(3);
+    const size_t before = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBoxForString(147, IDNO);
+    headless->ScriptMessageBoxForString(147, IDCANCEL);
+    window->OnClose();
+    EXPECT_EQ(headless->MessageBoxTexts().size(), before + 2);
+    ASSERT_TRUE(IsWindow(window->GetWindow())) << "Cancel keeps the window";
+    EXPECT_EQ(window->GetDocumentCount(), 3u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+
+    for (int i = 0; i < 3; ++i)
+        headless->ScriptMessageBoxForString(147, IDNO);
+    window->OnClose();
+    EXPECT_EQ(headless->MessageBoxTexts().size(), before + 5) << "asked again about each, the declined one too";
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_FALSE(IsWindow(window->GetWindow()));
 }
 
 TEST_F(DocumentListTest, MoveDocumentFollowsThePageMoveRule)

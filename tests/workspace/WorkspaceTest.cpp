@@ -21,6 +21,7 @@
 #include "document/PenLibrary.h"
 #include "document/services/DrawSettings.h"
 #include "document/services/SnapGuides.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Input.h"
@@ -834,8 +835,9 @@ TEST_F(WorkspaceTest, CopyDataImportsPlainNamesAndOpensExistingFiles)
 TEST_F(WorkspaceTest, CommandLinesReachTheirOperation)
 {
     const fs::path folder = TestFolder();
-    for (const char* name : {"a.ZORP4", "a.zorp5", "a.svg", "b.hx4"})
+    for (const char* name : {"a.ZORP4", "a.zorp5", "a.svg", "b.hx4", "noextension"})
         WriteFileText(folder / name, "x");
+    fs::create_directories(folder / "art.svg");
     const FilePath import = PathOf(folder / "Import");
     auto p = [&](const char* name) { return PathOf(folder / name).GetString(); };
     struct Case {
@@ -846,9 +848,12 @@ TEST_F(WorkspaceTest, CommandLinesReachTheirOperation)
     const Case cases[] = {
         {{p("a.ZORP4")}, CommandLineAction::OpenProject, (folder / "a.ZORP4").string()},
         {{p("b.hx4")}, CommandLineAction::OpenProject, (folder / "b.hx4").string()},
-        {{p("a.zorp5")}, CommandLineAction::Nothing, ""},
-        {{p("a.svg")}, CommandLineAction::Nothing, ""},
-        {{p("gone.zorp4")}, CommandLineAction::Nothing, ""},
+        {{p("a.zorp5")}, CommandLineAction::Refused, (folder / "a.zorp5").string()},
+        {{p("a.svg")}, CommandLineAction::ImportFile, (folder / "a.svg").string()},
+        {{p("gone.zorp4")}, CommandLineAction::Refused, (folder / "gone.zorp4").string()},
+        {{p("gone.dxf")}, CommandLineAction::Refused, (folder / "gone.dxf").string()},
+        {{p("art.svg")}, CommandLineAction::Refused, (folder / "art.svg").string()},
+        {{p("noextension")}, CommandLineAction::Refused, (folder / "noextension").string()},
         {{u"/I", u"logo"}, CommandLineAction::Nothing, ""},
         {{u"/i", u"logo"}, CommandLineAction::ImportSvg, (folder / "Import" / "logo.svg").string()},
         {{u"/i", u"../logo"}, CommandLineAction::Nothing, ""},
@@ -863,6 +868,10 @@ TEST_F(WorkspaceTest, CommandLinesReachTheirOperation)
         if (c.kind != CommandLineAction::Nothing) {
             EXPECT_EQ(action.path.GetNativePath(), c.path);
         }
+        // A refusal always has its reason to say, naming the path.
+        EXPECT_EQ(action.reason != nullptr, c.kind == CommandLineAction::Refused);
+        if (action.reason)
+            EXPECT_NE(std::u16string(action.reason).find(u"%s"), std::u16string::npos);
     }
 }
 
@@ -1089,8 +1098,30 @@ TEST_F(WorkspaceTest, AnotherCopysMessagesArriveOverTheLocalSocket)
         EXPECT_EQ(status, 0);
         EXPECT_EQ(w.calls, std::vector<std::string>{"openpath " + existing.string() + " 4"});
     }
+
+    // A second start's command line goes over as the program sends it: the project to open (its
+    // whole path), the import name; nothing to hand over sends nothing.
+    auto handOver = [&](const std::vector<std::u16string>& arguments) {
+        const CommandLineAction action = ReadCommandLine(arguments, PathOf(home / "Import"));
+        std::atomic<bool> sent{false};
+        std::thread sender([&] { sent = HandOverToRunningCopy(action, socket); });
+        for (int i = 0; i < 50 && !sent; ++i) {
+            PumpMessagesUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        sender.join();
+        PumpMessagesUntilIdle();
+        return sent.load();
+    };
+    w.calls.clear();
+    EXPECT_TRUE(handOver({PathOf(existing).GetString()}));
+    EXPECT_EQ(w.calls, std::vector<std::string>{"openpath " + existing.string() + " 4"});
+    EXPECT_FALSE(handOver({})) << "a start without a file is a start of its own";
+    EXPECT_FALSE(handOver({PathOf(home / "gone.zorp4").GetString()})) << "a refused path is said by the new start";
     w.StopCopyDataServer();
     EXPECT_FALSE(fs::exists(socket));
+    const CommandLineAction alone = ReadCommandLine({PathOf(existing).GetString()}, PathOf(home / "Import"));
+    EXPECT_FALSE(HandOverToRunningCopy(alone, socket)) << "no copy running: nobody takes it";
 }
 
 TEST(LocalMessageSocket, PeersOfAnotherUserAreRefused)
@@ -1177,6 +1208,36 @@ TEST_F(WorkspaceTest, AStoredLanguageWithoutItsTranslationStartsInEnglishAndSays
         EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), c.stored);
         CZR_NuboAppExit();
     }
+}
+
+// A settings store that cannot be used (its folder cannot be made) is said once at start, with
+// what is not kept; a usable one says nothing.
+TEST_F(WorkspaceTest, AnUnusableSettingsStoreIsSaidAtStart)
+{
+    const fs::path data = TestFolder() / "no-bundles";
+    fs::create_directories(data);
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    const fs::path blocked = TestFolder() / "config-file";
+    WriteFileText(blocked, "not a folder");
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", blocked.c_str());
+        nubo::reg::Store::ResetDefault();
+        StopCutterCatalogue();
+        const size_t before = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, u"cannot be used");
+        EXPECT_TRUE(CZR_NuboAppInit(u""));
+        ASSERT_EQ(headless->MessageBoxTexts().size(), before + 1);
+        const std::u16string said = headless->MessageBoxTexts().back();
+        EXPECT_NE(said.find(u"nothing changed in this session is kept"), std::u16string::npos) << Utf16ToUtf8(said);
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        CZR_NuboAppExit();
+    }
+    nubo::reg::Store::ResetDefault();
+    StopCutterCatalogue();
+    const size_t before = headless->MessageBoxTexts().size();
+    EXPECT_TRUE(CZR_NuboAppInit(u""));
+    EXPECT_EQ(headless->MessageBoxTexts().size(), before) << "a usable store says nothing";
+    CZR_NuboAppExit();
 }
 
 TEST_F(WorkspaceTest, StartUpGivesTheBrandsTheirDrivers)

@@ -9,6 +9,7 @@
 #include "ui/framework/WindowResourceBridge.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cwctype>
@@ -102,7 +103,8 @@ size_t ReadDecimalNumber(std::u16string_view text, double& value)
         if (IsDigit(c)) {
             digits += static_cast<char>(c);
             any = true;
-        } else if (c == u'.' && !point) {
+        } else if ((c == u'.' || c == u',') && !point) {
+            // Either mark is the decimal one: a German keyboard's keypad types a comma.
             digits += '.';
             point = true;
         } else
@@ -113,10 +115,17 @@ size_t ReadDecimalNumber(std::u16string_view text, double& value)
     // A hexadecimal prefix is not a decimal number with a unit after it.
     if (i < text.size() && (text[i] == u'x' || text[i] == u'X') && digits.find_first_not_of("-0") == std::string::npos)
         return 0;
-    char* end = nullptr;
-    value = std::strtod(digits.c_str(), &end);
-    if (!std::isfinite(value))
+    // Read in the C form whatever the process locale: strtod would stop at the point under a
+    // decimal-comma locale and read "120.5" as 120.
+    if (digits.back() == '.')
+        digits.pop_back();
+    double read = 0;
+    const char* first = digits.c_str();
+    const char* last = first + digits.size();
+    const std::from_chars_result result = std::from_chars(first, last, read, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(read))
         return 0;
+    value = read;
     return i;
 }
 

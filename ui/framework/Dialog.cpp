@@ -84,18 +84,16 @@ int CZR_Dialog::RunModalIndirect(const CZR_Rect& rect, HWND parent, DWORD style,
     m_ended = false;
     m_ownerWindow = parent;
 
-    // The units a template without a font of its own is laid out in, so the window gets the size
-    // the rectangle asks for.
+    // The rectangle is in pixels: the template says so, so the window gets the size it asks for
+    // whatever the dialog font's units are.
     DialogTemplate t;
-    const SIZE units = DialogBaseUnitsForPointSize(t.pointSize);
-    const int unitX = units.cx > 0 ? units.cx : 1;
-    const int unitY = units.cy > 0 ? units.cy : 1;
+    t.pixelUnits = true;
     t.style = style;
     t.exStyle = exStyle;
     t.x = rect.left;
     t.y = rect.top;
-    t.cx = rect.Width() * 4 / unitX;
-    t.cy = rect.Height() * 8 / unitY;
+    t.cx = rect.Width();
+    t.cy = rect.Height();
 
     ModalRun run;
     ModalRun* outer = m_run;
