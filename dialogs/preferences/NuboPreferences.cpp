@@ -12,6 +12,7 @@
 #include "ui/framework/ControlButtons.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
@@ -611,6 +612,62 @@ void CZR_NuboPreferences::ResetToDefaults()
         CZR_ControlColorButton::SetSharedCustomColors(custcol.data());
 }
 
+namespace {
+
+std::u16string ValueFingerprint(const PreferenceValue& value, const CZR_NuboPreferences& prefs)
+{
+    std::string text;
+    switch (value.form) {
+    case PreferenceForm::Switch:
+        text = prefs.*value.switchMember ? "1" : "0";
+        break;
+    case PreferenceForm::Number:
+    case PreferenceForm::Code:
+        text = std::to_string(prefs.*value.numberMember);
+        break;
+    case PreferenceForm::Real: {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, prefs.*value.realMember);
+        text.assign(buffer, written.ptr);
+        break;
+    }
+    case PreferenceForm::Text: {
+        const char16_t* chars = (prefs.*value.textMember).GetText();
+        return u"t" + std::u16string(chars ? chars : u"");
+    }
+    }
+    return std::u16string(text.begin(), text.end());
+}
+
+std::vector<std::u16string> RecentFingerprint(const CZR_NuboRecentProjects& recent)
+{
+    std::vector<std::u16string> out;
+    for (size_t i = 0; i < recent.GetCount(); ++i)
+        if (const FilePath* path = recent.GetAt(i))
+            out.emplace_back(path->GetText() ? path->GetText() : u"");
+    out.push_back(std::u16string(1, static_cast<char16_t>(recent.GetMaximum() & 0xFFFF)));
+    return out;
+}
+
+bool StoreHolds(CZR_RegistryKey& key, const char16_t* name)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    return key.GetKey().QueryValue(name, type, data) == nubo::reg::ERROR_SUCCESS;
+}
+
+} // namespace
+
+void CZR_NuboPreferences::RememberStoredValues()
+{
+    const std::vector<PreferenceValue>& values = GetPreferenceValues();
+    m_storedValues.clear();
+    m_storedValues.reserve(values.size());
+    for (const PreferenceValue& value : values)
+        m_storedValues.push_back(ValueFingerprint(value, *this));
+    m_storedRecent = RecentFingerprint(recentProjects);
+}
+
 bool CZR_NuboPreferences::LoadFromRegistry()
 {
     CZR_RegistryKey key;
@@ -696,6 +753,7 @@ bool CZR_NuboPreferences::LoadFromRegistry()
 
     if (storedProgram.Differs(programFolder) || storedImport.Differs(importFolder))
         SavePaths();
+    RememberStoredValues();
     return true;
 }
 
@@ -732,10 +790,17 @@ bool CZR_NuboPreferences::SaveToRegistry()
     if (!key.CreateSettingsKey(nubo::reg::KEY_WRITE | nubo::reg::KEY_QUERY_VALUE))
         return false;
 
-    for (const PreferenceValue& value : GetPreferenceValues()) {
-        WritePreferenceValue(key, value, *this);
+    const std::vector<PreferenceValue>& values = GetPreferenceValues();
+    const bool known = m_storedValues.size() == values.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const PreferenceValue& value = values[i];
+        // A value this copy did not change since it read or wrote it is left as the store has
+        // it: another copy may have written its own since.
+        if (!known || value.writeOnly || ValueFingerprint(value, *this) != m_storedValues[i] ||
+            !StoreHolds(key, value.name))
+            WritePreferenceValue(key, value, *this);
         if (value.switchMember == &P::cut_connection_check)
-            recentProjects.Save(key);
+            SaveRecentProjects(key);
         else if (value.textMember == &P::last_mat_custom) {
             if (const CZR_NuboMatPresetGroup* group = GetCustomMatGroup())
                 group->SaveToRegistry(key);
@@ -773,7 +838,32 @@ bool CZR_NuboPreferences::SaveToRegistry()
     for (int i = 0; i < 16; ++i)
         key.WriteDword(IndexedName("custcol_%d", i).c_str(), custcol[size_t(i)]);
     key.Close();
+    RememberStoredValues();
     return true;
+}
+
+void CZR_NuboPreferences::SaveRecentProjects(CZR_RegistryKey& key)
+{
+    const std::vector<std::u16string> now = RecentFingerprint(recentProjects);
+    if (!m_storedRecent.empty() && now == m_storedRecent && StoreHolds(key, u"recent_projects_max"))
+        return;
+    // Never read from the store, or emptied on purpose: the list is this copy's alone.
+    if (m_storedRecent.empty() || recentProjects.GetCount() == 0) {
+        recentProjects.Save(key);
+        return;
+    }
+    // This copy's list comes first; what another copy added to the stored list since stays
+    // behind it, up to the list's length.
+    CZR_NuboRecentProjects merged;
+    if (merged.Load(key)) {
+        merged.SetMaximum(recentProjects.GetMaximum());
+        for (size_t i = recentProjects.GetCount(); i-- > 0;)
+            if (const FilePath* path = recentProjects.GetAt(i))
+                merged.AddRecent(*path);
+        merged.Save(key);
+        return;
+    }
+    recentProjects.Save(key);
 }
 
 bool CZR_NuboPreferences::ReadLanguageCode()

@@ -67,6 +67,8 @@ public:
     // False (members unchanged) when the settings key cannot be opened.
     bool LoadFromRegistry();
     bool SaveToRegistry();
+    // What the store holds now as this copy's own view, for the next save to compare with.
+    void RememberStoredValues();
     bool ReadLanguageCode();
     // app_path and import_path from the current program and import folders.
     bool SavePaths();
@@ -293,7 +295,13 @@ private:
     // The members' own defaults, without folders: what the reset copies from.
     explicit CZR_NuboPreferences(DefaultsOnly);
 
+    void SaveRecentProjects(CZR_RegistryKey& key);
+
     bool m_publishesColors = false;
+    // Each table value and the recent list as this copy last read or wrote them: a save writes
+    // only what this copy changed, so another copy running on the same home keeps its own changes.
+    std::vector<std::u16string> m_storedValues;
+    std::vector<std::u16string> m_storedRecent;
 };
 
 // The program's preferences object.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -171,6 +172,44 @@ TEST_F(PreferencesTest, EveryValueSurvivesSaveAndLoadAndASecondSaveWritesTheSame
     for (const auto& [name, value] : first)
         EXPECT_TRUE(second[name] == value) << Utf16ToUtf8(name);
     EXPECT_EQ(first.size(), second.size());
+}
+
+TEST_F(PreferencesTest, TwoCopiesOnOneHomeKeepEachOthersChanges)
+{
+    {
+        CZR_NuboPreferences start;
+        ASSERT_TRUE(start.LoadFromRegistry());
+        ASSERT_TRUE(start.SaveToRegistry());
+    }
+    // The recent list keeps only projects that are there.
+    const std::filesystem::path one = Folder() / "one.nubo", two = Folder() / "two.nubo";
+    for (const auto& path : {one, two})
+        std::ofstream(path) << "x";
+    CZR_NuboPreferences first, second;
+    ASSERT_TRUE(first.LoadFromRegistry());
+    ASSERT_TRUE(second.LoadFromRegistry());
+    first.angle_constrain = 30.0;
+    ASSERT_TRUE(first.recentProjects.AddRecent(PathOf(one)));
+    ASSERT_TRUE(first.SaveToRegistry());
+    // The second copy quits last, with a change of its own.
+    second.nudge_increment = 0.25;
+    ASSERT_TRUE(second.recentProjects.AddRecent(PathOf(two)));
+    ASSERT_TRUE(second.SaveToRegistry());
+
+    CZR_NuboPreferences after;
+    ASSERT_TRUE(after.LoadFromRegistry());
+    EXPECT_EQ(after.angle_constrain, 30.0) << "the first copy's change stays";
+    EXPECT_EQ(after.nudge_increment, 0.25);
+    std::vector<std::u16string> recent;
+    for (size_t i = 0; i < after.recentProjects.GetCount(); ++i)
+        recent.emplace_back(after.recentProjects.GetAt(i)->GetText());
+    EXPECT_EQ(recent, (std::vector<std::u16string>{PathOf(two).GetString(), PathOf(one).GetString()}));
+
+    // A value set back to what this copy read is written too when the other copy changed it.
+    second.angle_constrain = 45.0;
+    ASSERT_TRUE(second.SaveToRegistry());
+    ASSERT_TRUE(after.LoadFromRegistry());
+    EXPECT_EQ(after.angle_constrain, 45.0);
 }
 
 TEST_F(PreferencesTest, StoredFixturesLoadAsTheProgramExpects)
