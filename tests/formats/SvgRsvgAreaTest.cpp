@@ -1,0 +1,213 @@
+// SVG imports cover what rsvg-convert paints: each fixture is drawn by rsvg-convert and by cairo from
+// the imported shapes (fills even-odd as the model fills them, strokes at their widths), and the
+// covered pixels of both pictures are compared as intersection over union.
+//
+// By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
+// it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
+// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those.
+
+#include "tests/formats/FormatsTestSupport.h"
+
+#include "core/FilePath.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace unity_SvgRsvgAreaTest {
+
+namespace {
+
+// A pixel is covered when its alpha passes this (of 255): a half-transparent shape counts, the
+// faint fringe of an anti-aliased edge does not.
+constexpr int kCovered = 96;
+constexpr double kMatch = 0.95;
+// Pictures are drawn at about this many pixels on their longer side.
+constexpr double kSide = 300.0;
+
+void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
+{
+    for (const CZR_NuboSubPath* subPath : shape.OwnPathList().SubPaths()) {
+        const std::unique_ptr<CZR_NuboSubPath> flat = subPath->FlattenCopy(0.02, 1.0);
+        if (!flat || flat->IsEmpty())
+            continue;
+        cairo_move_to(cr, flat->FirstNode()->x, flat->FirstNode()->y);
+        for (const auto& node : flat->Nodes())
+            cairo_line_to(cr, node->x, node->y);
+        if (subPath->closed)
+            cairo_close_path(cr);
+    }
+}
+
+std::vector<uint8_t> Coverage(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> out(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
+            out[size_t(y) * width + x] = (pixel >> 24) >= kCovered;
+        }
+    return out;
+}
+
+// The IoU of the import against rsvg-convert's picture, or -1 when either side fails; a file both
+// sides leave empty matches.
+double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& work, std::string* why = nullptr)
+{
+    const std::filesystem::path reference = work / "rsvg.png";
+    std::filesystem::remove(reference);
+    // The file's own size first, then the zoom that brings it near kSide.
+    if (RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, work / "out.txt", work / "err.txt") != 0)
+        return -1.0;
+    cairo_surface_t* plain = cairo_image_surface_create_from_png(reference.c_str());
+    if (cairo_surface_status(plain) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(plain);
+        return -1.0;
+    }
+    const double side = std::max(cairo_image_surface_get_width(plain), cairo_image_surface_get_height(plain));
+    cairo_surface_destroy(plain);
+    const double zoom = side > 0 ? std::clamp(kSide / side, 0.05, 40.0) : 1.0;
+    char zoomText[32];
+    std::snprintf(zoomText, sizeof zoomText, "%.6f", zoom);
+    if (RunCapturing({"rsvg-convert", "-z", zoomText, "-o", reference.string(), svg.string()}, work / "out.txt",
+                     work / "err.txt") != 0)
+        return -1.0;
+    cairo_surface_t* ref = cairo_image_surface_create_from_png(reference.c_str());
+    if (cairo_surface_status(ref) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(ref);
+        return -1.0;
+    }
+    const int width = cairo_image_surface_get_width(ref);
+    const int height = cairo_image_surface_get_height(ref);
+    const std::vector<uint8_t> theirs = Coverage(ref);
+    cairo_surface_destroy(ref);
+
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, zoom, zoom);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    if (result)
+        for (CZR_NuboObject* leaf : Leaves(result.get())) {
+            double strokeWidth = 0.0;
+            leaf->GetStrokeWidth(strokeWidth);
+            const bool stroked = leaf->HasStroke() && strokeWidth > 0.0;
+            if (leaf->HasFill()) {
+                AddOutline(cr, *leaf);
+                cairo_fill(cr);
+            }
+            if (stroked) {
+                int32_t cap = 0, join = 0;
+                leaf->GetLineCap(cap);
+                leaf->GetLineJoin(join);
+                cairo_set_line_width(cr, strokeWidth);
+                cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+                cairo_set_line_join(cr, join == 1 ? CAIRO_LINE_JOIN_ROUND : join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+                AddOutline(cr, *leaf);
+                cairo_stroke(cr);
+            }
+        }
+    cairo_destroy(cr);
+    const std::vector<uint8_t> ours = Coverage(surface);
+    if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
+        const std::string stem = std::string(keep) + "/" + svg.stem().string();
+        cairo_surface_write_to_png(surface, (stem + "-import.png").c_str());
+        std::filesystem::copy_file(reference, stem + "-rsvg.png", std::filesystem::copy_options::overwrite_existing);
+    }
+    cairo_surface_destroy(surface);
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        both += ours[i] && theirs[i];
+        either += ours[i] || theirs[i];
+    }
+    if (why)
+        *why = std::to_string(both) + " of " + std::to_string(either) + " pixels shared";
+    return either == 0 ? 1.0 : double(both) / double(either);
+}
+
+struct Fixture {
+    const char* name;
+    const char* svg;
+};
+
+const Fixture kFixtures[] = {
+    {"arc-flags", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 30'>"
+                  "<path d='M12 2a.7.7 0 00.7.7v13z M2 2h8v8a4 4 0 01-4 4 4 4 0 10.7.7z'/>"
+                  "<path d='M20 5a5 5 0 0 0 0.7.7 5 5 0 11 5 5 5 5 0 016 6l-6 6z'/></svg>"},
+};
+
+} // namespace
+
+TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    for (const Fixture& fixture : kFixtures) {
+        SCOPED_TRACE(fixture.name);
+        const std::filesystem::path svg = folder / (std::string(fixture.name) + ".svg");
+        WriteFileText(svg, fixture.svg);
+        std::string why;
+        EXPECT_GE(AreaMatch(svg, folder, &why), kMatch) << why;
+    }
+}
+
+TEST(SvgRsvgArea, OutsideFilesByHand)
+{
+    std::vector<std::filesystem::path> roots;
+    if (const char* dir = std::getenv("NUBO_SVG_AREA_DIR"))
+        roots.emplace_back(dir);
+    if (const char* list = std::getenv("NUBO_SVG_AREA_LIST")) {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                roots.emplace_back(line);
+    }
+    if (roots.empty() || !ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "NUBO_SVG_AREA_DIR or NUBO_SVG_AREA_LIST names no folder";
+    const std::filesystem::path work = TestFolder();
+    size_t files = 0, matching = 0, failed = 0;
+    for (const std::filesystem::path& root : roots) {
+        std::vector<std::filesystem::path> svgs;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(root, error))
+            svgs.push_back(root);
+        else
+            for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+                 !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+                if (it->is_regular_file(error) && it->path().extension() == ".svg")
+                    svgs.push_back(it->path());
+        std::sort(svgs.begin(), svgs.end());
+        for (const auto& svg : svgs) {
+            const double iou = AreaMatch(svg, work);
+            if (iou < 0.0) {
+                ++failed;
+                continue;
+            }
+            ++files;
+            matching += iou >= kMatch;
+            std::printf("%.4f %s\n", iou, svg.c_str());
+        }
+    }
+    std::printf("%zu of %zu files at IoU %.2f (%zu not drawn by rsvg-convert)\n", matching, files, kMatch, failed);
+}
+
+} // namespace unity_SvgRsvgAreaTest
