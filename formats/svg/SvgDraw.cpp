@@ -296,6 +296,22 @@ double NestedLength(const CZR_SvgLength& length, double reference)
     }
 }
 
+// A size in em or ex in user units, measured on the element's own font size; any other length
+// as it is.
+CZR_SvgLength InFontUnits(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style)
+{
+    if (length.unit != kUnitEm && length.unit != kUnitEx)
+        return length;
+    double fontSize = 10.0;
+    if (style.Has(kBitFontSize) && style.fontSize.unit != kUnitPercent && style.fontSize.unit != kUnitEm &&
+        style.fontSize.unit != kUnitEx && std::isfinite(style.fontSize.value) && style.fontSize.value > 0.0)
+        fontSize = NestedLength(style.fontSize, 0.0);
+    CZR_SvgLength out = length;
+    out.unit = kUnitUser;
+    out.value = length.value * fontSize * (length.unit == kUnitEx ? 0.5 : 1.0);
+    return out;
+}
+
 bool HasViewBox(const CZR_SvgElement& element)
 {
     return (element.viewport.aspect & kAspectAlignMask) != 0;
@@ -824,8 +840,8 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     }
     if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {
         const double* box = viewport.viewBox;
-        cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y, viewport.width,
-                        viewport.height);
+        cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y,
+                        InFontUnits(viewport.width, style), InFontUnits(viewport.height, style));
         viewBoxSent = true;
     }
     if (!viewBoxSent && kind != kElementDefs && !transformSent) {

@@ -9,6 +9,7 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/FilePath.h"
+#include "document/NuboClipGroup.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
 
@@ -48,6 +49,54 @@ void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
         if (subPath->closed)
             cairo_close_path(cr);
     }
+}
+
+// Draws the object as the model holds it: a group clipped by a path draws its other children
+// inside that path.
+void Draw(cairo_t* cr, CZR_NuboObject& object)
+{
+    if (object.GetChildCount() == 0) {
+        double strokeWidth = 0.0;
+        object.GetStrokeWidth(strokeWidth);
+        if (object.HasFill()) {
+            AddOutline(cr, object);
+            cairo_fill(cr);
+        }
+        if (object.HasStroke() && strokeWidth > 0.0) {
+            int32_t cap = 0, join = 0;
+            object.GetLineCap(cap);
+            object.GetLineJoin(join);
+            cairo_set_line_width(cr, strokeWidth);
+            cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, join == 1 ? CAIRO_LINE_JOIN_ROUND : join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+            AddOutline(cr, object);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    CZR_NuboObject* clip = ClipPathOf(object);
+    if (!clip) {
+        for (const auto& child : object.GetChildren())
+            Draw(cr, *child);
+        return;
+    }
+    // A clip path is the union of its leaves, each filled even-odd.
+    cairo_push_group(cr);
+    for (const auto& child : object.GetChildren())
+        if (child.get() != clip)
+            Draw(cr, *child);
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    for (CZR_NuboObject* part : Leaves(clip)) {
+        AddOutline(cr, *part);
+        cairo_fill(cr);
+    }
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, mask);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(mask);
 }
 
 std::vector<uint8_t> Coverage(cairo_surface_t* surface)
@@ -106,25 +155,7 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     cairo_scale(cr, zoom, zoom);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (result)
-        for (CZR_NuboObject* leaf : Leaves(result.get())) {
-            double strokeWidth = 0.0;
-            leaf->GetStrokeWidth(strokeWidth);
-            const bool stroked = leaf->HasStroke() && strokeWidth > 0.0;
-            if (leaf->HasFill()) {
-                AddOutline(cr, *leaf);
-                cairo_fill(cr);
-            }
-            if (stroked) {
-                int32_t cap = 0, join = 0;
-                leaf->GetLineCap(cap);
-                leaf->GetLineJoin(join);
-                cairo_set_line_width(cr, strokeWidth);
-                cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-                cairo_set_line_join(cr, join == 1 ? CAIRO_LINE_JOIN_ROUND : join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
-                AddOutline(cr, *leaf);
-                cairo_stroke(cr);
-            }
-        }
+        Draw(cr, *result);
     cairo_destroy(cr);
     const std::vector<uint8_t> ours = Coverage(surface);
     if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
@@ -152,6 +183,25 @@ const Fixture kFixtures[] = {
     {"arc-flags", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 30'>"
                   "<path d='M12 2a.7.7 0 00.7.7v13z M2 2h8v8a4 4 0 01-4 4 4 4 0 10.7.7z'/>"
                   "<path d='M20 5a5 5 0 0 0 0.7.7 5 5 0 11 5 5 5 5 0 016 6l-6 6z'/></svg>"},
+    // The root's size in each unit, against the same viewBox.
+    {"size-pt", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='72pt' height='72pt'>"
+                "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-pc", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='3pc' height='2pc'>"
+                "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-mm", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='20mm' height='30mm'>"
+                "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-cm-in", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='2cm' height='1in'>"
+                   "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-em-ex", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' font-size='12' width='6em' height='10ex'>"
+                   "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-px-percent", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='90px' height='50%'>"
+                        "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    // A Gravit export: sized in points, everything under a clip group.
+    {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+               "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
+               "<rect width='72' height='72'/></clipPath></defs><g clip-path='url(#_clipPath_a)'>"
+               "<rect x='10' y='10' width='52' height='30' transform='matrix(1,0,0,1,0,0)' fill='rgb(0,0,0)'/>"
+               "<circle cx='36' cy='75' r='10'/></g></svg>"},
 };
 
 } // namespace
