@@ -163,6 +163,88 @@ bool IsDrawn(const CZR_NuboPathList& list)
     return false;
 }
 
+// A quarter of the circle about (cx, cy) from the angle at, turning by +90 degrees.
+void QuarterCircle(CZR_NuboSubPath& subPath, double cx, double cy, double r, double at)
+{
+    constexpr double kHandle = 0.5522847498307936;
+    const double c0 = std::cos(at), s0 = std::sin(at);
+    const double c1 = -s0, s1 = c0;
+    subPath.CubicTo(cx + r * (c0 - kHandle * s0), cy + r * (s0 + kHandle * c0), cx + r * (c1 + kHandle * c0),
+                    cy + r * (s1 + kHandle * s0), cx + r * c1, cy + r * s1);
+}
+
+// A stroke with round or square caps whose every sub-path is shorter than its width draws only
+// its caps: a dot the width of the line (SVG draws even a line of no length so). The shape takes
+// the outline of those caps, filled with the line's paint, so the dot is what gets cut; anything
+// longer keeps its line. False when the shape is no such stroke.
+bool StrokeDotsAsOutlines(CZR_NuboObjectShape& shape, double width, const std::vector<const CZR_NuboSubPath*>& loneMoves)
+{
+    int32_t stroke = kStrokeNone, cap = 0;
+    if (!(width > 0.0) || !std::isfinite(width) || shape.GetStrokeType(stroke) != kResultOne ||
+        stroke != kStrokeColor || shape.GetLineCap(cap) != kResultOne || (cap != 1 && cap != 2))
+        return false;
+    CZR_NuboPathList& list = shape.OwnPathList();
+    struct Dot {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Dot> dots;
+    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
+        // A lone move draws nothing, caps or not; a line whose ends met is one node by now.
+        if (!subPath->FirstNode())
+            return false;
+        if (std::find(loneMoves.begin(), loneMoves.end(), subPath) != loneMoves.end())
+            continue;
+        const double x0 = subPath->FirstNode()->x, y0 = subPath->FirstNode()->y;
+        double minX = x0, maxX = x0, minY = y0, maxY = y0;
+        for (const auto& node : subPath->Nodes()) {
+            minX = std::min(minX, node->x);
+            maxX = std::max(maxX, node->x);
+            minY = std::min(minY, node->y);
+            maxY = std::max(maxY, node->y);
+        }
+        if (!(std::hypot(maxX - minX, maxY - minY) < width / 2.0))
+            return false;
+        dots.push_back({x0, y0, subPath->LastNode()->x, subPath->LastNode()->y});
+    }
+    if (dots.empty())
+        return false;
+    const double r = width / 2.0;
+    list.Clear();
+    for (const Dot& dot : dots) {
+        const double length = std::hypot(dot.x1 - dot.x0, dot.y1 - dot.y0);
+        // A line of no length points along the x axis.
+        const double dx = length > 0.0 ? (dot.x1 - dot.x0) / length : 1.0;
+        const double dy = length > 0.0 ? (dot.y1 - dot.y0) / length : 0.0;
+        const double nx = -dy * r, ny = dx * r;
+        if (cap == 2) {
+            const double ax = dot.x0 - dx * r, ay = dot.y0 - dy * r, bx = dot.x1 + dx * r, by = dot.y1 + dy * r;
+            list.BeginSubPath(ax + nx, ay + ny, CZR_NuboPathList::kEndClose, 4);
+            list.LineTo(ax - nx, ay - ny);
+            list.LineTo(bx - nx, by - ny);
+            list.LineTo(bx + nx, by + ny);
+        } else {
+            const double at = std::atan2(dy, dx);
+            list.BeginSubPath(dot.x1 - nx, dot.y1 - ny, CZR_NuboPathList::kEndClose, 13);
+            CZR_NuboSubPath* subPath = list.CurrentSubPath();
+            QuarterCircle(*subPath, dot.x1, dot.y1, r, at - kPi / 2.0);
+            QuarterCircle(*subPath, dot.x1, dot.y1, r, at);
+            list.LineTo(dot.x0 + nx, dot.y0 + ny);
+            QuarterCircle(*subPath, dot.x0, dot.y0, r, at + kPi / 2.0);
+            QuarterCircle(*subPath, dot.x0, dot.y0, r, at + kPi);
+        }
+        list.EndSubPath(CZR_NuboPathList::kEndClose);
+    }
+    COLORREF color = 0;
+    double alpha = 1.0;
+    shape.GetStrokeColor(color);
+    shape.GetStrokeAlpha(alpha);
+    shape.SetFillColor(color);
+    shape.SetFillType(kFillColor);
+    shape.SetFillAlpha(alpha);
+    shape.SetStrokeType(kStrokeNone);
+    return true;
+}
+
 bool IsWithin(const CZR_NuboObject* object, const CZR_NuboObject* subtree)
 {
     for (const CZR_NuboObject* up = object; up; up = up->GetParent())
@@ -1330,8 +1412,14 @@ void CZR_NuboObjectImporterSvg::EndElement()
     CZR_NuboObjectShape& shape = *frame.shape;
     CZR_NuboPathList& list = shape.OwnPathList();
     // The last sub-path ends as the ones before it did: joined when its ends meet.
-    if (list.CurrentSubPath())
+    if (list.CurrentSubPath()) {
+        if (!frame.segment)
+            frame.loneMoves.push_back(list.CurrentSubPath());
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+    }
+    // The dots replace the line before a mask or the nonzero fill looks at the outline.
+    if (StrokeDotsAsOutlines(shape, frame.lineWidth, frame.loneMoves))
+        frame.lineWidth = 0.0;
     CloseFilledSubPaths(shape);
     bool erases = false;
     const bool drawn = IsDrawn(list) && (!HiddenByMask(shape, erases) || erases);
@@ -1374,6 +1462,12 @@ void CZR_NuboObjectImporterSvg::EndElement()
             if (std::isfinite(toBox.m[0][0] + toBox.m[1][1] + toBox.m[2][0] + toBox.m[2][1]))
                 gradient->Transform(toBox, kGradientTransformCommit);
         }
+        // The region is worked out before the element's own transform goes into the shape: that
+        // transform is kept in the shape's matrix and applied from the base points, and outlines
+        // made after it would stand where the base points do and move no more.
+        int32_t fill = kFillNone;
+        if (clipping || (shape.GetFillType(fill) == kResultOne && fill != kFillNone))
+            FillNonZero(shape, rule, pushed ? &matrix : nullptr);
         if (pushed && (!IsIdentity(matrix) || gradient)) {
             shape.ApplyMatrix(matrix, kMatrixCommit);
         } else {
@@ -1382,9 +1476,6 @@ void CZR_NuboObjectImporterSvg::EndElement()
             list.RecomputeAllBounds();
             shape.SetBoundsFromPathList(list);
         }
-        int32_t fill = kFillNone;
-        if (clipping || (shape.GetFillType(fill) == kResultOne && fill != kFillNone))
-            FillNonZero(shape, rule);
         if (current && current->clip && current->group->GetChildCount() == 0 && !m_clips.empty() &&
             !m_clips.back().root && !m_clips.back().hasElementBox) {
             m_clips.back().elementBox = shape.GetCurveBox();
@@ -2140,21 +2231,35 @@ bool CZR_NuboObjectImporterSvg::InClipContent() const
     return false;
 }
 
-void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t rule)
+void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t rule, const CZR_Matrix2D* own)
 {
     if (rule != 0)
         return;
     CZR_NuboPathList& list = shape.OwnPathList();
-    // The outlines are worked out in document units (through the transforms of the groups still
-    // open), where the tolerance and the engine's grid mean the same whatever the file's units.
+    // The outlines are worked out in document units (through the element's own transform and
+    // those of the groups still open), where the tolerance and the engine's grid mean the same
+    // whatever the file's units.
     const OpenTransformCache& open = OpenTransforms();
     if (!open.allUsable || !open.lineInvertible)
         return;
+    CZR_Matrix2D toWork = open.line;
+    CZR_Matrix2D fromWork = open.fromDocument;
+    if (own && !IsIdentity(*own)) {
+        CZR_Matrix2D::Multiply(*own, open.line, toWork);
+        const double a = toWork.A(), b = toWork.B(), c = toWork.C(), d = toWork.D();
+        const double e = toWork.E(), f = toWork.F();
+        const double det = a * d - b * c;
+        if (!toWork.IsFinite() || !std::isfinite(det) || std::abs(det) < 1e-12)
+            return;
+        fromWork = CZR_Matrix2D(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
+        if (!fromWork.IsFinite())
+            return;
+    }
     // The sub-paths that stay are left as they are; only outlines made anew come back through
     // the inverse. Their boxes were made exact before, so the list's come back exact.
     bool changed = false;
-    if (list.SubPaths().empty() ||
-        !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, open.line, open.fromDocument, &changed) || !changed)
+    if (list.SubPaths().empty() || !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, toWork, fromWork, &changed) ||
+        !changed)
         return;
     shape.SetBoundsFromPathList(list);
 }
@@ -2180,7 +2285,11 @@ void CZR_NuboObjectImporterSvg::MoveTo(double x, double y)
         element->broken = true;
         return;
     }
-    element->shape->OwnPathList().BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet, expected);
+    CZR_NuboPathList& list = element->shape->OwnPathList();
+    if (list.CurrentSubPath() && !element->segment)
+        element->loneMoves.push_back(list.CurrentSubPath());
+    element->segment = false;
+    list.BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet, expected);
 }
 
 void CZR_NuboObjectImporterSvg::ExpectPoints(size_t points)
@@ -2194,6 +2303,7 @@ void CZR_NuboObjectImporterSvg::LineTo(double x, double y)
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     if (!Finite(x, y)) {
         element->broken = true;
         return;
@@ -2206,6 +2316,7 @@ void CZR_NuboObjectImporterSvg::CurveTo(double x1, double y1, double x2, double 
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     if (!Finite(x1, y1) || !Finite(x2, y2) || !Finite(x, y)) {
         element->broken = true;
         return;
@@ -2219,6 +2330,7 @@ void CZR_NuboObjectImporterSvg::QuadraticCurveTo(double x1, double y1, double x,
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     if (!Finite(x1, y1) || !Finite(x, y)) {
         element->broken = true;
         return;
@@ -2233,6 +2345,7 @@ void CZR_NuboObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath();
     if (!subPath || !subPath->LastNode())
         return;
@@ -2322,6 +2435,7 @@ void CZR_NuboObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int
 void CZR_NuboObjectImporterSvg::ClosePath()
 {
     if (ElementFrame* element = CurrentElement()) {
+        element->segment = true;
         CZR_NuboPathList& list = element->shape->OwnPathList();
         if (list.CurrentSubPath())
             list.EndSubPath(CZR_NuboPathList::kEndClose);

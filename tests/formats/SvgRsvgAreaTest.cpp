@@ -196,6 +196,55 @@ const Fixture kFixtures[] = {
                    "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
     {"size-px-percent", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='90px' height='50%'>"
                         "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    // Four relative arcs make a circle under a translate, after another element.
+    {"arc-circle-translated", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 400' width='400' height='400'>"
+                              "<rect x='10' y='10' width='5' height='5'/><path d='M266.46,122.93a13.77,13.77,0,0,1-13.77,"
+                              "13.77a13.77,13.77,0,0,1-13.77-13.77a13.77,13.77,0,0,1,13.77-13.77a13.77,13.77,0,0,1,13.77,"
+                              "13.77Z' transform='translate(-60 -80)'/>"
+                              "<path d='M300 300 l60 0 l-30 50 z M300 330 l60 0 l-30 -50 z' transform='rotate(20 330 320) scale(0.9)'/></svg>"},
+    // Dots of lines shorter than their width, and of none, with round and square caps.
+    {"dots", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='96' height='96' fill='none' "
+             "stroke='black' stroke-width='2'><path stroke-linecap='round' d='M2 20h.01'/>"
+             "<path stroke-linecap='round' d='M6 20h0.1M6 16h0'/><path stroke-linecap='round' d='M10 20h0'/>"
+             "<path stroke-linecap='square' d='M14 20h0'/><path stroke-linecap='square' d='M18 20h.01'/>"
+             "<path stroke-linecap='round' d='M10 10v.3M14 14zM20 4'/><path d='M4 4h16'/></svg>"},
+    // Figma: a clip path of 90 nodes after several paths, then the wordmark; clip groups nested ten deep.
+    {"figma-clip", "<svg width='300' height='130' viewBox='0 0 300 130' fill='none' xmlns='http://www.w3.org/2000/sv"
+              "g'><path d='M5 5h10v10H5z' fill='#000'/><path d='M20 5h10v10H20z' fill='#111'/><path d='M35 5h10"
+              "v10H35z' fill='#222'/><g clip-path='url(#clip0_12_34)'><path d='M0 0H120V120H0V0Z' fill='#F24E1E"
+              "'/><path d='M30 30H90V90H30z' fill='#0ACF83'/></g><path d='M140 40h30v50h-30z M180 40h30v50h-30z"
+              " M220 40c20 0 30 10 30 25s-10 25-30 25z' fill='black'/><defs><clipPath id='clip0_12_34'><path d="
+              "'M100.00 60.00 L102.63 62.98 L104.70 66.28 L105.90 69.76 L106.02 73.20 L104.99 76.38 L102.87 79."
+              "09 L99.86 81.19 L96.24 82.65 L92.36 83.51 L88.55 83.95 L85.07 84.21 L82.13 84.58 L79.78 85.31 L7"
+              "7.96 86.63 L76.54 88.64 L75.28 91.33 L73.96 94.55 L72.36 98.04 L70.34 101.47 L67.84 104.46 L64.9"
+              "1 106.67 L61.67 107.85 L58.33 107.85 L55.09 106.67 L52.16 104.46 L49.66 101.47 L47.64 98.04 L46."
+              "04 94.55 L44.72 91.33 L43.46 88.64 L42.04 86.63 L40.22 85.31 L37.87 84.58 L34.93 84.21 L31.45 83"
+              ".95 L27.64 83.51 L23.76 82.65 L20.14 81.19 L17.13 79.09 L15.01 76.38 L13.98 73.20 L14.10 69.76 L"
+              "15.30 66.28 L17.37 62.98 L20.00 60.00 L22.83 57.40 L25.48 55.15 L27.65 53.12 L29.12 51.15 L29.82"
+              " 49.01 L29.79 46.55 L29.22 43.64 L28.40 40.25 L27.64 36.49 L27.26 32.53 L27.53 28.64 L28.60 25.1"
+              "3 L30.52 22.27 L33.23 20.31 L36.54 19.36 L40.21 19.43 L43.99 20.38 L47.64 21.96 L50.99 23.84 L53"
+              ".95 25.67 L56.54 27.11 L58.88 27.90 L61.12 27.90 L63.46 27.11 L66.05 25.67 L69.01 23.84 L72.36 2"
+              "1.96 L76.01 20.38 L79.79 19.43 L83.46 19.36 L86.77 20.31 L89.48 22.27 L91.40 25.13 L92.47 28.64 "
+              "L92.74 32.53 L92.36 36.49 L91.60 40.25 L90.78 43.64 L90.21 46.55 L90.18 49.01 L90.88 51.15 L92.3"
+              "5 53.12 L94.52 55.15 L97.17 57.40Z' fill='white'/></clipPath></defs></svg>"},
+    {"figma-nested-clips", "<svg width='200' height='200' viewBox='0 0 200 200' fill='none' xmlns='http://www.w3.org/2000/sv"
+              "g'><g clip-path='url(#clip0_1_2)'><g clip-path='url(#clip1_1_2)'><g clip-path='url(#clip2_1_2)'>"
+              "<g clip-path='url(#clip3_1_2)'><g clip-path='url(#clip4_1_2)'><g clip-path='url(#clip5_1_2)'><g "
+              "clip-path='url(#clip6_1_2)'><g clip-path='url(#clip7_1_2)'><g clip-path='url(#clip8_1_2)'><g cli"
+              "p-path='url(#clip9_1_2)'><rect x='90' y='90' width='20' height='20' fill='#000'/></g></g></g></g"
+              "></g></g></g></g></g></g><defs><clipPath id='clip0_1_2'><rect width='200' height='200' fill='whi"
+              "te' transform='translate(0 0)'/></clipPath><clipPath id='clip1_1_2'><rect width='190' height='19"
+              "0' fill='white' transform='translate(5 5)'/></clipPath><clipPath id='clip2_1_2'><rect width='180"
+              "' height='180' fill='white' transform='translate(10 10)'/></clipPath><clipPath id='clip3_1_2'><r"
+              "ect width='170' height='170' fill='white' transform='translate(15 15)'/></clipPath><clipPath id="
+              "'clip4_1_2'><rect width='160' height='160' fill='white' transform='translate(20 20)'/></clipPath"
+              "><clipPath id='clip5_1_2'><rect width='150' height='150' fill='white' transform='translate(25 25"
+              ")'/></clipPath><clipPath id='clip6_1_2'><rect width='140' height='140' fill='white' transform='t"
+              "ranslate(30 30)'/></clipPath><clipPath id='clip7_1_2'><rect width='130' height='130' fill='white"
+              "' transform='translate(35 35)'/></clipPath><clipPath id='clip8_1_2'><rect width='120' height='12"
+              "0' fill='white' transform='translate(40 40)'/></clipPath><clipPath id='clip9_1_2'><rect width='1"
+              "10' height='110' fill='white' transform='translate(45 45)'/></clipPath></defs><rect x='10' y='17"
+              "0' width='20' height='20' fill='black'/></svg>"},
     // A Gravit export: sized in points, everything under a clip group.
     {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
