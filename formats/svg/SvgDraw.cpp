@@ -212,6 +212,10 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
     if (reference->kind == kind && !again && !tooMany) {
         tReferencedElements += count;
         tReferencesDrawing.push_back(reference);
+        // What the mask element itself sets (a fill, a colour) reaches its content, as from any
+        // parent; a clip path's content takes no paint.
+        if (kind == kElementMask)
+            SendStyle(reference->style, cb);
         for (const auto& child : reference->children)
             if (kind != kElementClipPath || IsClipPathChild(*child))
                 child->Draw(cb);

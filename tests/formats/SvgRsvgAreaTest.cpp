@@ -245,6 +245,9 @@ const Fixture kFixtures[] = {
               "0' fill='white' transform='translate(40 40)'/></clipPath><clipPath id='clip9_1_2'><rect width='1"
               "10' height='110' fill='white' transform='translate(45 45)'/></clipPath></defs><rect x='10' y='17"
               "0' width='20' height='20' fill='black'/></svg>"},
+    // A fill set on the mask element reaches its content.
+    {"mask-fill", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><mask id='m' fill='white'>"
+                  "<rect width='60' height='60'/></mask><rect width='100' height='100' mask='url(#m)'/></svg>"},
     // A Gravit export: sized in points, everything under a clip group.
     {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
