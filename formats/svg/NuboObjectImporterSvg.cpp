@@ -1662,14 +1662,26 @@ double CZR_NuboObjectImporterSvg::LineScale(const CZR_NuboPathList* list) const
     return std::isfinite(scale) && scale > 0.0 ? scale : byArea;
 }
 
-void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor&) {}
+void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor& color)
+{
+    // The root's own colour is the reader's default for gradient stops (white), never what
+    // currentColor means there: that starts as black. A currentColor value keeps the inherited one.
+    if (m_paints.empty() || (m_root && m_paints.back().owner == m_root.get()) || color.kind != kColorExplicit)
+        return;
+    m_paints.back().color = color;
+}
 
 void CZR_NuboObjectImporterSvg::ApplyPaint()
 {
     ElementFrame* element = CurrentElement();
     if (!element || element->painted)
         return;
-    const CZR_SvgPaintState paint = m_paints.back();
+    CZR_SvgPaintState paint = m_paints.back();
+    // currentColor is the colour of the element that paints with it.
+    if (paint.fill.kind == kPaintColor && paint.fill.color.kind == kColorCurrent)
+        paint.fill.color = paint.color;
+    if (paint.stroke.kind == kPaintColor && paint.stroke.color.kind == kColorCurrent)
+        paint.stroke.color = paint.color;
     switch (paint.fill.kind) {
     case kPaintNone:
         element->shape->SetFillType(kFillNone);

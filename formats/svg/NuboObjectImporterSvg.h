@@ -55,6 +55,8 @@ struct CZR_SvgPaintState {
     double miterLimit = 4.0;
     int32_t fillRule = 0; // 0 nonzero, 1 evenodd
     int32_t clipRule = 0;
+    // The colour that currentColor names (the color property, inherited).
+    zrsvgparser::CZR_SvgColor color;
     const void* owner = nullptr;
 };
 
