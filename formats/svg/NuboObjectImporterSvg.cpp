@@ -311,13 +311,9 @@ void StartDashesAt(std::vector<double>& lengths, double offset)
             turned[i] = lengths[(index + i) % count];
         return turned;
     };
-    // In a gap, the nearer of its ends; a piece too short to stand alone goes to its neighbour.
-    if (at % 2 == 1 && into > 0.0 && rest > 0.0) {
-        if (into < rest)
-            into = 0.0;
-        else
-            rest = 0.0;
-    }
+    // A piece of a gap too short to stand alone goes to its neighbour.
+    if (at % 2 == 1 && rest > 0.0 && rest <= kDashJoin)
+        rest = 0.0;
     if (at % 2 == 0 && into > 0.0 && rest > 0.0 && (into < kShortestDash + kDashJoin || rest < kShortestDash))
         (into < rest ? into : rest) = 0.0;
     if (rest == 0.0) {
@@ -327,6 +323,16 @@ void StartDashesAt(std::vector<double>& lengths, double offset)
     }
     if (into == 0.0 && at % 2 == 0) {
         lengths = turnedTo(at);
+        return;
+    }
+    if (at % 2 == 1 && into > 0.0 && roomForJoin) {
+        // Inside a gap: a dash too short to see, the rest of the gap, and the gap's first piece
+        // last, so every dash stands where the offset puts it.
+        std::vector<double> turned = turnedTo(at);
+        turned.front() = rest - kDashJoin;
+        turned.insert(turned.begin(), kDashJoin);
+        turned.push_back(into);
+        lengths = std::move(turned);
         return;
     }
     const bool dashBeforeFits = lengths[(at + count - 1) % count] >= kShortestDash + 3.0 * kDashJoin;
