@@ -618,8 +618,8 @@ TEST_F(SvgImporter, ShapesLetGoDuringTheWalkLeavePaintsAndPatternsToLaterElement
     ASSERT_EQ(result->GetChildCount(), 5u);
     EXPECT_EQ(FillColor(*result->GetChild(0)), 0x00FF00u);
     EXPECT_EQ(NameOf(*result->GetChild(1)), "named");
-    EXPECT_EQ(FillType(*result->GetChild(1)), kFillColor);
-    EXPECT_EQ(FillColor(*result->GetChild(1)), 0x00FF00u);
+    // A shape is no paint server: the fill naming it paints nothing, as other readers draw it.
+    EXPECT_EQ(FillType(*result->GetChild(1)), kFillNone);
     EXPECT_EQ(FillType(*result->GetChild(2)), kFillGradient);
     for (size_t i = 3; i < 5; ++i) {
         const CZR_NuboObject* wrapper = result->GetChild(i);

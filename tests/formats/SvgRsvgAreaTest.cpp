@@ -248,6 +248,10 @@ const Fixture kFixtures[] = {
     // A fill set on the mask element reaches its content.
     {"mask-fill", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><mask id='m' fill='white'>"
                   "<rect width='60' height='60'/></mask><rect width='100' height='100' mask='url(#m)'/></svg>"},
+    // A fill naming an element that is no paint server paints nothing.
+    {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                           "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
+                           "<rect x='30' y='0' width='20' height='20' fill='url(#r) red'/></svg>"},
     // A Gravit export: sized in points, everything under a clip group.
     {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
