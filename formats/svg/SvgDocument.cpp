@@ -1375,6 +1375,10 @@ int32_t SvgTreeBuilder::StartMarker(const char** attributes)
     CZR_SvgElement& marker = *opened.element;
     marker.viewport.width = ReadLength(attributes, "markerWidth", "3", kOrientationHorizontal);
     marker.viewport.height = ReadLength(attributes, "markerHeight", "3", kOrientationVertical);
+    // A negative size is an error and counts as left out, as other readers take it.
+    for (CZR_SvgLength* side : {&marker.viewport.width, &marker.viewport.height})
+        if (side->value < 0.0)
+            *side = CZR_SvgLength{3.0, kUnitUser, side->orientation};
     marker.viewport.x = ReadLength(attributes, "refX", "0", kOrientationHorizontal);
     marker.viewport.y = ReadLength(attributes, "refY", "0", kOrientationVertical);
     ReadViewBox(marker, attributes);

@@ -618,6 +618,9 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
                 const CZR_SvgDrawCallbacks& cb, bool atStart)
 {
     const CZR_SvgViewport& viewport = marker.viewport;
+    // A marker of no width or height draws nothing.
+    if (viewport.width.value == 0.0 || viewport.height.value == 0.0)
+        return;
     double fit[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     if (HasViewBox(marker)) {
         const double width = NestedLength(viewport.width, 0.0);

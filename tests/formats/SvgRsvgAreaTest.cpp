@@ -252,6 +252,13 @@ const Fixture kFixtures[] = {
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
                            "<rect x='30' y='0' width='20' height='20' fill='url(#r) red'/></svg>"},
+    // A marker of no width draws nothing; a negative height counts as the default.
+    {"marker-sizes", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                     "<marker id='z' markerWidth='0' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
+                     "<marker id='n' markerWidth='10' markerHeight='-5' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
+                     "<marker id='k' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
+                     "<path d='M10 10 L40 10' stroke='black' marker-start='url(#z)' marker-end='url(#n)'/>"
+                     "<path d='M10 50 L40 50' stroke='black' marker-start='url(#k)'/></svg>"},
     // A Gravit export: sized in points, everything under a clip group.
     {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
