@@ -4,6 +4,7 @@
 #include "formats/svg/SvgDocument.h"
 
 #include "core/SlotPool.h"
+#include "formats/svg/SvgCss.h"
 #include "formats/svg/SvgDraw.h"
 #include "formats/svg/SvgValues.h"
 #include "platform/system/Descriptor.h"
@@ -1266,6 +1267,8 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
     if (const char* style = FindAttribute(attributes, "style"); style && *style) {
         element.classAndStyle = std::make_unique<CZR_SvgElement::ClassAndStyle>();
         element.classAndStyle->style = style;
+        if (std::strstr(style, "transform"))
+            ApplyCssTransform(element, style);
     }
     if (const char* id = FindAttribute(attributes, "id")) {
         element.id = id;

@@ -259,6 +259,10 @@ const Fixture kFixtures[] = {
                      "<marker id='k' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
                      "<path d='M10 10 L40 10' stroke='black' marker-start='url(#z)' marker-end='url(#n)'/>"
                      "<path d='M10 50 L40 50' stroke='black' marker-start='url(#k)'/></svg>"},
+    // The transform property in a style attribute, in a document without style rules.
+    {"style-transform", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                        "<rect width='10' height='10' style='transform:scale(2)'/><rect x='50' width='10' height='10' "
+                        "style='fill:red;transform:translate(0px,30px) rotate(45deg)'/></svg>"},
     // A Gravit export: sized in points, everything under a clip group.
     {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
