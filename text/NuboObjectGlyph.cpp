@@ -1,6 +1,7 @@
 #include "text/NuboObjectGlyph.h"
 
 #include "core/DocumentUnits.h"
+#include "document/NuboFillRule.h"
 #include "document/NuboObjectHiliteBox.h"
 #include "text/NuboFontManager.h"
 
@@ -16,6 +17,9 @@ constexpr int kMaxOutlinePoints = 65535;
 constexpr uint16_t kLineFeed = 10;
 constexpr uint16_t kCarriageReturn = 13;
 constexpr uint16_t kSpace = 32;
+
+// How far a glyph's outline may move where overlapping parts are joined, as a fraction of the em.
+constexpr double kGlyphFillTolerance = 0.0005;
 
 CZR_NuboObjectGlyph* GlyphOf(void* user)
 {
@@ -341,8 +345,15 @@ bool CZR_NuboObjectGlyph::LoadOutline(uint16_t code, CZR_NuboLibraryFileContext*
         if (!walked)
             return false;
         m_pathList.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
-        if (singleLine)
+        if (singleLine) {
             CZR_NuboObject::SetFillType(kFillNone);
+        } else {
+            // A font fills its outlines by the nonzero rule, and glyphs built of parts that
+            // overlap (a cedilla under a c, a ring over an A) would have a hole where the parts
+            // meet once the model fills them even-odd and Weld or Union keep it: the glyph takes
+            // the outline of the region the font fills. Where nothing crosses it stays as it is.
+            (void)FillNonZeroAsEvenOdd(m_pathList, em * kGlyphFillTolerance);
+        }
     }
     advanceWidth = slot->metrics.horiAdvance * fontScale;
     leftBearing = slot->metrics.horiBearingX * fontScale;

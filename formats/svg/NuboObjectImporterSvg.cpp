@@ -1,4 +1,5 @@
 #include "formats/svg/NuboObjectImporterSvg.h"
+#include "formats/svg/NuboObjectImporterSvgShared.h"
 
 #include "document/NuboClipGroup.h"
 #include "document/NuboFillRule.h"
@@ -41,276 +42,7 @@ using namespace zrsvgparser;
 
 double SvgImportResolution = 96.0;
 
-namespace {
-
-constexpr double kUnitsPerInch = 96.0;
-// A mask lets through what lies under its content by the content's luminance times its opacity;
-// content that lets less than a fifth through shows as a faint shade, not as a shape to cut (a
-// fifth of dark artwork on white paper is already plainly seen).
-constexpr double kMaskShowsFrom = 0.2;
-// The size (document units) mask content is brought to while outlines' bands are made and areas
-// taken out of it: large enough for the fixed precision of the offset, small enough that curves
-// do not flatten into more points than a cut needs.
-constexpr double kMaskBandSize = 100.0;
-// How many areas dark mask content may take out of the content under it, how many outline nodes
-// those takings may read in all and how many pairs of shapes may be looked at for them, so that a
-// mask of very many or very large overlapping shapes cannot hold the import up.
-constexpr size_t kMaxMaskErasures = 2000;
-constexpr size_t kMaxMaskErasureNodes = 1000000;
-constexpr size_t kMaxMaskErasurePairs = 10000000;
-// How many outlines of mask content come in as bands in one import, for the same reason; later
-// ones are left out.
-constexpr size_t kMaxMaskBands = 2000;
-constexpr double kPi = 3.14159265358979323846;
-// How far outlines refitted after a nonzero fill may stray (document units).
-constexpr double kNonZeroTolerance = 0.05;
-constexpr double kArcSegmentAngle = 1.5717963267948964;
-// Coordinates beyond this are taken for garbage: far inside what a double holds, so later
-// transforms of the result cannot overflow either.
-constexpr double kCoordinateLimit = 1e150;
-constexpr COLORREF kWhite = 0xFFFFFF;
-
-COLORREF ToColorRef(const CZR_SvgColor& color)
-{
-    if (color.kind == kColorCurrent)
-        return 0;
-    const uint32_t rgb = color.rgb;
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
-
-void SetNameFromUtf8(CZR_NuboObject& object, const char* text)
-{
-    if (!text)
-        text = "";
-    // Ids are nearly always short and plain ASCII, which widens byte for byte straight into the
-    // object's name.
-    char16_t wide[64];
-    size_t length = 0;
-    while (length + 1 < std::size(wide) && text[length] != '\0' && static_cast<unsigned char>(text[length]) < 0x80) {
-        wide[length] = static_cast<char16_t>(text[length]);
-        ++length;
-    }
-    if (text[length] == '\0') {
-        wide[length] = u'\0';
-        object.SetNameText(wide);
-    } else {
-        WideStringBuffer name;
-        name.AssignUtf8(text);
-        object.SetName(name);
-    }
-}
-
-bool IsIdentity(const CZR_Matrix2D& m)
-{
-    return m.A() == 1.0 && m.B() == 0.0 && m.C() == 0.0 && m.D() == 1.0 && m.E() == 0.0 && m.F() == 0.0;
-}
-
-bool Finite(double a, double b)
-{
-    return std::isfinite(a) && std::isfinite(b);
-}
-
-// Whether the affine map keeps every point of box finite and within the coordinate limit. The
-// terms of x' = a·x + c·y + e are largest at the corners, so the corners decide.
-bool MapsFinitely(const CZR_Matrix2D& m, const PathBox& box)
-{
-    if (!m.IsFinite())
-        return false;
-    for (double x : {box.minX, box.maxX})
-        for (double y : {box.minY, box.maxY}) {
-            const double ax = m.A() * x;
-            const double cy = m.C() * y;
-            const double bx = m.B() * x;
-            const double dy = m.D() * y;
-            const double outX = ax + cy + m.E();
-            const double outY = bx + dy + m.F();
-            if (!(std::fabs(outX) < kCoordinateLimit && std::fabs(outY) < kCoordinateLimit && std::isfinite(ax) &&
-                  std::isfinite(cy) && std::isfinite(bx) && std::isfinite(dy)))
-                return false;
-        }
-    return true;
-}
-
-// A shape counts as drawn when one sub-path has more than one anchor (more than two when closed,
-// where the last anchor repeats the first).
-// The widest stroke the object's shapes draw (document units), 0 without any.
-double WidestStroke(const CZR_NuboObject& object)
-{
-    if (object.GetChildCount() == 0) {
-        int32_t type = kStrokeNone;
-        double width = 0.0;
-        if (object.GetStrokeType(type) != kResultOne || type == kStrokeNone ||
-            object.GetStrokeWidth(width) != kResultOne || !std::isfinite(width))
-            return 0.0;
-        return std::max(width, 0.0);
-    }
-    double widest = 0.0;
-    for (const auto& child : object.GetChildren())
-        widest = std::max(widest, WidestStroke(*child));
-    return widest;
-}
-
-bool IsDrawn(const CZR_NuboPathList& list)
-{
-    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
-        size_t anchors = 0;
-        for (const auto& node : subPath->Nodes())
-            if (node->IsAnchor())
-                ++anchors;
-        if (anchors > (subPath->closed ? 2u : 1u))
-            return true;
-    }
-    return false;
-}
-
-bool IsWithin(const CZR_NuboObject* object, const CZR_NuboObject* subtree)
-{
-    for (const CZR_NuboObject* up = object; up; up = up->GetParent())
-        if (up == subtree)
-            return true;
-    return false;
-}
-
-// The line style with these lengths from the user's line-style group, added when it has none equal.
-CZR_NuboLineStyle* ShareLineStyle(const double* lengths, size_t count, bool custom)
-{
-    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
-    if (!group)
-        return nullptr;
-    auto style = std::make_unique<CZR_NuboLineStyle>();
-    style->custom = custom;
-    style->count = static_cast<int32_t>(std::min<size_t>(count, kLineStyleSlots));
-    std::copy(lengths, lengths + style->count, style->lengths);
-    if (CZR_NuboLineStyle* equal = group->FindEqual(*style))
-        return equal;
-    CZR_NuboLineStyle* added = style.get();
-    group->AddStyle(std::move(style));
-    return added;
-}
-
-// No dash or gap of a pattern is shorter than this (document units).
-constexpr double kShortestDash = 1.0;
-// Where a pattern has to go on from one dash into the next without a gap, they are parted by a
-// gap this short (document units): no drawing shows it, and the pattern keeps its period.
-constexpr double kDashJoin = 1e-3;
-
-// The pattern (dash and gap pairs, each at least kShortestDash) changed so that, begun at the
-// outline's start, it draws what the pattern begun offset before the start draws: the model's
-// dashes have no phase of their own. Turned to the dash or gap the offset falls in, the first
-// piece of that dash or gap stands last and the rest first. A dash cut in two this way is put
-// together again across a gap of kDashJoin; the start of a gap is the end of the dash before it,
-// of which a piece of kDashJoin stands first. An offset within a gap's length of a dash start
-// (closer than to the gap's start), a piece shorter than kShortestDash, or a pattern with no room
-// for the two added lengths, go to the nearest start of a dash or gap that can be shown.
-void StartDashesAt(std::vector<double>& lengths, double offset)
-{
-    const size_t count = lengths.size();
-    double period = 0.0;
-    for (double length : lengths)
-        period += length;
-    if (count < 2 || count % 2 != 0 || !(period > 0.0) || !std::isfinite(period))
-        return;
-    double phase = std::fmod(offset, period);
-    if (phase < 0.0)
-        phase += period;
-    // The dash or gap the phase falls in, and how far into it.
-    size_t at = 0;
-    double into = phase;
-    while (at + 1 < count && into >= lengths[at]) {
-        into -= lengths[at];
-        ++at;
-    }
-    into = std::clamp(into, 0.0, lengths[at]);
-    double rest = lengths[at] - into;
-    const bool roomForJoin = count + 2 <= static_cast<size_t>(kLineStyleLengths);
-    auto turnedTo = [&](size_t index) {
-        std::vector<double> turned(count);
-        for (size_t i = 0; i < count; ++i)
-            turned[i] = lengths[(index + i) % count];
-        return turned;
-    };
-    // In a gap, the nearer of its ends; a piece too short to stand alone goes to its neighbour.
-    if (at % 2 == 1 && into > 0.0 && rest > 0.0) {
-        if (into < rest)
-            into = 0.0;
-        else
-            rest = 0.0;
-    }
-    if (at % 2 == 0 && into > 0.0 && rest > 0.0 && (into < kShortestDash + kDashJoin || rest < kShortestDash))
-        (into < rest ? into : rest) = 0.0;
-    if (rest == 0.0) {
-        at = (at + 1) % count;
-        into = 0.0;
-        rest = lengths[at];
-    }
-    if (into == 0.0 && at % 2 == 0) {
-        lengths = turnedTo(at);
-        return;
-    }
-    const bool dashBeforeFits = lengths[(at + count - 1) % count] >= kShortestDash + 3.0 * kDashJoin;
-    if (!roomForJoin || (at % 2 == 1 && !dashBeforeFits)) {
-        // The nearest dash start instead.
-        const size_t next = (at + 2 - at % 2) % count;
-        const size_t previous = at - at % 2;
-        const double toNext = at % 2 == 0 ? rest + lengths[at + 1] : rest;
-        const double toPrevious = at % 2 == 0 ? into : into + lengths[previous];
-        lengths = turnedTo(toNext < toPrevious ? next : previous);
-        return;
-    }
-    std::vector<double> turned = turnedTo(at);
-    if (at % 2 == 0) {
-        // Within a dash: its rest first, its first piece last.
-        turned.front() = rest;
-        turned.push_back(into - kDashJoin);
-        turned.push_back(kDashJoin);
-    } else {
-        // At a gap's start: the dash before it ends with the pattern's first piece.
-        turned.insert(turned.begin(), kDashJoin);
-        turned.back() -= 2.0 * kDashJoin;
-        turned.push_back(kDashJoin);
-    }
-    lengths = std::move(turned);
-}
-
-// The two numbers after ".PERF" (".a.b", each up to 31 digits), in points: dash and gap in
-// document units, 4 and 4 when either is missing or 0.
-void ReadPerforation(std::string_view rest, double lengths[2])
-{
-    lengths[0] = lengths[1] = 4.0;
-    double values[2] = {};
-    size_t pos = 0;
-    for (double& value : values) {
-        if (pos >= rest.size() || rest[pos] != '.')
-            return;
-        const size_t start = ++pos;
-        while (pos < rest.size() && rest[pos] >= '0' && rest[pos] <= '9')
-            ++pos;
-        const size_t digits = pos - start;
-        if (digits == 0 || digits > 31)
-            return;
-        std::from_chars(rest.data() + start, rest.data() + pos, value);
-    }
-    if (values[0] == 0.0 || values[1] == 0.0)
-        return;
-    for (int i = 0; i < 2; ++i)
-        lengths[i] = std::floor(values[i] * kUnitsPerInch / 72.0 + 0.5);
-}
-
-// Opens a regular file for reading; a FIFO, device or folder is refused without blocking.
-FILE* OpenRegularFile(const FilePath& path)
-{
-    if (path.IsEmpty())
-        return nullptr;
-    // The parser reads no more than this of any document; a larger file is refused at once.
-    nubo::system::RegularFileOptions options;
-    options.maxBytes = kMaxInflatedBytes;
-    nubo::system::RegularFileReader reader;
-    if (reader.Open(path.GetNativePath(), options) != 0)
-        return nullptr;
-    return reader.ReleaseAsStream();
-}
-
-} // namespace
+using namespace svgimport;
 
 CZR_NuboObjectImporterSvg::CZR_NuboObjectImporterSvg()
 {
@@ -345,72 +77,6 @@ void CZR_NuboObjectImporterSvg::Reset()
 }
 
 // ---- Import -------------------------------------------------------------------------------------------
-
-// A run of consecutive top-level elements: the children first to last of the root, or elements
-// the reading handed over; what its worker drew of it and the ids it took.
-struct CZR_NuboObjectImporterSvg::ApartRun {
-    size_t first = 0;
-    size_t last = 0;
-    // Declared first, so that it goes after the elements whose path data it holds.
-    std::unique_ptr<CZR_SvgPathArena> arena;
-    std::vector<std::unique_ptr<CZR_SvgElement>> elements;
-    size_t worker = 0;
-    size_t outputBegin = 0;
-    size_t outputEnd = 0;
-    int32_t idBegin = 0;
-    int32_t idEnd = 0;
-    int32_t status = 0;
-};
-
-struct CZR_NuboObjectImporterSvg::ApartWorker {
-    std::unique_ptr<CZR_NuboObjectImporterSvg> importer;
-    CZR_NuboObject* standIn = nullptr;
-    CZR_SvgDrawCallbacks callbacks;
-};
-
-// The reading hands the complete top-level elements of a large file over in runs while it goes
-// on; threads of this drawing draw them, each with a worker importer at the root's state, which a
-// scratch importer finds by walking the root's opening just as the import's own walk will. When
-// the walk reaches the root's children, the rest are added as the last run, the walk's thread
-// draws along and the runs are joined as DrawChildrenApart joins its own.
-class CZR_NuboObjectImporterSvg::EarlyDrawing final : public CZR_SvgEarlyDrawer {
-public:
-    explicit EarlyDrawing(CZR_NuboObjectImporterSvg& importer) : m_importer(importer) {}
-    ~EarlyDrawing() override { Abandon(); }
-    EarlyDrawing(const EarlyDrawing&) = delete;
-    EarlyDrawing& operator=(const EarlyDrawing&) = delete;
-
-    bool Begin(CZR_SvgElement& root) override;
-    void Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements,
-              std::unique_ptr<CZR_SvgPathArena> arena) override;
-    void Abandon() override;
-    // Whether runs of parent's children were handed over here.
-    bool Holds(const CZR_SvgElement& parent) const { return m_began && &parent == m_rootElement; }
-    // Draws the children of parent not handed over, waits for every run and joins them into the
-    // importer's root.
-    void Finish(CZR_SvgElement& parent, int32_t& status);
-    // The scratch importer's walk reached the root's children: the workers start from its state.
-    void Capture(const CZR_NuboObjectImporterSvg& scratch);
-
-private:
-    void Work(size_t worker);
-    void StopThreads();
-
-    CZR_NuboObjectImporterSvg& m_importer;
-    CZR_SvgElement* m_rootElement = nullptr;
-    bool m_began = false;
-    std::vector<ApartWorker> m_workers;
-    std::vector<NuboThreadObjectCounters> m_counters;
-    std::deque<ApartRun> m_runs;
-    std::vector<std::thread> m_threads;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    size_t m_nextRun = 0;
-    bool m_closed = false;
-    bool m_stopping = false;
-    std::exception_ptr m_failure;
-};
-
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool fromFile, FILE* file,
                                                                             const char* buffer, size_t length,
@@ -590,386 +256,6 @@ void CZR_NuboObjectImporterSvg::FillCallbacks(CZR_SvgDrawCallbacks& cb)
     };
 }
 
-// ---- Drawing the top-level elements apart ---------------------------------------------------------------
-
-namespace {
-
-// The processors this process may run on (its affinity), at least 1.
-size_t UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<size_t>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Adds offset to the ids of object and of everything below it.
-void ShiftObjectIds(CZR_NuboObject& object, int32_t offset)
-{
-    std::vector<CZR_NuboObject*> pending{&object};
-    while (!pending.empty()) {
-        CZR_NuboObject* next = pending.back();
-        pending.pop_back();
-        next->SetObjectId(next->GetObjectId() + offset);
-        for (size_t i = 0; i < next->GetChildCount(); ++i)
-            pending.push_back(next->GetChild(i));
-    }
-}
-
-// Runs work(worker, run) once for every run below runs, on up to threads threads (the calling one
-// among them, as worker 0); a thread that is free takes the next run. Each thread counts ids and
-// changes on counters[worker]. An exception of a run stops the others at their next run and is
-// thrown again here once all have stopped.
-template <class Work>
-void RunOnThreads(size_t threads, size_t runs, std::vector<NuboThreadObjectCounters>& counters, const Work& work)
-{
-    std::atomic<size_t> next{0};
-    std::vector<std::exception_ptr> failures(threads);
-    const auto loop = [&](size_t worker) {
-        NuboThreadObjectCounters* before = SetThreadObjectCounters(&counters[worker]);
-        try {
-            for (size_t run = next++; run < runs; run = next++)
-                work(worker, run);
-        } catch (...) {
-            failures[worker] = std::current_exception();
-            next = runs;
-        }
-        SetThreadObjectCounters(before);
-    };
-    std::vector<std::thread> started;
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            started.emplace_back(loop, i);
-        } catch (const std::system_error&) {
-            break; // the threads started, this one among them, do all the runs
-        }
-    }
-    loop(0);
-    for (std::thread& thread : started)
-        thread.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
-
-} // namespace
-
-size_t CZR_NuboObjectImporterSvg::ThreadsFor(size_t items) const
-{
-    const size_t threads = m_drawThreads ? m_drawThreads : std::max<size_t>(2, UsableProcessors());
-    return std::min({threads, items, size_t(16)});
-}
-
-void CZR_NuboObjectImporterSvg::ApplyMatrixApart(CZR_NuboObject& folder, const CZR_Matrix2D& matrix)
-{
-    // What the folder's own ApplyMatrix does, its children on several threads. The first goes on
-    // this thread, so that the folder is marked as changed before the others only read the mark.
-    const size_t count = folder.GetChildCount();
-    const uint32_t flags = kMatrixCommit | kMatrixNoAncestors;
-    folder.GetChild(0)->ApplyMatrix(matrix, flags);
-    const size_t threads = ThreadsFor(count - 1);
-    const size_t perRun = std::max<size_t>(1, (count - 1) / (std::max<size_t>(threads, 1) * 8));
-    std::vector<NuboThreadObjectCounters> counters(std::max<size_t>(threads, 1));
-    RunOnThreads(threads, (count - 1 + perRun - 1) / perRun, counters, [&](size_t, size_t run) {
-        const size_t first = 1 + run * perRun;
-        for (size_t i = first; i < std::min(count, first + perRun); ++i)
-            folder.GetChild(i)->ApplyMatrix(matrix, flags);
-    });
-    uint32_t changes = GetObjectChangeCounter();
-    for (const NuboThreadObjectCounters& counted : counters)
-        changes += counted.changes;
-    RestoreObjectChangeCounter(changes);
-    folder.UpdateBoundsFromChildren();
-}
-
-void CZR_NuboObjectImporterSvg::TakeRootState(const CZR_NuboObjectImporterSvg& main,
-                                              std::unique_ptr<CZR_NuboObjectGroupFolder> standIn)
-{
-    m_flags = main.m_flags;
-    m_paints = main.m_paints;
-    m_matrices = main.m_matrices;
-    m_transformPending = main.m_transformPending;
-    m_resolutionX = main.m_resolutionX;
-    m_resolutionY = main.m_resolutionY;
-    m_viewBoxSeen = main.m_viewBoxSeen;
-    std::copy(main.m_rootViewBox, main.m_rootViewBox + 4, m_rootViewBox);
-    std::copy(main.m_viewport, main.m_viewport + 4, m_viewport);
-    m_collapseGroups = main.m_collapseGroups;
-    m_documentFolder = main.m_documentFolder;
-    // What the parser would be asked for (patterns, the file's own resolution) is not drawn apart.
-    m_parser = nullptr;
-    const GroupFrame& root = main.m_groups[0].back();
-    GroupFrame frame;
-    frame.group = standIn.get();
-    frame.paintDepth = root.paintDepth;
-    frame.matrixDepth = root.matrixDepth;
-    frame.broken = root.broken;
-    m_root = std::move(standIn);
-    m_groups[0].push_back(std::move(frame));
-}
-
-bool CZR_NuboObjectImporterSvg::RootHandsOver() const
-{
-    // Only the open root layer folder may be handed over: no clip, mask, pattern or element open.
-    if (m_drawThreads == 1 || !m_root || m_modes.size() != 1 || Mode() != 0 || m_groups[0].size() != 1 ||
-        !m_groups[1].empty() || !m_elements[0].empty() || !m_elements[1].empty() || !m_clips.empty() ||
-        !m_maskErasers.empty() || !m_patternsDrawing.empty() || m_regMarks || m_closedPatternGroup)
-        return false;
-    const GroupFrame& root = m_groups[0].back();
-    return root.group == m_root.get() && !root.clip && !root.clipContent && !root.maskContent && !root.viewportClip;
-}
-
-std::vector<CZR_NuboObjectImporterSvg::ApartWorker>
-CZR_NuboObjectImporterSvg::MakeApartWorkers(const CZR_NuboObjectImporterSvg& state, size_t threads)
-{
-    std::vector<ApartWorker> workers(threads);
-    // The stand-ins are no objects of the result: they take no id and count no change.
-    NuboThreadObjectCounters scratch;
-    NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratch);
-    for (ApartWorker& worker : workers) {
-        auto standIn = std::make_unique<CZR_NuboObjectGroupFolder>();
-        standIn->SetVisible(state.m_root->IsVisible());
-        worker.standIn = standIn.get();
-        worker.importer = std::make_unique<CZR_NuboObjectImporterSvg>();
-        worker.importer->TakeRootState(state, std::move(standIn));
-        worker.importer->FillCallbacks(worker.callbacks);
-        worker.callbacks.user = worker.importer.get();
-        worker.callbacks.DrawChildren = nullptr;
-    }
-    SetThreadObjectCounters(before);
-    return workers;
-}
-
-void CZR_NuboObjectImporterSvg::DrawApartRun(ApartWorker& worker, ApartRun& run,
-                                             const NuboThreadObjectCounters& counters, CZR_SvgElement* parent,
-                                             bool releasing)
-{
-    run.idBegin = counters.ids;
-    run.outputBegin = worker.standIn->GetChildCount();
-    run.status = parent ? DrawSvgChildren(*parent, run.first, run.last, worker.callbacks, releasing)
-                        : DrawSvgElements(run.elements.data(), run.elements.size(), worker.callbacks, releasing);
-    run.idEnd = counters.ids;
-    run.outputEnd = worker.standIn->GetChildCount();
-}
-
-void CZR_NuboObjectImporterSvg::JoinApartRuns(std::deque<ApartRun>& runs, std::vector<ApartWorker>& workers,
-                                              std::vector<NuboThreadObjectCounters>& counters, int32_t& status)
-{
-    const size_t threads = workers.size();
-    // The ids in file order, as one thread would have given them.
-    int32_t total = 0;
-    for (const ApartRun& run : runs)
-        total += run.idEnd - run.idBegin;
-    int32_t next = TakeObjectIds(total);
-    status = kSvgOk;
-    std::vector<NuboOwnedObjectList> outputs(threads);
-    // The changes the children counted joining their stand-ins, as they would have joining the
-    // root; joining the root now counts none.
-    uint32_t changes = GetObjectChangeCounter();
-    for (const NuboThreadObjectCounters& counted : counters)
-        changes += counted.changes;
-    for (size_t i = 0; i < threads; ++i)
-        outputs[i] = workers[i].standIn->ReleaseChildren();
-    std::vector<int32_t> offsets(runs.size());
-    for (size_t i = 0; i < runs.size(); ++i) {
-        offsets[i] = next - runs[i].idBegin;
-        next += runs[i].idEnd - runs[i].idBegin;
-    }
-    // Every object of a run is visited: the runs share that out too.
-    RunOnThreads(threads, runs.size(), counters, [&](size_t, size_t i) {
-        const ApartRun& run = runs[i];
-        if (offsets[i] != 0)
-            for (size_t k = run.outputBegin; k < run.outputEnd; ++k)
-                ShiftObjectIds(*outputs[run.worker][k], offsets[i]);
-    });
-    for (const ApartRun& run : runs) {
-        if (status == kSvgOk)
-            status = run.status;
-        NuboOwnedObjectList& output = outputs[run.worker];
-        for (size_t k = run.outputBegin; k < run.outputEnd; ++k)
-            m_root->AddChild(std::move(output[k]));
-    }
-    RestoreObjectChangeCounter(changes);
-    if (!runs.empty())
-        m_transformPending = workers[runs.back().worker].importer->m_transformPending;
-    m_drewApart = true;
-}
-
-bool CZR_NuboObjectImporterSvg::EarlyDrawing::Begin(CZR_SvgElement& root)
-{
-    if (m_began || m_importer.m_drawThreads == 1 || m_importer.ThreadsFor(SIZE_MAX) < 2)
-        return false;
-    // The walk of the root's opening on a scratch importer prepared as the import's own: the
-    // state it reaches at the children is the one the import's walk will reach.
-    NuboThreadObjectCounters scratchCounters;
-    NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratchCounters);
-    {
-        CZR_NuboObjectImporterSvg scratch;
-        scratch.m_flags = m_importer.m_flags;
-        scratch.m_documentFolder = m_importer.m_documentFolder;
-        scratch.m_drawThreads = m_importer.m_drawThreads;
-        scratch.m_collapseGroups = m_importer.m_collapseGroups;
-        scratch.Reset();
-        scratch.m_parser = m_importer.m_parser;
-        scratch.m_capturing = this;
-        CZR_SvgDrawCallbacks callbacks;
-        scratch.FillCallbacks(callbacks);
-        m_rootElement = &root;
-        root.Draw(callbacks, false);
-        scratch.m_parser = nullptr;
-    }
-    SetThreadObjectCounters(before);
-    return m_began;
-}
-
-void CZR_NuboObjectImporterSvg::EarlyDrawing::Capture(const CZR_NuboObjectImporterSvg& scratch)
-{
-    const size_t threads = m_importer.ThreadsFor(SIZE_MAX);
-    m_workers = MakeApartWorkers(scratch, threads);
-    m_counters.assign(threads, NuboThreadObjectCounters{});
-    // Worker 0 is the walk's thread, which joins in at the end; the others start now.
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            m_threads.emplace_back(&EarlyDrawing::Work, this, i);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    m_began = !m_threads.empty();
-    if (!m_began)
-        Abandon();
-}
-
-void CZR_NuboObjectImporterSvg::EarlyDrawing::Take(std::vector<std::unique_ptr<CZR_SvgElement>> elements,
-                                                   std::unique_ptr<CZR_SvgPathArena> arena)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ApartRun& run = m_runs.emplace_back();
-        run.elements = std::move(elements);
-        run.arena = std::move(arena);
-    }
-    m_wake.notify_one();
-}
-
-void CZR_NuboObjectImporterSvg::EarlyDrawing::Work(size_t worker)
-{
-    NuboThreadObjectCounters* before = SetThreadObjectCounters(&m_counters[worker]);
-    for (;;) {
-        ApartRun* run = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || m_closed || m_nextRun < m_runs.size(); });
-            if (m_stopping || m_nextRun >= m_runs.size())
-                break;
-            run = &m_runs[m_nextRun++];
-        }
-        run->worker = worker;
-        try {
-            DrawApartRun(m_workers[worker], *run, m_counters[worker], nullptr, true);
-            // Nothing refers to what is left of the run: it goes here, on the thread that drew it.
-            run->elements.clear();
-            run->arena.reset();
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_failure)
-                m_failure = std::current_exception();
-            m_stopping = true;
-            m_wake.notify_all();
-            break;
-        }
-    }
-    SetThreadObjectCounters(before);
-}
-
-void CZR_NuboObjectImporterSvg::EarlyDrawing::StopThreads()
-{
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
-}
-
-void CZR_NuboObjectImporterSvg::EarlyDrawing::Abandon()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    StopThreads();
-    // What was drawn goes without counting: none of it is part of the result.
-    NuboThreadObjectCounters scratch;
-    NuboThreadObjectCounters* before = SetThreadObjectCounters(&scratch);
-    m_runs.clear();
-    m_workers.clear();
-    SetThreadObjectCounters(before);
-    m_failure = nullptr;
-    m_began = false;
-}
-
-void CZR_NuboObjectImporterSvg::EarlyDrawing::Finish(CZR_SvgElement& parent, int32_t& status)
-{
-    std::vector<std::unique_ptr<CZR_SvgElement>> rest;
-    for (std::unique_ptr<CZR_SvgElement>& child : parent.children)
-        if (child)
-            rest.push_back(std::move(child));
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!rest.empty())
-            m_runs.emplace_back().elements = std::move(rest);
-        m_closed = true;
-    }
-    m_wake.notify_all();
-    Work(0);
-    StopThreads();
-    if (m_failure)
-        std::rethrow_exception(m_failure);
-    m_importer.JoinApartRuns(m_runs, m_workers, m_counters, status);
-    m_importer.m_drewWhileReading = true;
-    // The workers go as those of DrawChildrenApart do.
-    m_workers.clear();
-    m_runs.clear();
-    m_began = false;
-}
-
-bool CZR_NuboObjectImporterSvg::DrawChildrenApart(CZR_SvgElement& parent, bool releasing, int32_t& status)
-{
-    // A scratch importer only finds the state at the root's children: it draws none of them.
-    if (m_capturing) {
-        if (RootHandsOver())
-            m_capturing->Capture(*this);
-        return true;
-    }
-    if (!RootHandsOver())
-        return false;
-    if (m_early && m_early->Holds(parent)) {
-        m_early->Finish(parent, status);
-        return true;
-    }
-    const size_t count = parent.children.size();
-    const size_t threads = ThreadsFor(count);
-    if (threads < 2)
-        return false;
-
-    // The children go in runs, taken by whichever thread is free; each run's objects and the ids
-    // they took are put in file order afterwards.
-    const size_t perRun = std::max<size_t>(1, count / (threads * 8));
-    std::deque<ApartRun> runs((count + perRun - 1) / perRun);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        runs[i].first = i * perRun;
-        runs[i].last = std::min(count, runs[i].first + perRun);
-    }
-    std::vector<ApartWorker> workers = MakeApartWorkers(*this, threads);
-    std::vector<NuboThreadObjectCounters> counters(threads);
-    RunOnThreads(threads, runs.size(), counters, [&](size_t index, size_t i) {
-        runs[i].worker = index;
-        DrawApartRun(workers[index], runs[i], counters[index], &parent, releasing);
-    });
-    JoinApartRuns(runs, workers, counters, status);
-    return true;
-}
-
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)
 {
     if (!m_root)
@@ -1015,33 +301,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)
             marks->Detach();
     }
     return result;
-}
-
-double CZR_NuboObjectImporterSvg::ToUserUnits(const CZR_SvgLength& length) const
-{
-    const double resolution = length.orientation == kOrientationVertical ? m_resolutionY : m_resolutionX;
-    // A font size of 10 user units, as the style properties start with.
-    constexpr double kFontSize = 10.0;
-    switch (length.unit) {
-    case kUnitCm:
-        return length.value * resolution / 2.54;
-    case kUnitMm:
-        return length.value * resolution / 25.4;
-    case kUnitIn:
-        return length.value * resolution;
-    case kUnitPt:
-        return length.value * resolution / 72.0;
-    case kUnitPc:
-        return length.value * resolution / 6.0;
-    case kUnitEm:
-        return length.value * kFontSize;
-    case kUnitEx:
-        return length.value * kFontSize / 2.0;
-    case kUnitPercent:
-        return length.value / 100.0;
-    default:
-        return length.value;
-    }
 }
 
 // ---- Groups and elements ------------------------------------------------------------------------------
@@ -1104,26 +363,6 @@ void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_Svg
         m_paints.back().clipRule = style->Has(kBitClipRuleEvenOdd) ? 1 : 0;
     frame.matrixDepth = m_matrices.size();
     m_groups[Mode()].push_back(std::move(frame));
-}
-
-// The clip path goes last, in the clipped element's user space; with bounding-box units its
-// content measures the box of what it clips.
-void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip)
-{
-    if (!clip.path || group.GetChildCount() == 0)
-        return;
-    if (clip.boundingBoxUnits) {
-        const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
-        const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
-        if (toBox.IsFinite()) {
-            clip.path->ApplyMatrix(toBox, kMatrixCommit);
-            // The outline becomes its own base in document units: kept in the box's units under
-            // the box's scale, a project file's digits would round it by the box's size.
-            clip.path->Bake(kMatrixFreeze);
-        }
-    }
-    group.AddChild(std::move(clip.path));
-    group.SetClipMode(kClipModePath);
 }
 
 void CZR_NuboObjectImporterSvg::EndGroup(double)
@@ -1334,8 +573,14 @@ void CZR_NuboObjectImporterSvg::EndElement()
     CZR_NuboObjectShape& shape = *frame.shape;
     CZR_NuboPathList& list = shape.OwnPathList();
     // The last sub-path ends as the ones before it did: joined when its ends meet.
-    if (list.CurrentSubPath())
+    if (list.CurrentSubPath()) {
+        if (!frame.segment)
+            frame.loneMoves.push_back(list.CurrentSubPath());
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+    }
+    // The dots replace the line before a mask or the nonzero fill looks at the outline.
+    if (StrokeDotsAsOutlines(shape, frame.lineWidth, frame.loneMoves))
+        frame.lineWidth = 0.0;
     CloseFilledSubPaths(shape);
     bool erases = false;
     const bool drawn = IsDrawn(list) && (!HiddenByMask(shape, erases) || erases);
@@ -1378,6 +623,12 @@ void CZR_NuboObjectImporterSvg::EndElement()
             if (std::isfinite(toBox.m[0][0] + toBox.m[1][1] + toBox.m[2][0] + toBox.m[2][1]))
                 gradient->Transform(toBox, kGradientTransformCommit);
         }
+        // The region is worked out before the element's own transform goes into the shape: that
+        // transform is kept in the shape's matrix and applied from the base points, and outlines
+        // made after it would stand where the base points do and move no more.
+        int32_t fill = kFillNone;
+        if (clipping || (shape.GetFillType(fill) == kResultOne && fill != kFillNone))
+            FillNonZero(shape, rule, pushed ? &matrix : nullptr);
         if (pushed && (!IsIdentity(matrix) || gradient)) {
             shape.ApplyMatrix(matrix, kMatrixCommit);
         } else {
@@ -1386,9 +637,6 @@ void CZR_NuboObjectImporterSvg::EndElement()
             list.RecomputeAllBounds();
             shape.SetBoundsFromPathList(list);
         }
-        int32_t fill = kFillNone;
-        if (clipping || (shape.GetFillType(fill) == kResultOne && fill != kFillNone))
-            FillNonZero(shape, rule);
         if (current && current->clip && current->group->GetChildCount() == 0 && !m_clips.empty() &&
             !m_clips.back().root && !m_clips.back().hasElementBox) {
             m_clips.back().elementBox = shape.GetCurveBox();
@@ -1575,304 +823,6 @@ double CZR_NuboObjectImporterSvg::LineScale(const CZR_NuboPathList* list) const
     return std::isfinite(scale) && scale > 0.0 ? scale : byArea;
 }
 
-void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor&) {}
-
-void CZR_NuboObjectImporterSvg::ApplyPaint()
-{
-    ElementFrame* element = CurrentElement();
-    if (!element || element->painted)
-        return;
-    const CZR_SvgPaintState paint = m_paints.back();
-    switch (paint.fill.kind) {
-    case kPaintNone:
-        element->shape->SetFillType(kFillNone);
-        element->shape->SetFillColor(kWhite);
-        break;
-    case kPaintColor:
-        element->shape->SetFillColor(ToColorRef(paint.fill.color));
-        element->shape->SetFillType(kFillColor);
-        element->shape->SetFillAlpha(paint.fillOpacity * paint.fill.alpha);
-        break;
-    case kPaintGradient: {
-        const CZR_SvgGradient& source = *paint.fill.gradient;
-        const CZR_SvgLength* l = source.lengths;
-        bool finite = true;
-        for (const CZR_SvgLength& length : source.lengths)
-            finite = finite && std::isfinite(length.value);
-        for (double value : source.matrix)
-            finite = finite && std::isfinite(value);
-        if (!finite) {
-            element->shape->SetFillType(kFillNone);
-            break;
-        }
-        CZR_NuboGradient gradient;
-        gradient.ClearStops();
-        // In bounding-box units (the default) a length is a fraction of the box, mapped onto the
-        // shape when it is complete; in user units a percentage is one of the viewport.
-        const bool inBox = source.units == kUnitsBoundingBox;
-        element->gradientInBox = inBox;
-        const int32_t axes[5] = {kOrientationHorizontal, kOrientationVertical, kOrientationHorizontal,
-                                 source.type == zrsvgparser::kGradientLinear ? kOrientationVertical : kOrientationOther,
-                                 kOrientationHorizontal};
-        double v[5];
-        for (int i = 0; i < 5; ++i) {
-            int32_t axis = axes[i];
-            if (source.type != zrsvgparser::kGradientLinear)
-                axis = i == 2 ? kOrientationOther : i == 1 || i == 4 ? kOrientationVertical : kOrientationHorizontal;
-            v[i] = inBox ? (l[i].unit == kUnitPercent ? l[i].value / 100.0 : l[i].value) : LengthOnAxis(l[i], axis);
-        }
-        if (source.type == zrsvgparser::kGradientLinear) {
-            gradient.type = ::kGradientLinear;
-            gradient.SetLinear(v[0], v[1], v[2], v[3]);
-        } else {
-            gradient.type = ::kGradientRadial;
-            // From the focus with no radius out to the circle about the centre.
-            gradient.SetRadial(v[3], v[4], 0.0, v[0], v[1], v[2]);
-        }
-        for (const CZR_SvgGradientStop& stop : source.stops) {
-            const double opacity = std::isfinite(stop.opacity) ? std::clamp(stop.opacity, 0.0, 1.0) : 1.0;
-            gradient.SetStop(ToColorRef(stop.color), static_cast<float>(stop.offset), static_cast<float>(opacity));
-        }
-        for (int i = 0; i < 3; ++i) {
-            gradient.matrix.m[i][0] = source.matrix[i * 2];
-            gradient.matrix.m[i][1] = source.matrix[i * 2 + 1];
-        }
-        element->shape->SetGradient(&gradient, nullptr);
-        element->shape->SetFillType(kFillGradient);
-        break;
-    }
-    case kPaintPattern:
-        ApplyPatternFill(paint.fill.pattern);
-        element = CurrentElement();
-        break;
-    default:
-        break;
-    }
-    if (!element)
-        return;
-    CZR_NuboObjectShape& shape = *element->shape;
-    switch (paint.stroke.kind) {
-    case kPaintColor:
-        shape.SetStrokeColor(ToColorRef(paint.stroke.color));
-        shape.SetStrokeType(kStrokeColor);
-        shape.SetStrokeAlpha(paint.strokeOpacity * paint.stroke.alpha);
-        break;
-    case kPaintGradient:
-    case kPaintPattern:
-        shape.SetStrokeColor(kWhite);
-        shape.SetStrokeType(kStrokeColor);
-        shape.SetStrokeAlpha(paint.strokeOpacity);
-        break;
-    default:
-        shape.SetStrokeColor(kWhite);
-        shape.SetStrokeType(kStrokeNone);
-        break;
-    }
-    // Widths and dash lengths are the file's user units under every transform around the element;
-    // the model keeps them in document units (the width once the outline is complete).
-    const double lineScale = LineScale(nullptr);
-    const double width = LengthOnAxis(paint.strokeWidth, kOrientationOther);
-    element->lineWidth = 0.0;
-    if (paint.stroke.kind != kPaintNone && std::isfinite(width)) {
-        if (width > 0.0)
-            element->lineWidth = width;
-        else if (width == 0.0)
-            shape.SetStrokeType(kStrokeNone); // no other program draws a line of no width
-    }
-    // SVG's joins are bevel, miter, round; the model's miter, round, bevel.
-    static constexpr int32_t kJoins[] = {2, 0, 1};
-    shape.SetLineCap(std::clamp(paint.lineCap, 0, 2));
-    shape.SetLineJoin(kJoins[std::clamp(paint.lineJoin, 0, 2)]);
-    shape.SetMiterLimit(paint.miterLimit);
-    if (!paint.dashes.empty()) {
-        // A line style holds 32 lengths: a longer pattern keeps its first 32 (an even count).
-        std::vector<double> lengths(paint.dashes.begin(),
-                                    paint.dashes.begin() + std::min<size_t>(paint.dashes.size(), kLineStyleSlots));
-        // A list of no length at all, or with a negative length, draws a solid line.
-        bool finite = true;
-        double total = 0.0;
-        for (double& length : lengths) {
-            length *= lineScale;
-            finite = finite && std::isfinite(length) && length >= 0.0;
-            total += length;
-        }
-        if (finite && total > 0.0 && lengths.size() % 2 == 0) {
-            for (double& length : lengths)
-                length = std::max(length, kShortestDash);
-            const double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
-            if (std::isfinite(offset))
-                StartDashesAt(lengths, offset);
-        }
-        if (finite && total > 0.0)
-            shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
-    }
-    element->painted = paint.fill.kind != kPaintPattern;
-}
-
-void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
-{
-    const bool drawing =
-        std::find(m_patternsDrawing.begin(), m_patternsDrawing.end(), pattern) != m_patternsDrawing.end();
-    if (pattern && m_parser && !drawing && static_cast<int>(m_patternsDrawing.size()) < kMaxPatternNesting &&
-        m_patternObjects < kMaxPatternObjects) {
-        // A pattern draws into lists of its own, so one drawn inside another starts afresh.
-        std::vector<GroupFrame> outerGroups;
-        std::vector<ElementFrame> outerElements;
-        outerGroups.swap(m_groups[1]);
-        outerElements.swap(m_elements[1]);
-        m_modes.push_back(1);
-        m_patternsDrawing.push_back(pattern);
-        const size_t paintDepth = m_paints.size();
-        const size_t matrixDepth = m_matrices.size();
-        // The content inherits from where the pattern is defined, not from the element it fills
-        // (whose fill is this very pattern): it starts from the initial appearance.
-        m_paints.push_back(CZR_SvgPaintState{});
-        pattern->Draw(m_parser->Callbacks());
-        // The group opened for the pattern's own element is closed again, so the stacks are as
-        // they were and later siblings do not inherit from this element.
-        while (!m_elements[1].empty())
-            EndElement();
-        while (!m_groups[1].empty())
-            EndGroup(1.0);
-        m_paints.resize(std::max<size_t>(paintDepth, 1));
-        m_matrices.resize(std::min(m_matrices.size(), matrixDepth));
-        m_patternsDrawing.pop_back();
-        m_modes.pop_back();
-        m_groups[1].swap(outerGroups);
-        m_elements[1].swap(outerElements);
-    }
-    std::unique_ptr<CZR_NuboObject> content = std::move(m_closedPatternGroup);
-    // Marks drawn as a pattern's content are artwork of that fill, not the page's marks.
-    if (content)
-        ForgetObjectsWithin(content.get());
-    ElementFrame* element = CurrentElement();
-    if (!element)
-        return;
-    if (content) {
-        if (!element->wrapper)
-            element->wrapper = std::make_unique<CZR_NuboObjectGroup>();
-        if (element->patternContent)
-            element->wrapper->AddChild(std::move(element->patternContent));
-        element->patternContent = std::move(content);
-        element->patternElement = pattern;
-    }
-    element->shape->SetFillType(kFillNone);
-    m_paints.back().fill = CZR_SvgPaint{};
-}
-
-namespace {
-
-// The rectangle from (0, 0) to (width, height) through matrix, as a shape that draws nothing.
-std::unique_ptr<CZR_NuboObjectShape> ClipRectangle(double width, double height, const CZR_Matrix2D& matrix)
-{
-    auto rect = std::make_unique<CZR_NuboObjectShape>();
-    rect->OwnPathList().AddRectangle(ShapeRect{0.0, 0.0, width, height});
-    rect->SetFillType(kFillNone);
-    rect->SetStrokeType(kStrokeNone);
-    rect->ApplyMatrix(matrix, kMatrixCommit);
-    return rect;
-}
-
-bool Inverse(const CZR_Matrix2D& m, CZR_Matrix2D& out)
-{
-    const double a = m.A(), b = m.B(), c = m.C(), d = m.D(), e = m.E(), f = m.F();
-    const double det = a * d - b * c;
-    if (!std::isfinite(det) || std::abs(det) < 1e-12)
-        return false;
-    out = CZR_Matrix2D(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
-    return out.IsFinite();
-}
-
-} // namespace
-
-std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::TilePattern(std::unique_ptr<CZR_NuboObject> content,
-                                                                       const CZR_SvgElement& pattern,
-                                                                       const CZR_NuboObjectShape& shape,
-                                                                       const PathBox& box, bool& tiled)
-{
-    tiled = false;
-    const CZR_SvgPatternData* data = pattern.pattern.get();
-    if (!content || !data)
-        return content;
-    const double boxWidth = box.maxX - box.minX;
-    const double boxHeight = box.maxY - box.minY;
-    // In bounding-box units a length is a fraction of the shape's box (a percentage a hundredth).
-    auto fraction = [](const CZR_SvgLength& l) { return l.unit == kUnitPercent ? l.value / 100.0 : l.value; };
-    double tx, ty, tw, th;
-    if (data->patternUnits == kUnitsBoundingBox) {
-        tx = box.minX + fraction(data->x) * boxWidth;
-        ty = box.minY + fraction(data->y) * boxHeight;
-        tw = fraction(data->width) * boxWidth;
-        th = fraction(data->height) * boxHeight;
-    } else {
-        tx = LengthOnAxis(data->x, kOrientationHorizontal);
-        ty = LengthOnAxis(data->y, kOrientationVertical);
-        tw = LengthOnAxis(data->width, kOrientationHorizontal);
-        th = LengthOnAxis(data->height, kOrientationVertical);
-    }
-    const double* m = data->matrix;
-    const CZR_Matrix2D place(m[0], m[1], m[2], m[3], m[4], m[5]);
-    CZR_Matrix2D unplace;
-    if (!(tw > 0.0) || !(th > 0.0) || !std::isfinite(tx + ty + tw + th) || !Inverse(place, unplace))
-        return content;
-    // The content was drawn through the pattern's transform: back into the tile's own space,
-    // then sized by the shape's box when its units say so.
-    content->ApplyMatrix(unplace, kMatrixCommit);
-    if (data->contentUnits == kUnitsBoundingBox)
-        content->ApplyMatrix(CZR_Matrix2D(boxWidth, 0.0, 0.0, boxHeight, 0.0, 0.0), kMatrixCommit);
-    content->UpdateBoundsFromChildren();
-    const PathBox& inner = content->GetCurveBox();
-    const double slack = 1e-9 * std::max(tw, th);
-    const bool overflows =
-        inner.minX < -slack || inner.minY < -slack || inner.maxX > tw + slack || inner.maxY > th + slack;
-    // The tiles that reach the shape's box, found in the pattern's space.
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const double cx : {box.minX, box.maxX})
-        for (const double cy : {box.minY, box.maxY}) {
-            double px = 0.0, py = 0.0;
-            unplace.Apply(cx, cy, px, py);
-            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-        }
-    const double firstColumn = std::floor((x0 - tx) / tw), lastColumn = std::ceil((x1 - tx) / tw);
-    const double firstRow = std::floor((y0 - ty) / th), lastRow = std::ceil((y1 - ty) / th);
-    const double tiles = (lastColumn - firstColumn) * (lastRow - firstRow);
-    if (!std::isfinite(tiles) || tiles > double(kMaxPatternTiles) || tiles < 1.0) {
-        content->ApplyMatrix(place, kMatrixCommit);
-        return content;
-    }
-    auto repeated = std::make_unique<CZR_NuboObjectGroup>();
-    for (double row = firstRow; row < lastRow; ++row)
-        for (double column = firstColumn; column < lastColumn; ++column) {
-            CZR_Matrix2D at(1.0, 0.0, 0.0, 1.0, tx + column * tw, ty + row * th);
-            CZR_Matrix2D::Multiply(at, place, at);
-            std::unique_ptr<CZR_NuboObject> tile = content->Clone(kCloneGeometry, 0xFFFF);
-            if (!tile)
-                continue;
-            tile->ApplyMatrix(at, kMatrixCommit);
-            if (overflows) {
-                // What a tile draws beyond its cell is cut off at the cell.
-                auto cell = std::make_unique<CZR_NuboObjectGroup>();
-                cell->AddChild(std::move(tile));
-                cell->AddChild(ClipRectangle(tw, th, at));
-                cell->SetClipMode(kClipModePath);
-                tile = std::move(cell);
-            }
-            repeated->AddChild(std::move(tile));
-        }
-    auto clipped = std::make_unique<CZR_NuboObjectGroup>();
-    clipped->SetName(WideStringBuffer(u"<Pattern>"));
-    clipped->AddChild(std::move(repeated));
-    std::unique_ptr<CZR_NuboObject> outline = shape.Clone(kCloneGeometry, 0xFFFF);
-    if (!outline)
-        return nullptr;
-    outline->SetFillType(kFillNone);
-    outline->SetStrokeType(kStrokeNone);
-    clipped->AddChild(std::move(outline));
-    clipped->SetClipMode(kClipModePath);
-    tiled = true;
-    return clipped;
-}
-
 // ---- Geometry -------------------------------------------------------------------------------------------
 
 // SVG fills a sub-path left open as if it were closed, as PDF and PostScript do: a filled shape
@@ -1896,269 +846,35 @@ void CZR_NuboObjectImporterSvg::CloseFilledSubPaths(CZR_NuboObjectShape& shape)
         list.RecomputeAllBounds();
 }
 
-bool CZR_NuboObjectImporterSvg::InMaskContent() const
-{
-    for (const GroupFrame& frame : m_groups[Mode()])
-        if (frame.maskContent)
-            return true;
-    return false;
-}
-
-namespace {
-
-// What mask content painted in this colour lets through where it lies over white (0 to 255)
-// and where it lies over nothing.
-struct MaskCover {
-    double overWhite;
-    double alone;
-};
-
-MaskCover MaskCoverOf(COLORREF color, double alpha)
-{
-    alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
-    const double luminance =
-        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
-    return {luminance * alpha + 255.0 * (1.0 - alpha), luminance * alpha};
-}
-
-// Whether mask content painted in this colour lets enough through to show (a cut line has no
-// shades).
-bool ShowsInMask(COLORREF color, double alpha)
-{
-    return MaskCoverOf(color, alpha).alone >= kMaskShowsFrom * 255.0;
-}
-
-// Whether mask content painted in this colour hides what lies under it: even white under it
-// would not show any more.
-bool ErasesInMask(COLORREF color, double alpha)
-{
-    return MaskCoverOf(color, alpha).overWhite < kMaskShowsFrom * 255.0;
-}
-
-} // namespace
-
-bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape, bool& erases) const
-{
-    erases = false;
-    if (!InMaskContent())
-        return false;
-    // A mask shows its content as far as it is light: unfilled, dark or faint content hides,
-    // anything lighter shows.
-    int32_t fill = kFillNone;
-    if (shape.GetFillType(fill) != kResultOne || fill == kFillNone)
-        return true;
-    if (fill != kFillColor)
-        return false;
-    COLORREF color = 0;
-    if (shape.GetFillColor(color) != kResultOne)
-        return false;
-    double alpha = 1.0;
-    (void)shape.GetFillAlpha(alpha);
-    if (ShowsInMask(color, alpha))
-        return false;
-    erases = !InClipPathContent() && ErasesInMask(color, alpha);
-    return true;
-}
-
-void CZR_NuboObjectImporterSvg::EraseMaskContent(CZR_NuboObject& content)
-{
-    // The shapes in the order they are painted, those a clip group clips among them (its clip
-    // path takes no part).
-    std::vector<CZR_NuboObject*> painted;
-    std::function<void(CZR_NuboObject&)> collect = [&](CZR_NuboObject& object) {
-        if (object.GetKind() == kObjectKindShape) {
-            painted.push_back(&object);
-            return;
-        }
-        const CZR_NuboObject* clipPath = IsClipPathGroup(object) ? ClipPathOf(object) : nullptr;
-        for (const auto& child : object.GetChildren())
-            if (child.get() != clipPath)
-                collect(*child);
-    };
-    collect(content);
-    std::vector<const CZR_NuboObject*> known = m_maskErasers;
-    std::sort(known.begin(), known.end());
-    std::vector<bool> erasing(painted.size());
-    std::vector<CZR_NuboObject*> erasers;
-    for (size_t i = 0; i < painted.size(); ++i) {
-        erasing[i] = std::binary_search(known.begin(), known.end(), painted[i]);
-        if (erasing[i])
-            erasers.push_back(painted[i]);
-    }
-    if (!erasers.empty()) {
-        // At a size where the boolean's fixed precision is fine, as for outlines' bands.
-        content.UpdateBoundsFromChildren();
-        const PathBox box = content.GetCurveBox();
-        const double scale = kMaskBandSize / std::max(box.maxX - box.minX, box.maxY - box.minY);
-        const bool sized = std::isfinite(scale) && scale > 0.0;
-        size_t budget = kMaxMaskErasures;
-        size_t nodeBudget = kMaxMaskErasureNodes;
-        size_t pairBudget = kMaxMaskErasurePairs;
-        auto nodesOf = [](const CZR_NuboObject& object) {
-            size_t nodes = 0;
-            for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths())
-                nodes += subPath->Nodes().size();
-            return nodes;
-        };
-        for (size_t i = 0; i < painted.size() && sized && budget > 0; ++i) {
-            if (!erasing[i])
-                continue;
-            const PathBox& cut = painted[i]->GetCurveBox();
-            for (size_t j = 0; j < i && budget > 0 && pairBudget > 0; ++j, --pairBudget) {
-                CZR_NuboObject* under = painted[j];
-                const PathBox& area = under->GetCurveBox();
-                if (erasing[j] || area.maxX < cut.minX || cut.maxX < area.minX || area.maxY < cut.minY ||
-                    cut.maxY < area.minY)
-                    continue;
-                const size_t nodes = nodesOf(*under) + nodesOf(*painted[i]);
-                if (nodes > nodeBudget) {
-                    budget = 0;
-                    break;
-                }
-                nodeBudget -= nodes;
-                --budget;
-                CZR_NuboObjectShape a, b;
-                // Copies start from the outlines as they stand, whatever matrix their shapes hold.
-                a.OwnPathList().AppendCopies(&under->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
-                b.OwnPathList().AppendCopies(&painted[i]->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
-                a.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
-                b.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
-                ClipperPathOptions options;
-                options.refitCurves = 0;
-                options.pathListFlags = kOutlineShadow;
-                std::unique_ptr<CZR_NuboObjectShape> rest = BooleanOpObjects(&a, &b, kClipAMinusB, options);
-                if (!rest)
-                    continue;
-                rest->ApplyMatrix(CZR_Matrix2D(1.0 / scale, 0.0, 0.0, 1.0 / scale, 0.0, 0.0), kMatrixCommit);
-                CZR_NuboPathList& list = under->OwnPathList();
-                list.Clear();
-                list.AppendCopies(&rest->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
-                under->SetMatrix(CZR_Matrix2D(), kMatrixCommit); // the outline stands as it is
-                list.RecomputeAllBounds();
-                under->SetBoundsFromPathList(list);
-                if (list.SubPaths().empty())
-                    erasers.push_back(under); // hidden whole: it goes with the erasers
-            }
-        }
-    }
-    // What hides shows nothing itself.
-    std::sort(erasers.begin(), erasers.end());
-    erasers.erase(std::unique(erasers.begin(), erasers.end()), erasers.end());
-    // Deleted parent by parent, in one pass over each parent's children.
-    std::vector<std::pair<CZR_NuboObject*, CZR_NuboObject*>> byParent;
-    for (CZR_NuboObject* eraser : erasers) {
-        if (m_regMarks == eraser)
-            m_regMarks = nullptr;
-        if (CZR_NuboObject* parent = eraser->GetParent())
-            byParent.emplace_back(parent, eraser);
-    }
-    std::erase_if(m_maskErasers, [&](const CZR_NuboObject* object) {
-        return std::binary_search(erasers.begin(), erasers.end(), object);
-    });
-    std::sort(byParent.begin(), byParent.end());
-    for (size_t from = 0; from < byParent.size();) {
-        size_t to = from;
-        NuboObjectList doomed;
-        while (to < byParent.size() && byParent[to].first == byParent[from].first)
-            doomed.push_back(byParent[to++].second);
-        byParent[from].first->DeleteChildren(doomed);
-        from = to;
-    }
-    content.UpdateBoundsFromChildren();
-    if (!InMaskContent())
-        m_maskErasers.clear();
-}
-
-std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(CZR_NuboObjectShape& shape,
-                                                                                  double lineWidth, bool& erases)
-{
-    erases = false;
-    // A clip path's outlines take no part in it, in a mask's content too.
-    if (!InMaskContent() || InClipPathContent() || !(lineWidth > 0.0) || !std::isfinite(lineWidth) ||
-        m_maskBands >= kMaxMaskBands)
-        return nullptr;
-    int32_t stroke = kStrokeNone;
-    if (shape.GetStrokeType(stroke) != kResultOne || stroke == kStrokeNone)
-        return nullptr;
-    COLORREF color = 0;
-    double alpha = 1.0;
-    (void)shape.GetStrokeColor(color);
-    (void)shape.GetStrokeAlpha(alpha);
-    // A gradient or pattern outline comes in white: it shows as a gradient or pattern fill does.
-    erases = !ShowsInMask(color, alpha);
-    if (erases && !ErasesInMask(color, alpha))
-        return nullptr;
-    // The band is made in the element's user space, as SVG strokes it, but at a size where the
-    // offset's fixed precision is fine whatever the units (content in bounding-box units is a
-    // unit square across).
-    CZR_NuboPathList& source = shape.OwnPathList();
-    source.RecomputeAllBounds();
-    const PathBox& box = source.OutlineBox();
-    const double extent = std::max({box.maxX - box.minX, box.maxY - box.minY, lineWidth});
-    const double scale = kMaskBandSize / extent;
-    if (!std::isfinite(scale) || !(scale > 0.0) || !std::isfinite(scale * lineWidth))
-        return nullptr;
-    CZR_NuboObjectShape sized;
-    sized.OwnPathList().AppendCopies(&source, CZR_NuboPathList::kBaseFromCurrent);
-    sized.ApplyMatrix(CZR_Matrix2D(scale, 0.0, 0.0, scale, 0.0, 0.0), kMatrixCommit);
-    int32_t join = 0;
-    double miter = 4.0;
-    (void)shape.GetLineJoin(join);
-    (void)shape.GetMiterLimit(miter);
-    ClipperPathOptions options;
-    // The model's joins are miter, round, bevel.
-    options.joinKind = join == 1 ? 1 : join == 2 ? 0 : 2;
-    // Bands stay polygons: refitting each one of a mask of many would hold the import up.
-    options.refitCurves = 0;
-    options.tolerance = 0.1;
-    options.offsetDistance = lineWidth * scale * 0.5;
-    options.miterLimit = std::isfinite(miter) && miter >= 1.0 ? miter * 0.99 : 4.0;
-    options.offsetMode = 2;
-    options.pathListFlags = kOutlineShadow;
-    ++m_maskBands;
-    std::unique_ptr<CZR_NuboObjectShape> band = OffsetObject(&sized, options);
-    if (!band || band->OwnPathList().SubPaths().empty())
-        return nullptr;
-    band->ApplyMatrix(CZR_Matrix2D(1.0 / scale, 0.0, 0.0, 1.0 / scale, 0.0, 0.0), kMatrixCommit);
-    band->SetFillType(kFillColor);
-    band->SetFillColor(color);
-    band->SetFillAlpha(alpha);
-    band->SetStrokeType(kStrokeNone);
-    band->SetName(shape.GetName());
-    return band;
-}
-
-bool CZR_NuboObjectImporterSvg::InClipPathContent() const
-{
-    for (const GroupFrame& frame : m_groups[Mode()])
-        if (frame.clipContent && !frame.maskContent)
-            return true;
-    return false;
-}
-
-bool CZR_NuboObjectImporterSvg::InClipContent() const
-{
-    for (const GroupFrame& frame : m_groups[Mode()])
-        if (frame.clipContent)
-            return true;
-    return false;
-}
-
-void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t rule)
+void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t rule, const CZR_Matrix2D* own)
 {
     if (rule != 0)
         return;
     CZR_NuboPathList& list = shape.OwnPathList();
-    // The outlines are worked out in document units (through the transforms of the groups still
-    // open), where the tolerance and the engine's grid mean the same whatever the file's units.
+    // The outlines are worked out in document units (through the element's own transform and
+    // those of the groups still open), where the tolerance and the engine's grid mean the same
+    // whatever the file's units.
     const OpenTransformCache& open = OpenTransforms();
     if (!open.allUsable || !open.lineInvertible)
         return;
+    CZR_Matrix2D toWork = open.line;
+    CZR_Matrix2D fromWork = open.fromDocument;
+    if (own && !IsIdentity(*own)) {
+        CZR_Matrix2D::Multiply(*own, open.line, toWork);
+        const double a = toWork.A(), b = toWork.B(), c = toWork.C(), d = toWork.D();
+        const double e = toWork.E(), f = toWork.F();
+        const double det = a * d - b * c;
+        if (!toWork.IsFinite() || !std::isfinite(det) || std::abs(det) < 1e-12)
+            return;
+        fromWork = CZR_Matrix2D(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
+        if (!fromWork.IsFinite())
+            return;
+    }
     // The sub-paths that stay are left as they are; only outlines made anew come back through
     // the inverse. Their boxes were made exact before, so the list's come back exact.
     bool changed = false;
-    if (list.SubPaths().empty() ||
-        !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, open.line, open.fromDocument, &changed) || !changed)
+    if (list.SubPaths().empty() || !FillNonZeroAsEvenOdd(list, kNonZeroTolerance, toWork, fromWork, &changed) ||
+        !changed)
         return;
     shape.SetBoundsFromPathList(list);
 }
@@ -2184,7 +900,11 @@ void CZR_NuboObjectImporterSvg::MoveTo(double x, double y)
         element->broken = true;
         return;
     }
-    element->shape->OwnPathList().BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet, expected);
+    CZR_NuboPathList& list = element->shape->OwnPathList();
+    if (list.CurrentSubPath() && !element->segment)
+        element->loneMoves.push_back(list.CurrentSubPath());
+    element->segment = false;
+    list.BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet, expected);
 }
 
 void CZR_NuboObjectImporterSvg::ExpectPoints(size_t points)
@@ -2198,6 +918,7 @@ void CZR_NuboObjectImporterSvg::LineTo(double x, double y)
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     if (!Finite(x, y)) {
         element->broken = true;
         return;
@@ -2210,6 +931,7 @@ void CZR_NuboObjectImporterSvg::CurveTo(double x1, double y1, double x2, double 
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     if (!Finite(x1, y1) || !Finite(x2, y2) || !Finite(x, y)) {
         element->broken = true;
         return;
@@ -2223,6 +945,7 @@ void CZR_NuboObjectImporterSvg::QuadraticCurveTo(double x1, double y1, double x,
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     if (!Finite(x1, y1) || !Finite(x, y)) {
         element->broken = true;
         return;
@@ -2237,6 +960,7 @@ void CZR_NuboObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
+    element->segment = true;
     CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath();
     if (!subPath || !subPath->LastNode())
         return;
@@ -2326,32 +1050,11 @@ void CZR_NuboObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int
 void CZR_NuboObjectImporterSvg::ClosePath()
 {
     if (ElementFrame* element = CurrentElement()) {
+        element->segment = true;
         CZR_NuboPathList& list = element->shape->OwnPathList();
         if (list.CurrentSubPath())
             list.EndSubPath(CZR_NuboPathList::kEndClose);
     }
-}
-
-double CZR_NuboObjectImporterSvg::LengthOnAxis(const CZR_SvgLength& length, int32_t orientation) const
-{
-    if (length.unit != kUnitPercent) {
-        CZR_SvgLength oriented = length;
-        oriented.orientation = orientation;
-        return ToUserUnits(oriented);
-    }
-    // A percentage of the viewport: the root's viewBox, or its width and height without one.
-    double width = m_rootViewBox[2];
-    double height = m_rootViewBox[3];
-    if (!m_viewBoxSeen) {
-        width = m_viewport[2].unit == kUnitPercent ? 0.0 : ToUserUnits(m_viewport[2]);
-        height = m_viewport[3].unit == kUnitPercent ? 0.0 : ToUserUnits(m_viewport[3]);
-    }
-    double base = std::sqrt((width * width + height * height) / 2.0);
-    if (orientation == kOrientationHorizontal)
-        base = width;
-    else if (orientation == kOrientationVertical)
-        base = height;
-    return length.value / 100.0 * base;
 }
 
 void CZR_NuboObjectImporterSvg::DrawLine(const CZR_SvgLength& x1, const CZR_SvgLength& y1, const CZR_SvgLength& x2,
@@ -2514,249 +1217,4 @@ void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWi
         object->ApplyMatrix(full, kMatrixCommit);
     }
     group->group->AddChild(std::move(object));
-}
-
-void CZR_NuboObjectImporterSvg::ClipToViewport(double x, double y, double width, double height)
-{
-    GroupFrame* frame = CurrentGroup();
-    if (!frame || !(width > 0.0) || !(height > 0.0))
-        return;
-    frame->viewportClip = true;
-    frame->viewport[0] = x;
-    frame->viewport[1] = y;
-    frame->viewport[2] = width;
-    frame->viewport[3] = height;
-}
-
-// An element with a clip path becomes a clip group around it. The element's transform was sent
-// just before: the clip group takes it, so that the clip path, given in the element's user space,
-// moves with what it clips.
-void CZR_NuboObjectImporterSvg::BeginClip(const char*)
-{
-    ClipFrame clip;
-    // A clip path of a clip path's child is left out, as librsvg draws it: its own outline would
-    // otherwise join the outline it was meant to cut.
-    if (Mode() != 0 || InClipPathContent()) {
-        clip.ignored = true;
-        m_clips.push_back(std::move(clip));
-        return;
-    }
-    // The outermost svg element is the document's layer, never a clip group: what it holds is
-    // clipped as it closes.
-    if (!m_root) {
-        clip.root = true;
-        m_clips.push_back(std::move(clip));
-        return;
-    }
-    m_clips.push_back(std::move(clip));
-    BeginGroup(1.0, "<ClipPath>", nullptr);
-    GroupFrame* frame = CurrentGroup();
-    frame->clip = true;
-    // A use element sends its transform later, to its own group.
-    if (m_transformPending && frame->matrixDepth > 0)
-        --frame->matrixDepth;
-    else
-        m_clips.back().transformLater = true;
-    m_transformPending = false;
-}
-
-void CZR_NuboObjectImporterSvg::EndClip()
-{
-    if (m_clips.empty())
-        return;
-    GroupFrame* frame = CurrentGroup();
-    if (!m_clips.back().ignored && frame && frame->clip)
-        EndGroup(1.0); // the group's close takes the clip frame
-    else
-        m_clips.pop_back();
-}
-
-void CZR_NuboObjectImporterSvg::BeginClipContent(const char* id)
-{
-    BeginOutlineContent(id, zrsvgparser::kElementClipPath);
-}
-
-void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind)
-{
-    const zrsvgparser::CZR_SvgDocument* document = m_parser ? m_parser->GetDocument() : nullptr;
-    const zrsvgparser::CZR_SvgElement* element = document && id ? document->FindById(id) : nullptr;
-    if (!element && document && id && document->GetForwardDocument())
-        element = document->GetForwardDocument()->FindById(id);
-    if (element && element->kind != kind)
-        element = nullptr;
-    if (!m_clips.empty())
-        m_clips.back().boundingBoxUnits = element && element->lengths[0].value == 1.0;
-    // The clip path's own transform: its content is drawn inside it.
-    BeginGroup(1.0, id ? id : "<clip>", nullptr);
-    GroupFrame* frame = CurrentGroup();
-    frame->clipContent = true;
-    frame->maskContent = kind == zrsvgparser::kElementMask;
-    // The clip rule the clip path element gives its content.
-    if (element && element->style.Has(kBitClipRule))
-        m_paints.back().clipRule = element->style.Has(kBitClipRuleEvenOdd) ? 1 : 0;
-    if (element) {
-        const double* t = element->transform;
-        Transform(t[0], t[1], t[2], t[3], t[4], t[5]);
-    }
-    m_transformPending = false;
-}
-
-void CZR_NuboObjectImporterSvg::EndClipContent()
-{
-    GroupFrame* frame = CurrentGroup();
-    if (frame && frame->clipContent)
-        EndGroup(1.0);
-}
-// A mask cuts what it masks to the outline of what it shows, as a clip path does: a cutter has
-// no use for its shades.
-void CZR_NuboObjectImporterSvg::BeginMask(const char* id)
-{
-    BeginClip(id);
-}
-
-void CZR_NuboObjectImporterSvg::EndMask()
-{
-    EndClip();
-}
-
-void CZR_NuboObjectImporterSvg::BeginMaskContent(const char* id)
-{
-    BeginOutlineContent(id, zrsvgparser::kElementMask);
-}
-
-void CZR_NuboObjectImporterSvg::EndMaskContent()
-{
-    EndClipContent();
-}
-
-// ---- Transforms and viewports ------------------------------------------------------------------------
-
-void CZR_NuboObjectImporterSvg::Transform(double a, double b, double c, double d, double e, double f)
-{
-    MatrixEntry entry;
-    entry.matrix = CZR_Matrix2D(a, b, c, d, e, f);
-    entry.usable = entry.matrix.IsFinite();
-    m_matrices.push_back(entry);
-    m_transformPending = true;
-}
-
-void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, double height, uint32_t aspect,
-                                             const CZR_SvgLength& viewportX, const CZR_SvgLength& viewportY,
-                                             const CZR_SvgLength& viewportWidth, const CZR_SvgLength& viewportHeight)
-{
-    if (!m_viewBoxSeen) {
-        m_viewBoxSeen = true;
-        uint32_t rootAspect = 0;
-        if (m_parser) {
-            m_parser->GetRootViewBox(m_rootViewBox, rootAspect);
-            // Our own export says what its user unit is; a caller's explicit unit still wins.
-            const zrsvgparser::CZR_SvgDocument* document = m_parser->GetDocument();
-            if (document && document->ownResolution > 0.0 && !(m_flags & (kImportUserUnits72 | kImportUserUnits96)))
-                m_resolutionX = m_resolutionY = document->ownResolution;
-        }
-    }
-    double resolutionX = m_resolutionX;
-    double resolutionY = m_resolutionY;
-    // The scale of one axis; a physical size sets the resolution instead (scale 1).
-    // Points and picas count as physical for a file the user imports. A caller that states the user
-    // unit itself (the program's own artwork and traces) keeps the older reading, in which a point
-    // is one user unit.
-    const bool physicalPoints = !(m_flags & (kImportUserUnits72 | kImportUserUnits96));
-    auto axis = [physicalPoints](const CZR_SvgLength& size, int32_t unit, double box, double& resolution) {
-        if (!physicalPoints && (unit == kUnitPt || unit == kUnitPc))
-            return size.value / box;
-        switch (unit) {
-        case kUnitCm:
-            resolution = box / (size.value / 2.54);
-            return 1.0;
-        case kUnitIn:
-            resolution = box / size.value;
-            return 1.0;
-        case kUnitMm:
-            resolution = box / (size.value / 25.4);
-            return 1.0;
-        // Points and picas are physical as well: with px at the CSS inch, taking them as px would
-        // read a file sized in points (potrace, PDF converters) a quarter too small.
-        case kUnitPt:
-            if (size.value <= 0.0)
-                return size.value / box;
-            resolution = box / (size.value / 72.0);
-            return 1.0;
-        case kUnitPc:
-            if (size.value <= 0.0)
-                return size.value / box;
-            resolution = box / (size.value / 6.0);
-            return 1.0;
-        case kUnitPercent:
-            return 1.0;
-        case kUnitEm:
-            return (resolution / 1024.0) * size.value / box;
-        default:
-            return size.value / box;
-        }
-    };
-    const double sx = axis(viewportWidth, viewportWidth.unit, width, resolutionX);
-    int32_t heightUnit = viewportHeight.unit;
-    if (heightUnit == kUnitUser && viewportWidth.unit == kUnitMm)
-        heightUnit = kUnitMm;
-    const double syOwn = axis(viewportHeight, heightUnit, height, resolutionY);
-    // Each axis maps the viewBox onto the viewport on its own; unless the aspect ratio may change,
-    // both then take the smaller scale (meet) or the larger (slice), measured in document units
-    // since a physical size moved the scale into the resolution, and the viewBox is aligned in
-    // the room left over.
-    double scaleX = sx;
-    double scaleY = syOwn;
-    double shiftX = 0.0;
-    double shiftY = 0.0;
-    if (!(aspect & kAspectNone)) {
-        const double documentX = sx / resolutionX;
-        const double documentY = syOwn / resolutionY;
-        // A size in percent leaves that side of the viewport to follow from the other.
-        const bool freeX = viewportWidth.unit == kUnitPercent;
-        const bool freeY = heightUnit == kUnitPercent;
-        double uniform = (aspect & kAspectSlice) ? std::max(documentX, documentY) : std::min(documentX, documentY);
-        if (freeY && !freeX)
-            uniform = documentX;
-        else if (freeX && !freeY)
-            uniform = documentY;
-        scaleX = uniform * resolutionX;
-        scaleY = uniform * resolutionY;
-        // xMid and yMid without an alignment of its own, as SVG defaults it.
-        const uint32_t align = aspect & kAspectAlignMask;
-        const int column = align >= 2 ? int(align - 2) % 3 : 1;
-        const int row = align >= 2 ? int(align - 2) / 3 : 1;
-        shiftX = freeX ? 0.0 : column * 0.5 * width * (sx - scaleX);
-        shiftY = freeY ? 0.0 : row * 0.5 * height * (syOwn - scaleY);
-    }
-    const double sy = scaleY;
-    MatrixEntry entry;
-    entry.matrix = CZR_Matrix2D(scaleX, 0.0, 0.0, sy, viewportX.value - x * scaleX + shiftX,
-                                viewportY.value - y * sy + shiftY);
-    // A size or viewBox whose numbers are not finite, or that leaves nothing to see, draws nothing.
-    entry.usable = entry.matrix.IsFinite() && scaleX != 0.0 && sy != 0.0 && std::isfinite(resolutionX) &&
-                   std::isfinite(resolutionY) && resolutionX > 0.0 && resolutionY > 0.0;
-    if (entry.usable) {
-        m_resolutionX = resolutionX;
-        m_resolutionY = resolutionY;
-    }
-    m_matrices.push_back(entry);
-}
-
-void CZR_NuboObjectImporterSvg::SetViewport(const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
-                                            const CZR_SvgLength& height)
-{
-    m_viewport[0] = x;
-    m_viewport[1] = y;
-    m_viewport[2] = width;
-    m_viewport[3] = height;
-}
-
-void CZR_NuboObjectImporterSvg::SetViewportDimension(const CZR_SvgLength& width, const CZR_SvgLength& height)
-{
-    SetViewport(CZR_SvgLength{}, CZR_SvgLength{}, width, height);
-}
-
-const CZR_Matrix2D* CZR_NuboObjectImporterSvg::CurrentMatrix() const
-{
-    return nullptr;
 }

@@ -25,6 +25,7 @@ class CZR_NuboObjectGroup;
 class CZR_NuboObjectGroupFolder;
 class CZR_NuboObjectShape;
 class CZR_NuboPathList;
+class CZR_NuboSubPath;
 struct NuboThreadObjectCounters;
 
 namespace zrsvgparser {
@@ -54,6 +55,8 @@ struct CZR_SvgPaintState {
     double miterLimit = 4.0;
     int32_t fillRule = 0; // 0 nonzero, 1 evenodd
     int32_t clipRule = 0;
+    // The colour that currentColor names (the color property, inherited).
+    zrsvgparser::CZR_SvgColor color;
     const void* owner = nullptr;
 };
 
@@ -212,6 +215,10 @@ private:
         size_t paintDepth = 0;
         size_t matrixDepth = 0;
         bool broken = false; // a coordinate that is not a finite number
+        // Whether the sub-path begun last has a segment yet; the sub-paths that ended without one
+        // (lone moves, which draw nothing even with caps).
+        bool segment = false;
+        std::vector<const CZR_NuboSubPath*> loneMoves;
         // The paint was applied and nothing it reads changes before the element closes: every
         // sub-path after the first would only set the same again (a pattern fill is the exception,
         // it changes the paint once it has drawn).
@@ -278,8 +285,9 @@ private:
     bool InClipPathContent() const;
     void AddClipPath(CZR_NuboObject& group, ClipFrame& clip);
     // A shape filled (or clipping) by the nonzero rule becomes the outlines whose even-odd fill is
-    // that region; rule is the paint state's fill or clip rule. list is in root user units.
-    void FillNonZero(CZR_NuboObjectShape& shape, int32_t rule);
+    // that region; rule is the paint state's fill or clip rule. list is in root user units, under
+    // the element's own transform own when it is given.
+    void FillNonZero(CZR_NuboObjectShape& shape, int32_t rule, const CZR_Matrix2D* own = nullptr);
     void ApplyRole(const char* id, CZR_NuboObjectShape& shape);
     // A length in user units along an axis (kOrientationOther: the viewport's diagonal for %).
     double LengthOnAxis(const zrsvgparser::CZR_SvgLength& length, int32_t orientation) const;

@@ -217,6 +217,11 @@ void ParseCssRules(std::string_view text, std::vector<CZR_SvgCssRule>& rules)
 void ApplyCssDeclarations(CZR_SvgElement& element, std::string_view text)
 {
     element.style.ApplyDeclarations(text);
+    ApplyCssTransform(element, text);
+}
+
+void ApplyCssTransform(CZR_SvgElement& element, std::string_view text)
+{
     // The transform property, which is no style property of the table.
     size_t pos = 0;
     while (pos < text.size()) {

@@ -43,5 +43,8 @@ void ApplyCssCascade(CZR_SvgElement& element);
 // The declarations of a rule or style attribute: properties into the element's style and a
 // transform into its transform.
 void ApplyCssDeclarations(CZR_SvgElement& element, std::string_view declarations);
+// Only the transform property of the declarations (the element's style attribute is read with
+// the other attributes, its transform here).
+void ApplyCssTransform(CZR_SvgElement& element, std::string_view declarations);
 
 } // namespace zrsvgparser

@@ -212,6 +212,10 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
     if (reference->kind == kind && !again && !tooMany) {
         tReferencedElements += count;
         tReferencesDrawing.push_back(reference);
+        // What the mask element itself sets (a fill, a colour) reaches its content, as from any
+        // parent; a clip path's content takes no paint.
+        if (kind == kElementMask)
+            SendStyle(reference->style, cb);
         for (const auto& child : reference->children)
             if (kind != kElementClipPath || IsClipPathChild(*child))
                 child->Draw(cb);
@@ -294,6 +298,22 @@ double NestedLength(const CZR_SvgLength& length, double reference)
     default:
         return length.value;
     }
+}
+
+// A size in em or ex in user units, measured on the element's own font size; any other length
+// as it is.
+CZR_SvgLength InFontUnits(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style)
+{
+    if (length.unit != kUnitEm && length.unit != kUnitEx)
+        return length;
+    double fontSize = 10.0;
+    if (style.Has(kBitFontSize) && style.fontSize.unit != kUnitPercent && style.fontSize.unit != kUnitEm &&
+        style.fontSize.unit != kUnitEx && std::isfinite(style.fontSize.value) && style.fontSize.value > 0.0)
+        fontSize = NestedLength(style.fontSize, 0.0);
+    CZR_SvgLength out = length;
+    out.unit = kUnitUser;
+    out.value = length.value * fontSize * (length.unit == kUnitEx ? 0.5 : 1.0);
+    return out;
 }
 
 bool HasViewBox(const CZR_SvgElement& element)
@@ -598,6 +618,9 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
                 const CZR_SvgDrawCallbacks& cb, bool atStart)
 {
     const CZR_SvgViewport& viewport = marker.viewport;
+    // A marker of no width or height draws nothing.
+    if (viewport.width.value == 0.0 || viewport.height.value == 0.0)
+        return;
     double fit[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     if (HasViewBox(marker)) {
         const double width = NestedLength(viewport.width, 0.0);
@@ -824,8 +847,8 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     }
     if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {
         const double* box = viewport.viewBox;
-        cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y, viewport.width,
-                        viewport.height);
+        cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y,
+                        InFontUnits(viewport.width, style), InFontUnits(viewport.height, style));
         viewBoxSent = true;
     }
     if (!viewBoxSent && kind != kElementDefs && !transformSent) {

@@ -200,16 +200,13 @@ int32_t ParsePaintProperty(CZR_SvgStyleProperties& s, std::string_view v, CZR_Sv
     const size_t close = v.find(')');
     if (status == kSvgOk || v.substr(0, 5) != "url(#" || close == std::string_view::npos)
         return Mark(s, bit, status);
-    const std::string_view id = v.substr(5, close - 5);
     CZR_SvgDocument* forward = nullptr;
     if (s.document && s.document->LoadForwardReferences() == kSvgOk)
         forward = s.document->GetForwardDocument();
     if (forward && ParseSvgPaint(v, forward, out) == kSvgOk)
         return Mark(s, bit, kSvgOk);
-    // A reference to nothing at all paints nothing (the reading still hears of the error); one
-    // to an element that is no paint server leaves the property as it was.
-    if ((s.document && s.document->KnowsId(id)) || (forward && forward->KnowsId(id)))
-        return status;
+    // A reference to nothing at all, or to an element that is no paint server, paints nothing
+    // (the reading still hears of the error), as the other readers draw it.
     out = CZR_SvgPaint{};
     s.Set(bit);
     return status;

@@ -937,11 +937,12 @@ int32_t ParseSvgPathData(std::string_view text, CZR_SvgPathData& out)
             int got = 0;
             while (got < count) {
                 size_t at = SkipSpacesAndCommas(text, pos);
-                // An arc's flag is one digit, so one written against the next digit stands alone:
-                // "a5 5 0 1020 20" holds flags 1 and 0 and then the point (20, 20). A flag
-                // written as a number of its own is truncated.
+                // An arc's flag is one character, so whatever follows it starts the next number:
+                // "a5 5 0 1020 20" holds flags 1 and 0 and then the point (20, 20), and the
+                // optimisers' "a.7.7 0 00.7.7" flags 0 and 0 and then (.7, .7). Any other
+                // number written as a flag is truncated.
                 const bool flag = LowerAscii(command) == 'a' && (got == 3 || got == 4);
-                if (flag && at + 1 < text.size() && (text[at] == '0' || text[at] == '1') && IsDigit(text[at + 1])) {
+                if (flag && at < text.size() && (text[at] == '0' || text[at] == '1')) {
                     v[got] = text[at] == '1' ? 1.0 : 0.0;
                     ++at;
                 } else if (at >= text.size() || !StartsNumberChar(text[at]) || !ReadSvgNumber(text, at, v[got])) {

@@ -406,8 +406,8 @@ TEST_F(SvgImporter, StrokesComeInAsWideAsTheyAreDrawn)
     EXPECT_EQ(DashLengths(*dashed), (std::vector<double>{4, 6}));
     // An offset turns the pattern to where it lands. Within a dash, the dash's rest comes first
     // and its first piece last, joined to the rest across a gap too short to see; at a gap's
-    // start, the dash before it ends with a piece of that length first. An offset within a gap
-    // goes to the nearer of the gap's ends.
+    // start, the dash before it ends with a piece of that length first. Within a gap, such a
+    // piece, the gap's rest, and the gap's first part last.
     const struct {
         const char* offset;
         std::vector<double> lengths;
@@ -417,8 +417,8 @@ TEST_F(SvgImporter, StrokesComeInAsWideAsTheyAreDrawn)
         {"16", {2, 3, 8, 3}},
         {"9", {4, 3, 2, 3, 3.999, 0.001}},
         {"2", {0.001, 3, 8, 3, 1.998, 0.001}},
-        {"4", {8, 3, 2, 3}},
-        {"3", {0.001, 3, 8, 3, 1.998, 0.001}},
+        {"4", {0.001, 0.999, 8, 3, 2, 2}},
+        {"3", {0.001, 1.999, 8, 3, 2, 1}},
         {"5.5", {8, 3, 2, 3}}, // half a length into a dash is too short a piece to stand alone
     };
     for (const auto& o : offsets) {
@@ -445,7 +445,8 @@ TEST_F(SvgImporter, AnOffsetDashPatternCutsTheDashesTheFileDraws)
     } cases[] = {
         {"10 5", {10, 5}, 0},       {"10 5", {10, 5}, 4},      {"10 5", {10, 5}, -7},     {"10 5", {10, 5}, 10},
         {"10 10", {10, 10}, 5},     {"2 3 8 3", {2, 3, 8, 3}, 9}, {"2 3 8 3", {2, 3, 8, 3}, 2},
-        {"6 2 1 2", {6, 2, 1, 2}, 37.5},
+        {"6 2 1 2", {6, 2, 1, 2}, 37.5}, {"10 20", {10, 20}, 15}, {"2 3 8 3", {2, 3, 8, 3}, 4},
+        {"2 3 8 3", {2, 3, 8, 3}, -12.5},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(c.pattern) + " offset " + std::to_string(c.offset);
@@ -617,8 +618,8 @@ TEST_F(SvgImporter, ShapesLetGoDuringTheWalkLeavePaintsAndPatternsToLaterElement
     ASSERT_EQ(result->GetChildCount(), 5u);
     EXPECT_EQ(FillColor(*result->GetChild(0)), 0x00FF00u);
     EXPECT_EQ(NameOf(*result->GetChild(1)), "named");
-    EXPECT_EQ(FillType(*result->GetChild(1)), kFillColor);
-    EXPECT_EQ(FillColor(*result->GetChild(1)), 0x00FF00u);
+    // A shape is no paint server: the fill naming it paints nothing, as other readers draw it.
+    EXPECT_EQ(FillType(*result->GetChild(1)), kFillNone);
     EXPECT_EQ(FillType(*result->GetChild(2)), kFillGradient);
     for (size_t i = 3; i < 5; ++i) {
         const CZR_NuboObject* wrapper = result->GetChild(i);

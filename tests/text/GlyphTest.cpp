@@ -2,12 +2,14 @@
 #include "tests/text/FontTestSupport.h"
 #include "text/NuboObjectGlyph.h"
 
+#include <cairo.h>
 #include <cmath>
 #include <fstream>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BBOX_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 namespace unity_GlyphTest {
 
@@ -48,6 +50,97 @@ bool ReferenceOf(const std::filesystem::path& file, char16_t code, Reference& ou
     return ok;
 }
 
+// The character as FreeType's outline gives it, filled by the nonzero rule as fonts are, and the
+// glyph's outline filled even-odd as the model fills it, each into a picture of 4 pixels a
+// document unit; the intersection over union of what they cover.
+struct CairoOutline {
+    cairo_t* cr;
+    double scale, descent, em;
+    double X(const FT_Vector* v) const { return v->x * scale; }
+    double Y(const FT_Vector* v) const { return (em - v->y) * scale - descent; }
+};
+
+double FontAgainstGlyphCover(const std::filesystem::path& file, char16_t code, const CZR_NuboObjectGlyph& glyph)
+{
+    constexpr int kSize = 512;
+    constexpr double kPixels = 4.0;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1.0;
+    FT_Face face = nullptr;
+    cairo_surface_t* theirs = cairo_image_surface_create(CAIRO_FORMAT_A8, kSize, kSize);
+    cairo_surface_t* ours = cairo_image_surface_create(CAIRO_FORMAT_A8, kSize, kSize);
+    bool ok = FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
+              FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
+    if (ok) {
+        const double em = face->units_per_EM;
+        CairoOutline walk{cairo_create(theirs), 96.0 / em, std::fabs(face->descender * 96.0 / em), em};
+        cairo_scale(walk.cr, kPixels, kPixels);
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = [](const FT_Vector* to, void* u) {
+            auto* w = static_cast<CairoOutline*>(u);
+            cairo_close_path(w->cr);
+            cairo_move_to(w->cr, w->X(to), w->Y(to));
+            return 0;
+        };
+        funcs.line_to = [](const FT_Vector* to, void* u) {
+            auto* w = static_cast<CairoOutline*>(u);
+            cairo_line_to(w->cr, w->X(to), w->Y(to));
+            return 0;
+        };
+        funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
+            auto* w = static_cast<CairoOutline*>(u);
+            double x0, y0;
+            cairo_get_current_point(w->cr, &x0, &y0);
+            const double cx = w->X(c), cy = w->Y(c), x = w->X(to), y = w->Y(to);
+            cairo_curve_to(w->cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0), x + 2.0 / 3.0 * (cx - x),
+                           y + 2.0 / 3.0 * (cy - y), x, y);
+            return 0;
+        };
+        funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+            auto* w = static_cast<CairoOutline*>(u);
+            cairo_curve_to(w->cr, w->X(c1), w->Y(c1), w->X(c2), w->Y(c2), w->X(to), w->Y(to));
+            return 0;
+        };
+        ok = FT_Outline_Decompose(&face->glyph->outline, &funcs, &walk) == 0;
+        cairo_close_path(walk.cr);
+        cairo_set_fill_rule(walk.cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(walk.cr);
+        cairo_destroy(walk.cr);
+    }
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    cairo_t* cr = cairo_create(ours);
+    cairo_scale(cr, kPixels, kPixels);
+    for (const CZR_NuboSubPath* subPath : glyph.GetPathList(kOutlineDisplayed)->SubPaths()) {
+        const std::unique_ptr<CZR_NuboSubPath> flat = subPath->FlattenCopy(0.01, 1.0);
+        if (!flat || flat->IsEmpty())
+            continue;
+        cairo_move_to(cr, flat->FirstNode()->x, flat->FirstNode()->y);
+        for (const auto& node : flat->Nodes())
+            cairo_line_to(cr, node->x, node->y);
+        cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(theirs);
+    cairo_surface_flush(ours);
+    size_t both = 0, either = 0;
+    const int stride = cairo_image_surface_get_stride(ours);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool a = cairo_image_surface_get_data(theirs)[y * stride + x] >= 128;
+            const bool b = cairo_image_surface_get_data(ours)[y * stride + x] >= 128;
+            both += a && b;
+            either += a || b;
+        }
+    cairo_surface_destroy(theirs);
+    cairo_surface_destroy(ours);
+    return ok && either > 0 ? double(both) / double(either) : -1.0;
+}
+
 using GlyphTest = LiberationFontTest;
 
 } // namespace
@@ -74,6 +167,31 @@ TEST_F(GlyphTest, OutlinesMatchFreeTypesBoxesAndAdvances)
             EXPECT_GT(glyph->GetPathList(kOutlineDisplayed)->Count(), 0u);
             for (const CZR_NuboSubPath* sub : glyph->GetPathList(kOutlineDisplayed)->SubPaths())
                 EXPECT_TRUE(sub->closed) << char(code);
+        }
+    }
+}
+
+// Glyphs whose parts overlap (a cedilla drawn into the c, a ring into the A) cover what the font
+// fills, not the even-odd fill of the parts with a hole where they meet.
+TEST_F(GlyphTest, GlyphsOfOverlappingPartsCoverWhatTheFontFills)
+{
+    const struct {
+        std::filesystem::path file;
+        std::u16string codes;
+    } fonts[] = {
+        {LiberationSans(), u"\u00c5\u00c7\u00e7AOg"},
+        {LiberationFont("LiberationSerif-Italic.ttf"), u"\u00c7\u00e7\u015f"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", u"\u00c7\u00e7\u015f"},
+    };
+    for (const auto& entry : fonts) {
+        if (!std::filesystem::exists(entry.file))
+            continue;
+        CZR_NuboFont font;
+        ASSERT_TRUE(font.CreateFromFile(PathOf(entry.file))) << entry.file;
+        for (char16_t code : entry.codes) {
+            auto glyph = LoadTestGlyph(font, code);
+            ASSERT_NE(glyph, nullptr) << entry.file << " " << int(code);
+            EXPECT_GE(FontAgainstGlyphCover(entry.file, code, *glyph), 0.995) << entry.file << " " << int(code);
         }
     }
 }

@@ -1,0 +1,377 @@
+// SVG imports cover what rsvg-convert paints: each fixture is drawn by rsvg-convert and by cairo from
+// the imported shapes (fills even-odd as the model fills them, strokes at their widths), and the
+// covered pixels of both pictures are compared as intersection over union.
+//
+// By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
+// it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
+// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those.
+
+#include "tests/formats/FormatsTestSupport.h"
+
+#include "core/FilePath.h"
+#include "document/NuboClipGroup.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace unity_SvgRsvgAreaTest {
+
+namespace {
+
+// A pixel is covered when its alpha passes this (of 255): a half-transparent shape counts, the
+// faint fringe of an anti-aliased edge does not.
+constexpr int kCovered = 96;
+constexpr double kMatch = 0.95;
+// Pictures are drawn at about this many pixels on their longer side.
+constexpr double kSide = 300.0;
+
+void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
+{
+    for (const CZR_NuboSubPath* subPath : shape.OwnPathList().SubPaths()) {
+        const std::unique_ptr<CZR_NuboSubPath> flat = subPath->FlattenCopy(0.02, 1.0);
+        if (!flat || flat->IsEmpty())
+            continue;
+        cairo_move_to(cr, flat->FirstNode()->x, flat->FirstNode()->y);
+        for (const auto& node : flat->Nodes())
+            cairo_line_to(cr, node->x, node->y);
+        if (subPath->closed)
+            cairo_close_path(cr);
+    }
+}
+
+// Draws the object as the model holds it: a group clipped by a path draws its other children
+// inside that path.
+void Draw(cairo_t* cr, CZR_NuboObject& object)
+{
+    if (object.GetChildCount() == 0) {
+        double strokeWidth = 0.0;
+        object.GetStrokeWidth(strokeWidth);
+        if (object.HasFill()) {
+            AddOutline(cr, object);
+            cairo_fill(cr);
+        }
+        if (object.HasStroke() && strokeWidth > 0.0) {
+            int32_t cap = 0, join = 0;
+            object.GetLineCap(cap);
+            object.GetLineJoin(join);
+            cairo_set_line_width(cr, strokeWidth);
+            cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, join == 1 ? CAIRO_LINE_JOIN_ROUND : join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+            AddOutline(cr, object);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    CZR_NuboObject* clip = ClipPathOf(object);
+    if (!clip) {
+        for (const auto& child : object.GetChildren())
+            Draw(cr, *child);
+        return;
+    }
+    // A clip path is the union of its leaves, each filled even-odd.
+    cairo_push_group(cr);
+    for (const auto& child : object.GetChildren())
+        if (child.get() != clip)
+            Draw(cr, *child);
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    for (CZR_NuboObject* part : Leaves(clip)) {
+        AddOutline(cr, *part);
+        cairo_fill(cr);
+    }
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, mask);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(mask);
+}
+
+std::vector<uint8_t> Coverage(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> out(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
+            out[size_t(y) * width + x] = (pixel >> 24) >= kCovered;
+        }
+    return out;
+}
+
+// The IoU of the import against rsvg-convert's picture, or -1 when either side fails; a file both
+// sides leave empty matches.
+double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& work, std::string* why = nullptr)
+{
+    const std::filesystem::path reference = work / "rsvg.png";
+    std::filesystem::remove(reference);
+    // The file's own size first, then the zoom that brings it near kSide.
+    if (RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, work / "out.txt", work / "err.txt") != 0)
+        return -1.0;
+    cairo_surface_t* plain = cairo_image_surface_create_from_png(reference.c_str());
+    if (cairo_surface_status(plain) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(plain);
+        return -1.0;
+    }
+    const double side = std::max(cairo_image_surface_get_width(plain), cairo_image_surface_get_height(plain));
+    cairo_surface_destroy(plain);
+    const double zoom = side > 0 ? std::clamp(kSide / side, 0.05, 40.0) : 1.0;
+    char zoomText[32];
+    std::snprintf(zoomText, sizeof zoomText, "%.6f", zoom);
+    if (RunCapturing({"rsvg-convert", "-z", zoomText, "-o", reference.string(), svg.string()}, work / "out.txt",
+                     work / "err.txt") != 0)
+        return -1.0;
+    cairo_surface_t* ref = cairo_image_surface_create_from_png(reference.c_str());
+    if (cairo_surface_status(ref) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(ref);
+        return -1.0;
+    }
+    const int width = cairo_image_surface_get_width(ref);
+    const int height = cairo_image_surface_get_height(ref);
+    const std::vector<uint8_t> theirs = Coverage(ref);
+    cairo_surface_destroy(ref);
+
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, zoom, zoom);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    if (result)
+        Draw(cr, *result);
+    cairo_destroy(cr);
+    const std::vector<uint8_t> ours = Coverage(surface);
+    if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
+        const std::string stem = std::string(keep) + "/" + svg.stem().string();
+        cairo_surface_write_to_png(surface, (stem + "-import.png").c_str());
+        std::filesystem::copy_file(reference, stem + "-rsvg.png", std::filesystem::copy_options::overwrite_existing);
+    }
+    cairo_surface_destroy(surface);
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        both += ours[i] && theirs[i];
+        either += ours[i] || theirs[i];
+    }
+    if (why)
+        *why = std::to_string(both) + " of " + std::to_string(either) + " pixels shared";
+    return either == 0 ? 1.0 : double(both) / double(either);
+}
+
+struct Fixture {
+    const char* name;
+    const char* svg;
+};
+
+const Fixture kFixtures[] = {
+    {"arc-flags", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 30'>"
+                  "<path d='M12 2a.7.7 0 00.7.7v13z M2 2h8v8a4 4 0 01-4 4 4 4 0 10.7.7z'/>"
+                  "<path d='M20 5a5 5 0 0 0 0.7.7 5 5 0 11 5 5 5 5 0 016 6l-6 6z'/></svg>"},
+    // The root's size in each unit, against the same viewBox.
+    {"size-pt", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='72pt' height='72pt'>"
+                "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-pc", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='3pc' height='2pc'>"
+                "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-mm", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='20mm' height='30mm'>"
+                "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-cm-in", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='2cm' height='1in'>"
+                   "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-em-ex", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' font-size='12' width='6em' height='10ex'>"
+                   "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    {"size-px-percent", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 72 72' width='90px' height='50%'>"
+                        "<rect x='10' y='10' width='52' height='30'/><circle cx='36' cy='55' r='10'/></svg>"},
+    // Four relative arcs make a circle under a translate, after another element.
+    {"arc-circle-translated", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 400' width='400' height='400'>"
+                              "<rect x='10' y='10' width='5' height='5'/><path d='M266.46,122.93a13.77,13.77,0,0,1-13.77,"
+                              "13.77a13.77,13.77,0,0,1-13.77-13.77a13.77,13.77,0,0,1,13.77-13.77a13.77,13.77,0,0,1,13.77,"
+                              "13.77Z' transform='translate(-60 -80)'/>"
+                              "<path d='M300 300 l60 0 l-30 50 z M300 330 l60 0 l-30 -50 z' transform='rotate(20 330 320) scale(0.9)'/></svg>"},
+    // Dots of lines shorter than their width, and of none, with round and square caps.
+    {"dots", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='96' height='96' fill='none' "
+             "stroke='black' stroke-width='2'><path stroke-linecap='round' d='M2 20h.01'/>"
+             "<path stroke-linecap='round' d='M6 20h0.1M6 16h0'/><path stroke-linecap='round' d='M10 20h0'/>"
+             "<path stroke-linecap='square' d='M14 20h0'/><path stroke-linecap='square' d='M18 20h.01'/>"
+             "<path stroke-linecap='round' d='M10 10v.3M14 14zM20 4'/><path d='M4 4h16'/></svg>"},
+    // Figma: a clip path of 90 nodes after several paths, then the wordmark; clip groups nested ten deep.
+    {"figma-clip", "<svg width='300' height='130' viewBox='0 0 300 130' fill='none' xmlns='http://www.w3.org/2000/sv"
+              "g'><path d='M5 5h10v10H5z' fill='#000'/><path d='M20 5h10v10H20z' fill='#111'/><path d='M35 5h10"
+              "v10H35z' fill='#222'/><g clip-path='url(#clip0_12_34)'><path d='M0 0H120V120H0V0Z' fill='#F24E1E"
+              "'/><path d='M30 30H90V90H30z' fill='#0ACF83'/></g><path d='M140 40h30v50h-30z M180 40h30v50h-30z"
+              " M220 40c20 0 30 10 30 25s-10 25-30 25z' fill='black'/><defs><clipPath id='clip0_12_34'><path d="
+              "'M100.00 60.00 L102.63 62.98 L104.70 66.28 L105.90 69.76 L106.02 73.20 L104.99 76.38 L102.87 79."
+              "09 L99.86 81.19 L96.24 82.65 L92.36 83.51 L88.55 83.95 L85.07 84.21 L82.13 84.58 L79.78 85.31 L7"
+              "7.96 86.63 L76.54 88.64 L75.28 91.33 L73.96 94.55 L72.36 98.04 L70.34 101.47 L67.84 104.46 L64.9"
+              "1 106.67 L61.67 107.85 L58.33 107.85 L55.09 106.67 L52.16 104.46 L49.66 101.47 L47.64 98.04 L46."
+              "04 94.55 L44.72 91.33 L43.46 88.64 L42.04 86.63 L40.22 85.31 L37.87 84.58 L34.93 84.21 L31.45 83"
+              ".95 L27.64 83.51 L23.76 82.65 L20.14 81.19 L17.13 79.09 L15.01 76.38 L13.98 73.20 L14.10 69.76 L"
+              "15.30 66.28 L17.37 62.98 L20.00 60.00 L22.83 57.40 L25.48 55.15 L27.65 53.12 L29.12 51.15 L29.82"
+              " 49.01 L29.79 46.55 L29.22 43.64 L28.40 40.25 L27.64 36.49 L27.26 32.53 L27.53 28.64 L28.60 25.1"
+              "3 L30.52 22.27 L33.23 20.31 L36.54 19.36 L40.21 19.43 L43.99 20.38 L47.64 21.96 L50.99 23.84 L53"
+              ".95 25.67 L56.54 27.11 L58.88 27.90 L61.12 27.90 L63.46 27.11 L66.05 25.67 L69.01 23.84 L72.36 2"
+              "1.96 L76.01 20.38 L79.79 19.43 L83.46 19.36 L86.77 20.31 L89.48 22.27 L91.40 25.13 L92.47 28.64 "
+              "L92.74 32.53 L92.36 36.49 L91.60 40.25 L90.78 43.64 L90.21 46.55 L90.18 49.01 L90.88 51.15 L92.3"
+              "5 53.12 L94.52 55.15 L97.17 57.40Z' fill='white'/></clipPath></defs></svg>"},
+    {"figma-nested-clips", "<svg width='200' height='200' viewBox='0 0 200 200' fill='none' xmlns='http://www.w3.org/2000/sv"
+              "g'><g clip-path='url(#clip0_1_2)'><g clip-path='url(#clip1_1_2)'><g clip-path='url(#clip2_1_2)'>"
+              "<g clip-path='url(#clip3_1_2)'><g clip-path='url(#clip4_1_2)'><g clip-path='url(#clip5_1_2)'><g "
+              "clip-path='url(#clip6_1_2)'><g clip-path='url(#clip7_1_2)'><g clip-path='url(#clip8_1_2)'><g cli"
+              "p-path='url(#clip9_1_2)'><rect x='90' y='90' width='20' height='20' fill='#000'/></g></g></g></g"
+              "></g></g></g></g></g></g><defs><clipPath id='clip0_1_2'><rect width='200' height='200' fill='whi"
+              "te' transform='translate(0 0)'/></clipPath><clipPath id='clip1_1_2'><rect width='190' height='19"
+              "0' fill='white' transform='translate(5 5)'/></clipPath><clipPath id='clip2_1_2'><rect width='180"
+              "' height='180' fill='white' transform='translate(10 10)'/></clipPath><clipPath id='clip3_1_2'><r"
+              "ect width='170' height='170' fill='white' transform='translate(15 15)'/></clipPath><clipPath id="
+              "'clip4_1_2'><rect width='160' height='160' fill='white' transform='translate(20 20)'/></clipPath"
+              "><clipPath id='clip5_1_2'><rect width='150' height='150' fill='white' transform='translate(25 25"
+              ")'/></clipPath><clipPath id='clip6_1_2'><rect width='140' height='140' fill='white' transform='t"
+              "ranslate(30 30)'/></clipPath><clipPath id='clip7_1_2'><rect width='130' height='130' fill='white"
+              "' transform='translate(35 35)'/></clipPath><clipPath id='clip8_1_2'><rect width='120' height='12"
+              "0' fill='white' transform='translate(40 40)'/></clipPath><clipPath id='clip9_1_2'><rect width='1"
+              "10' height='110' fill='white' transform='translate(45 45)'/></clipPath></defs><rect x='10' y='17"
+              "0' width='20' height='20' fill='black'/></svg>"},
+    // A fill set on the mask element reaches its content.
+    {"mask-fill", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><mask id='m' fill='white'>"
+                  "<rect width='60' height='60'/></mask><rect width='100' height='100' mask='url(#m)'/></svg>"},
+    // A fill naming an element that is no paint server paints nothing.
+    {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                           "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
+                           "<rect x='30' y='0' width='20' height='20' fill='url(#r) red'/></svg>"},
+    // A marker of no width draws nothing; a negative height counts as the default.
+    {"marker-sizes", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                     "<marker id='z' markerWidth='0' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
+                     "<marker id='n' markerWidth='10' markerHeight='-5' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
+                     "<marker id='k' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
+                     "<path d='M10 10 L40 10' stroke='black' marker-start='url(#z)' marker-end='url(#n)'/>"
+                     "<path d='M10 50 L40 50' stroke='black' marker-start='url(#k)'/></svg>"},
+    // The transform property in a style attribute, in a document without style rules.
+    {"style-transform", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                        "<rect width='10' height='10' style='transform:scale(2)'/><rect x='50' width='10' height='10' "
+                        "style='fill:red;transform:translate(0px,30px) rotate(45deg)'/></svg>"},
+    // A Gravit export: sized in points, everything under a clip group.
+    {"gravit", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+               "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
+               "<rect width='72' height='72'/></clipPath></defs><g clip-path='url(#_clipPath_a)'>"
+               "<rect x='10' y='10' width='52' height='30' transform='matrix(1,0,0,1,0,0)' fill='rgb(0,0,0)'/>"
+               "<circle cx='36' cy='75' r='10'/></g></svg>"},
+};
+
+} // namespace
+
+TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    for (const Fixture& fixture : kFixtures) {
+        SCOPED_TRACE(fixture.name);
+        const std::filesystem::path svg = folder / (std::string(fixture.name) + ".svg");
+        WriteFileText(svg, fixture.svg);
+        std::string why;
+        EXPECT_GE(AreaMatch(svg, folder, &why), kMatch) << why;
+    }
+}
+
+// Each shape takes the colour rsvg-convert paints at its centre: currentColor follows the color
+// property set as an attribute, by a class rule and inherited from a group.
+TEST(SvgRsvgArea, ShapesTakeTheColoursRsvgConvertPaints)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "colours.svg";
+    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='20'>"
+                       "<style>.accent{color:#ff0000}</style>"
+                       "<rect width='10' height='10' fill='currentColor' color='#00ff00'/>"
+                       "<g color='#0000ff'><rect x='20' width='10' height='10' fill='currentColor'/>"
+                       "<rect x='20' y='10' width='10' height='10' fill='currentColor' color='currentColor'/></g>"
+                       "<rect x='40' class='accent' width='10' height='10' fill='currentColor'/>"
+                       "<rect y='10' width='10' height='10' fill='currentColor'/>"
+                       "<path d='M62 2h14v14h-14z' fill='none' stroke='currentColor' stroke-width='4' color='#808000'/></svg>");
+    const std::filesystem::path reference = folder / "colours.png";
+    ASSERT_EQ(RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, folder / "out.txt",
+                           folder / "err.txt"),
+              0);
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(reference.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+    ASSERT_NE(result, nullptr);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+    ASSERT_EQ(leaves.size(), 6u);
+    for (CZR_NuboObject* leaf : leaves) {
+        const PathBox box = leaf->GetCurveBox();
+        COLORREF ours = 0;
+        if (leaf->HasFill())
+            leaf->GetFillColor(ours);
+        else
+            leaf->GetStrokeColor(ours);
+        // A stroke is sampled on its line, a fill at its centre.
+        const int x = int(leaf->HasFill() ? (box.minX + box.maxX) / 2.0 : box.minX + 1.0);
+        const int y = int((box.minY + box.maxY) / 2.0);
+        uint32_t pixel;
+        std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
+        const uint32_t theirs = ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
+        EXPECT_EQ(ours, theirs) << "at " << x << "," << y;
+    }
+    cairo_surface_destroy(picture);
+}
+
+TEST(SvgRsvgArea, OutsideFilesByHand)
+{
+    std::vector<std::filesystem::path> roots;
+    if (const char* dir = std::getenv("NUBO_SVG_AREA_DIR"))
+        roots.emplace_back(dir);
+    if (const char* list = std::getenv("NUBO_SVG_AREA_LIST")) {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                roots.emplace_back(line);
+    }
+    if (roots.empty() || !ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "NUBO_SVG_AREA_DIR or NUBO_SVG_AREA_LIST names no folder";
+    const std::filesystem::path work = TestFolder();
+    size_t files = 0, matching = 0, failed = 0;
+    for (const std::filesystem::path& root : roots) {
+        std::vector<std::filesystem::path> svgs;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(root, error))
+            svgs.push_back(root);
+        else
+            for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+                 !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+                if (it->is_regular_file(error) && it->path().extension() == ".svg")
+                    svgs.push_back(it->path());
+        std::sort(svgs.begin(), svgs.end());
+        for (const auto& svg : svgs) {
+            const double iou = AreaMatch(svg, work);
+            if (iou < 0.0) {
+                ++failed;
+                continue;
+            }
+            ++files;
+            matching += iou >= kMatch;
+            std::printf("%.4f %s\n", iou, svg.c_str());
+        }
+    }
+    std::printf("%zu of %zu files at IoU %.2f (%zu not drawn by rsvg-convert)\n", matching, files, kMatch, failed);
+}
+
+} // namespace unity_SvgRsvgAreaTest
