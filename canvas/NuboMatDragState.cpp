@@ -26,7 +26,7 @@ void CZR_NuboMatDragState::CommitDrag()
     std::unique_ptr<NuboUndoRecorder> action = std::move(pendingAction);
     if (changes == 0)
         return; // nothing moved: the action goes without trace
-    action->EndAction(0);
+    action->EndAction(pendingEndFlags);
     pendingEndFlags = 0;
     if (host)
         host->PushUndoAction(std::move(action));

@@ -1557,6 +1557,12 @@ TEST_F(WorkspaceHistoryTest, NodeEditsUndoAndRedoExactly)
     };
     const std::vector<Case> cases = {
         {"corner node drag", [&] { DragOnCanvas(kToolArrowNode, 1.0, 1.0, 1.4, 1.3); }},
+        {"corner node drag after a click on an edge",
+         [&] {
+             ClickOnCanvas(kToolArrowNode, 1.5, 1.0);
+             mark();
+             DragOnCanvas(kToolArrowNode, 1.0, 1.0, 0.5, 0.5, false);
+         }},
         {"rounded rectangle node drag",
          [&] {
              DragOnCanvas(kToolShapeRectRounded, 3.0, 1.0, 4.5, 2.5);
