@@ -1263,6 +1263,10 @@ protected:
     double m_textSize = 0;
     // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).
     double m_placementBox[4] = {0, 0, 0, 0};
+    // Where a file dropped on the canvas goes: its top left corner at the drop, while it is read.
+    bool m_hasDropPlace = false;
+    double m_dropPlaceX = 0;
+    double m_dropPlaceY = 0;
 };
 
 // The texts of the start-up log's system lines.
