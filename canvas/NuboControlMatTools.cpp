@@ -406,6 +406,8 @@ void CZR_NuboControlMatUI::OnModifierKeys(int flags)
 void CZR_NuboControlMatUI::OnKeyRelease()
 {
     PopTemporaryTool();
+    if (m_host)
+        m_host->ShowToolStatus();
 }
 
 void CZR_NuboControlMatUI::OnChar(const MSG& message)

@@ -399,6 +399,9 @@ bool CZR_NuboControlMatUI::OnLButtonUp(int x, int y, int keys)
         return false;
     const bool result = m_currentTool->OnPointerUp(x, y, keys);
     PopTemporaryTool();
+    // The press cleared the status field: it names the tool again.
+    if (m_host)
+        m_host->ShowToolStatus();
     return result;
 }
 

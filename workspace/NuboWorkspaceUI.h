@@ -590,6 +590,9 @@ public:
 
     // ---- Status bar
     virtual void SetStatusText(const char16_t* text);
+    // The tool's name in the status bar's message field: its status text, else the name the tool
+    // bar gives it.
+    void ShowToolName(int tool);
     void SetStatusMessageF(const char16_t* format, ...);
     virtual void ShowCursorPosition(double x, double y);
     virtual void SaveStatusMessage();

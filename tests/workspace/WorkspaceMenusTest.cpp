@@ -12,7 +12,9 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
+#include "canvas/NuboToolUI.h"
 #include "workspace/NuboQuickbarUI.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <algorithm>
@@ -379,6 +381,40 @@ TEST_F(WorkspaceMenusTest, TheCanvasMenusOfferPasteOnlyWithSomethingToPaste)
     EXPECT_TRUE(std::none_of(object.begin(), object.end(), [](bool on) { return on; }));
     ASSERT_TRUE(window->Copy());
     EXPECT_EQ(shown(true), (std::vector<bool>{true, true}));
+}
+
+
+// The status bar names the tool in use, whichever tool: after a tool change, after a click with
+// the text tool, and with the pointer moving over the canvas.
+TEST_F(WorkspaceMenusTest, TheStatusBarNamesTheToolInUse)
+{
+    Open();
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+    PumpMessagesUntilIdle();
+    CZR_NuboStatusBarUI* status = window->GetStatusBar();
+    CZR_NuboControlMatUI* canvas = window->GetCanvas();
+    ASSERT_TRUE(status && canvas);
+    const struct {
+        int tool;
+        const char16_t* name;
+    } cases[] = {{kToolText, u"Type Tool"}, {kToolShapeRect, u"Rectangle"}, {kToolShapeRectRounded, u"Rounded Rectangle"},
+                 {kToolDraw, u"Draw Tool"}, {kToolArrow, u"Selection Tool"}};
+    for (const auto& c : cases) {
+        window->SelectTool(c.tool, false);
+        EXPECT_EQ(status->GetFieldText(1), c.name);
+    }
+    // A click on the canvas with the text tool, the pointer moving on.
+    window->SelectTool(kToolText, false);
+    POINT at{300, 300};
+    ClientToScreen(canvas->GetWindowHandle(), &at);
+    headless->AdvanceClock(2000);
+    headless->MoveMouse(at);
+    headless->MouseDown(at);
+    headless->MouseUp(at);
+    headless->MoveMouse(POINT{at.x + 20, at.y + 10});
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(status->GetFieldText(1), u"Type Tool");
 }
 
 } // namespace unity_WorkspaceMenusTest
