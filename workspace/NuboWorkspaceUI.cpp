@@ -1393,7 +1393,9 @@ void CZR_NuboWorkspaceUI::ShowToolName(int tool)
     std::u16string name = status.GetText();
     if (const size_t explained = name.find(u" - "); explained != std::u16string::npos)
         name.resize(explained);
-    // The message field: the first field follows the pointer and would lose the name at once.
+    // The first field, until the pointer moves, and the message field, which the pointer's
+    // position does not overwrite.
+    SetStatusText(name.c_str());
     if (m_statusBar)
         m_statusBar->SetText(name.c_str(), 1);
 }
