@@ -36,6 +36,8 @@ public:
         if (field == 0)
             SetStatusText(text);
     }
+    // The current tool's name in the status bar, after a press or a key lent another tool.
+    virtual void ShowToolStatus() {}
     // The position and size fields of the properties panel follow a drag.
     virtual void UpdatePosSizeSection() {}
     // Deletes the selection as one undoable edit; false where the window cannot.

@@ -424,6 +424,8 @@ void CZR_NuboControlMatUI::DropToolOfReleasedModifiers()
 void CZR_NuboControlMatUI::OnKeyRelease()
 {
     PopTemporaryTool();
+    if (m_host)
+        m_host->ShowToolStatus();
 }
 
 void CZR_NuboControlMatUI::OnChar(const MSG& message)

@@ -36,6 +36,24 @@ int ScrollOffset(double value)
     return static_cast<int>(std::clamp(value, -kLimit, kLimit));
 }
 
+// The clipboard commands of the canvas menus, enabled as the main window's Edit menu has them
+// (which follows the clipboard), so a menu never offers a paste with nothing to paste.
+constexpr UINT kClipboardCommands[] = {57637, 32946};
+
+void FollowMenuBarStates(HWND window, HMENU popup)
+{
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    HMENU bar = root ? GetMenu(root) : nullptr;
+    if (!bar || !popup)
+        return;
+    for (UINT command : kClipboardCommands) {
+        const UINT state = GetMenuState(bar, command, MF_BYCOMMAND);
+        if (state == static_cast<UINT>(-1))
+            continue;
+        EnableMenuItem(popup, command, MF_BYCOMMAND | ((state & MF_GRAYED) ? MF_GRAYED : MF_ENABLED));
+    }
+}
+
 constexpr char16_t kCanvasClassName[] = u"WNDCLASS_CONTROLNUBOPAGE";
 constexpr UINT_PTR kCaretTimerId = 8888;
 constexpr UINT kCaretTimerMs = 400;
@@ -500,6 +518,9 @@ bool CZR_NuboControlMatUI::OnLButtonUp(int x, int y, int keys)
         return false;
     const bool result = m_currentTool->OnPointerUp(x, y, keys);
     PopTemporaryTool();
+    // The press cleared the status field: it names the tool again.
+    if (m_host)
+        m_host->ShowToolStatus();
     return result;
 }
 
@@ -686,6 +707,7 @@ void CZR_NuboControlMatUI::ShowMatMenu(int screenX, int screenY, int)
             m_host->UpdateMaterialSizeChecks(m_materialSizeMenu.GetMenu());
             m_host->UpdateRulerUnitChecks(m_rulerUnitsMenu.GetMenu());
         }
+        FollowMenuBarStates(m_window, popup);
     }
     int command = 0;
     if (popup)
@@ -707,6 +729,7 @@ void CZR_NuboControlMatUI::ShowSelectionMenu(int screenX, int screenY, int)
                        MF_BYCOMMAND | (selection.IsSingleUngroupable() ? MF_ENABLED : MF_GRAYED));
         if (m_host)
             m_host->UpdatePathMenuItems(m_pathMenu.GetMenu());
+        FollowMenuBarStates(m_window, popup);
     }
     int command = 0;
     if (popup)

@@ -11,9 +11,10 @@ CZR_NuboMatDragState::~CZR_NuboMatDragState()
         ReleaseDC(window, dc);
 }
 
-void CZR_NuboMatDragState::SetPendingAction(std::unique_ptr<NuboUndoRecorder> action)
+void CZR_NuboMatDragState::SetPendingAction(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags)
 {
     pendingAction = std::move(action);
+    pendingEndFlags = endFlags;
 }
 
 void CZR_NuboMatDragState::CommitDrag()
@@ -25,7 +26,8 @@ void CZR_NuboMatDragState::CommitDrag()
     std::unique_ptr<NuboUndoRecorder> action = std::move(pendingAction);
     if (changes == 0)
         return; // nothing moved: the action goes without trace
-    action->EndAction(0);
+    action->EndAction(pendingEndFlags);
+    pendingEndFlags = 0;
     if (host)
         host->PushUndoAction(std::move(action));
 }
@@ -40,6 +42,7 @@ void CZR_NuboMatDragState::EndDrag()
         dc = nullptr;
     }
     pendingAction.reset();
+    pendingEndFlags = 0;
     selectingText = nullptr;
     eyedropperSource = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "document/services/UndoRecorder.h"
 #include "platform/window/WindowTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 class NuboCanvasHost;
@@ -24,7 +25,9 @@ public:
     // Drag mode 0, not dragging, the device context released, a still pending action deleted.
     void EndDrag();
     // Takes the action (may be null) as the pending one, dropping one left from an earlier drag.
-    void SetPendingAction(std::unique_ptr<NuboUndoRecorder> action);
+    // endFlags are what CommitDrag ends it with: an action begun with a page snapshot must end
+    // with one too, or its undo has nothing to go back to.
+    void SetPendingAction(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags = 0);
     NuboUndoRecorder* GetPendingAction() const { return pendingAction.get(); }
 
     double startX = 0, startY = 0;
@@ -37,6 +40,7 @@ public:
     double rotateDistance = 0;
     double startAngle = 0;
     std::unique_ptr<NuboUndoRecorder> pendingAction;
+    uint32_t pendingEndFlags = 0;
     bool dragging = false;
     bool moved = false;
     int spaceMoveCount = 0;

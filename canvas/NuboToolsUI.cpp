@@ -63,6 +63,19 @@ const std::vector<ButtonSpec>& ButtonSpecs()
     return specs;
 }
 
+} // namespace
+
+unsigned CZR_NuboToolsPanel::ToolNameStringId(int tool)
+{
+    for (const ButtonSpec& spec : ButtonSpecs())
+        for (const EntrySpec& entry : spec.entries)
+            if (entry.tool == tool)
+                return entry.label ? entry.label : spec.tooltip;
+    return 0;
+}
+
+namespace {
+
 const ButtonSpec* SpecOfType(int type)
 {
     for (const ButtonSpec& spec : ButtonSpecs())

@@ -201,6 +201,9 @@ public:
 // The bar as the main window places it: on item 1898, painted grey with a frame.
 class CZR_NuboToolsPanel : public CZR_NuboToolsDialog {
 public:
+    // The string that names a tool in the bar (its entry's label, else its button's tooltip); 0
+    // for a tool the bar does not show.
+    static unsigned ToolNameStringId(int tool);
     static constexpr int kPlaceItem = 1898;
     static constexpr unsigned kTemplate = 749;
 

@@ -1371,11 +1371,7 @@ bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
         if (page >= 0)
             hints->ShowPage(page);
     }
-    if (const unsigned text = ToolStatusStringId(tool)) {
-        WideStringBuffer status;
-        if (status.LoadResourceString(text))
-            SetStatusText(status.GetText());
-    }
+    ShowToolName(tool);
     // The vertical text and zoom-out tools leave the options bar as it is.
     CZR_NuboFooterUI4* optionsBar = GetOptionsBar();
     const int section = OptionsSectionOfTool(tool);
@@ -1400,6 +1396,7 @@ void CZR_NuboWorkspaceUI::FollowToolAfterHistoryStep()
         toolBar->SetCurrentTool(tool);
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->SetTool(tool, false);
+    ShowToolName(tool);
     CZR_NuboPage* page = m_document->GetCurrentPage();
     UpdateOptionsBarFromSelection(page ? &page->GetSelection() : nullptr);
 }
@@ -1411,6 +1408,25 @@ void CZR_NuboWorkspaceUI::UpdateOptionsBarFromSelection(CZR_NuboSelection* selec
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::ShowToolName(int tool)
+{
+    // Every tool is named, those without a status text of their own by their tool bar name
+    // (the part of a tooltip before its explanation).
+    const unsigned own = ToolStatusStringId(tool);
+    const unsigned id = own ? own : CZR_NuboToolsPanel::ToolNameStringId(tool);
+    WideStringBuffer status;
+    if (!id || !status.LoadResourceString(id) || !status.GetText())
+        return;
+    std::u16string name = status.GetText();
+    if (const size_t explained = name.find(u" - "); explained != std::u16string::npos)
+        name.resize(explained);
+    // The first field, until the pointer moves, and the message field, which the pointer's
+    // position does not overwrite.
+    SetStatusText(name.c_str());
+    if (m_statusBar)
+        m_statusBar->SetText(name.c_str(), 1);
+}
 
 void CZR_NuboWorkspaceUI::SetStatusText(const char16_t* text)
 {

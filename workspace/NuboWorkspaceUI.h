@@ -595,6 +595,9 @@ public:
 
     // ---- Status bar
     virtual void SetStatusText(const char16_t* text);
+    // The tool's name in the status bar's message field: its status text, else the name the tool
+    // bar gives it.
+    void ShowToolName(int tool);
     void SetStatusMessageF(const char16_t* format, ...);
     virtual void ShowCursorPosition(double x, double y);
     virtual void SaveStatusMessage();
@@ -1298,6 +1301,10 @@ protected:
     double m_textSize = 0;
     // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).
     double m_placementBox[4] = {0, 0, 0, 0};
+    // Where a file dropped on the canvas goes: its top left corner at the drop, while it is read.
+    bool m_hasDropPlace = false;
+    double m_dropPlaceX = 0;
+    double m_dropPlaceY = 0;
 };
 
 // The texts of the start-up log's system lines.

@@ -42,6 +42,12 @@ void WorkspaceCanvasHost::SetStatusText(const char16_t* text)
     m_workspace.SetStatusText(text ? text : u"");
 }
 
+void WorkspaceCanvasHost::ShowToolStatus()
+{
+    if (CZR_NuboDocument* document = m_workspace.GetDocument())
+        m_workspace.ShowToolName(document->GetToolData().toolCode);
+}
+
 void WorkspaceCanvasHost::SetStatusTextAt(int field, const char16_t* text)
 {
     if (field == 0) {

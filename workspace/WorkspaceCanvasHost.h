@@ -13,6 +13,7 @@ public:
     CZR_NuboDocument* GetDocument() override;
     void SetStatusText(const char16_t* text) override;
     void SetStatusTextAt(int field, const char16_t* text) override;
+    void ShowToolStatus() override;
     bool DeleteSelection() override;
     bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y) override;
     void ShowCursorPosition(double x, double y) override;

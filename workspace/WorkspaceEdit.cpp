@@ -257,6 +257,9 @@ void CZR_NuboWorkspaceUI::UpdateMenusAfterHistoryStep()
     if (CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr) {
         UpdateObjectMenus(true, &page->GetSelection());
         UpdatePathMenus(true, &page->GetSelection());
+        // The text style the panels show is the one the step gave back to the selected texts.
+        if (page->GetSelection().IsTextSelection())
+            SetGlyphAttributes(&page->GetSelection());
     }
 }
 

@@ -3,6 +3,7 @@
 // size commands and what follows a change of the selection.
 
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
 
 #include "canvas/options/NuboFontDialogs.h"
 #include "core/AppFolders.h"
@@ -171,6 +172,8 @@ void CZR_NuboWorkspaceUI::ShowDocumentInPanels()
 {
     UpdatePropertySections();
     RefreshLayersPanel(false);
+    if (CZR_NuboPropertiesSectionUI4Layers* layers = GetLayersSection())
+        layers->ShowSelectedRow();
 }
 
 void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int flags)
@@ -180,7 +183,9 @@ void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int f
     UpdatePropertySections();
     UpdateSelectionMenus();
     UpdateOptionsBarFromSelection(selection);
-    // The rows show the selection, whoever changed it.
+    // The rows show the selection, whoever changed it, and its row comes into view.
     (void)flags;
     RefreshLayersPanel(false);
+    if (CZR_NuboPropertiesSectionUI4Layers* layers = GetLayersSection())
+        layers->ShowSelectedRow();
 }

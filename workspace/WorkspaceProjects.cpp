@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -833,11 +834,34 @@ void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
 
 // ---- Files by extension --------------------------------------------------------------------------------------------------
 
-void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
+void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int x, int y)
 {
+    // A drop on the canvas puts the file where it was let go; elsewhere it is placed as an import.
+    m_hasDropPlace = false;
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    if (HWND mat = canvas && m_window ? canvas->GetWindowHandle() : nullptr) {
+        POINT at{x, y};
+        RECT client{};
+        ClientToScreen(m_window, &at);
+        ScreenToClient(mat, &at);
+        ::GetClientRect(mat, &client);
+        if (IsWindowVisible(mat) && at.x >= client.left && at.x < client.right && at.y >= client.top &&
+            at.y < client.bottom) {
+            canvas->WindowToDocument(at.x, at.y, m_dropPlaceX, m_dropPlaceY);
+            m_hasDropPlace = std::isfinite(m_dropPlaceX) && std::isfinite(m_dropPlaceY);
+        }
+    }
+    struct DropPlaceReset {
+        bool& flag;
+        ~DropPlaceReset() { flag = false; }
+    } reset{m_hasDropPlace};
+
+    // What a drop cannot read is said as File > Import says it, never passed over in silence.
     const std::u16string extension = LowerExtension(path);
-    if (IsOneOf(extension, {u"svg", u"svgz"}))
-        ImportSvgFile(path);
+    if (IsOneOf(extension, {u"svg", u"svgz"})) {
+        if (HasCurrentPage() && !ImportSvgFile(path))
+            ReportImportFailure(path);
+    }
     else if (IsProjectOfVersion(path, 2, 4))
         OpenPath(path, 4);
     else if (extension == u"pdf") {
@@ -852,12 +876,16 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
     }
     else if (IsOneOf(extension, {u"nuboorder", u"nubopat", u"nubofont"}))
         ShowDesignLibraryNotice(); // design orders, pattern and font libraries
-    else if (extension == u"nubo")
-        ImportDigiFile(path);
+    else if (extension == u"nubo") {
+        if (HasCurrentPage() && !ImportDigiFile(path))
+            ReportImportFailure(path);
+    }
     else if (IsOneOf(extension, {u"jpg", u"jpeg", u"png", u"gif"}))
-        PlaceImageFile(path);
-    else if (extension == u"zip")
-        ImportDesignArchive(path);
+        PlaceImageFile(path); // says itself when the picture cannot be read
+    else if (extension == u"zip") {
+        if (!ImportDesignArchive(path))
+            ReportImportFailure(path);
+    }
     else if (extension == u"gsd") {
         if (HasCurrentPage() && !ImportGsdFile(path))
             ReportImportFailure(path);
@@ -972,8 +1000,12 @@ bool CZR_NuboWorkspaceUI::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object
         placeX = 0;
         placeY = 0;
     } else if (flags & 0x40) {
-        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        if (m_hasDropPlace) {
+            placeX = m_dropPlaceX;
+            placeY = m_dropPlaceY;
+        } else if (CZR_NuboControlMatUI* canvas = GetCanvas()) {
             canvas->GetPlacementCorner(placeX, placeY);
+        }
     } else if (flags & 0x100) {
         placeX = x;
         placeY = y;

@@ -132,6 +132,12 @@ std::unique_ptr<NuboUndoRecorder> CZR_NuboToolUI_ArrowNode::BeginEditAction(unsi
     return action;
 }
 
+uint32_t CZR_NuboToolUI_ArrowNode::EditActionEndFlags() const
+{
+    // A page step ends with the page as the edit left it, which its redo puts back.
+    return m_pathUnderEdit ? 0u : 1u;
+}
+
 void CZR_NuboToolUI_ArrowNode::PaintToolSurfaceWithNodes(uint32_t flags)
 {
     CZR_NuboPage* page = m_canvas->GetCurrentPage();
@@ -210,7 +216,7 @@ bool CZR_NuboToolUI_ArrowNode::OnPointerDown(int, int, int keys)
         if (hit.segment && hit.distance < SegmentTolerance(zoom) && hit.segment->startAnchor) {
             std::unique_ptr<NuboUndoRecorder> action = BeginEditAction(kUndoMoveSegment);
             m_canvas->BeginDrag(15, nullptr, x, y);
-            m_canvas->GetDragState().SetPendingAction(std::move(action));
+            m_canvas->GetDragState().SetPendingAction(std::move(action), EditActionEndFlags());
             CZR_NuboNodeSelection& nodes = selection.GetNodeSelection();
             nodes.Clear();
             CZR_NuboPathNode* start = hit.segment->startAnchor;
@@ -244,7 +250,7 @@ void CZR_NuboToolUI_ArrowNode::BeginNodeDrag(double x, double y)
 {
     std::unique_ptr<NuboUndoRecorder> action = BeginEditAction(kUndoMoveNodes);
     m_canvas->BeginDrag(14, nullptr, x, y);
-    m_canvas->GetDragState().SetPendingAction(std::move(action));
+    m_canvas->GetDragState().SetPendingAction(std::move(action), EditActionEndFlags());
     m_altAtPress = m_canvas->IsAltDown() ? kModifierAlt : 0;
     m_moved = false;
 }
@@ -537,7 +543,7 @@ void CZR_NuboToolUI_ArrowNode::NudgeNodes(double dx, double dy)
     ResetObjectChangeCounter();
     if (action)
         action->BeginAction(1);
-    drag.SetPendingAction(std::move(action));
+    drag.SetPendingAction(std::move(action), 1);
     drag.startX = drag.startY = drag.currentX = drag.currentY = 0;
     // Counted before the move, so each key press is one step even with no node selected.
     CountObjectChange();

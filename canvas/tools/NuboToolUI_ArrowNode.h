@@ -63,6 +63,8 @@ private:
     void RedrawWithNodes();
     void PaintToolSurfaceWithNodes(uint32_t flags);
     std::unique_ptr<NuboUndoRecorder> BeginEditAction(unsigned name);
+    // What the action BeginEditAction began must end with.
+    uint32_t EditActionEndFlags() const;
     CZR_NuboObject* PenPathUnderTool();
 
     int m_pressKeys = 0;

@@ -390,6 +390,92 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;
 }
 
+// ---- Files dropped from other programs ----------------------------------------------------------------------------
+
+// The action a drop takes: a copy where the source allows one, so a file manager offering a move
+// never deletes the file it dragged (the program only reads it).
+GdkDragAction DropAction(GdkDragContext* context)
+{
+    const GdkDragAction offered = gdk_drag_context_get_actions(context);
+    for (GdkDragAction action : {GDK_ACTION_COPY, GDK_ACTION_LINK, GDK_ACTION_MOVE, GDK_ACTION_PRIVATE})
+        if (offered & action)
+            return action;
+    // A source that only asks gets a copy.
+    return (offered & GDK_ACTION_ASK) ? GDK_ACTION_COPY : GdkDragAction(0);
+}
+
+bool DropTargetFits(GtkWidget* widget, GdkDragContext* context)
+{
+    return gtk_drag_dest_find_target(widget, context, nullptr) != GDK_NONE;
+}
+
+gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data)
+{
+    const GdkDragAction action = DropAction(context);
+    const bool accepted = action && DropTargetFits(widget, context) &&
+                          AcceptsFileDrop(LayerPoint(HandleOf(data), x, y));
+    gdk_drag_status(context, accepted ? action : GdkDragAction(0), time);
+    if (accepted)
+        gtk_drag_highlight(widget);
+    else
+        gtk_drag_unhighlight(widget);
+    return TRUE;
+}
+
+void OnDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer)
+{
+    gtk_drag_unhighlight(widget);
+}
+
+gboolean OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data)
+{
+    gtk_drag_unhighlight(widget);
+    const GdkAtom target = gtk_drag_dest_find_target(widget, context, nullptr);
+    if (target == GDK_NONE || !AcceptsFileDrop(LayerPoint(HandleOf(data), x, y))) {
+        gtk_drag_finish(context, FALSE, FALSE, time);
+        return TRUE;
+    }
+    gtk_drag_get_data(widget, context, target, time);
+    return TRUE;
+}
+
+// The local files among the dropped URIs; other schemes name nothing the program can open.
+std::vector<std::u16string> DroppedFiles(GtkSelectionData* selection)
+{
+    std::vector<std::u16string> paths;
+    gchar** uris = gtk_selection_data_get_uris(selection);
+    if (!uris) {
+        // A source that offers the list as plain text still gives one URI a line.
+        if (guchar* text = gtk_selection_data_get_text(selection)) {
+            uris = g_uri_list_extract_uris(reinterpret_cast<const gchar*>(text));
+            g_free(text);
+        }
+    }
+    if (!uris)
+        return paths;
+    for (gchar** uri = uris; *uri; ++uri) {
+        gchar* name = g_filename_from_uri(*uri, nullptr, nullptr);
+        if (!name)
+            continue;
+        // A name that is not UTF-8 cannot be held as the program's text without changing it.
+        if (g_utf8_validate(name, -1, nullptr))
+            paths.push_back(Utf16(name));
+        g_free(name);
+    }
+    g_strfreev(uris);
+    return paths;
+}
+
+void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* selection, guint,
+                        guint time, gpointer data)
+{
+    const std::vector<std::u16string> paths = DroppedFiles(selection);
+    // The window gets the files through its message queue, so what it asks runs after the drop
+    // has finished and the source is free again.
+    const bool taken = !paths.empty() && InjectFileDrop(LayerPoint(HandleOf(data), x, y), paths);
+    gtk_drag_finish(context, taken ? TRUE : FALSE, FALSE, time);
+}
+
 void OnScaleChanged(GObject* widget, GParamSpec*, gpointer)
 {
     gtk_widget_queue_draw(GTK_WIDGET(widget));
@@ -673,6 +759,19 @@ void GtkBackend::TopLevelCreated(HWND hwnd)
     g_signal_connect(area, "realize", G_CALLBACK(OnRealize), data);
     g_signal_connect(area, "size-allocate", G_CALLBACK(OnSizeAllocate), data);
     g_signal_connect(area, "notify::scale-factor", G_CALLBACK(OnScaleChanged), data);
+    // Files from a file manager come as a URI list (plain text lists are read too). The motion
+    // and the drop are answered here: which part of the window takes files is the window
+    // system's to say, and a drop never asks the source to delete.
+    gtk_drag_dest_set(area, GtkDestDefaults(0), nullptr, 0,
+                      GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK | GDK_ACTION_PRIVATE |
+                                    GDK_ACTION_ASK));
+    gtk_drag_dest_add_uri_targets(area);
+    if (GtkTargetList* targets = gtk_drag_dest_get_target_list(area))
+        gtk_target_list_add_text_targets(targets, 0);
+    g_signal_connect(area, "drag-motion", G_CALLBACK(OnDragMotion), data);
+    g_signal_connect(area, "drag-leave", G_CALLBACK(OnDragLeave), data);
+    g_signal_connect(area, "drag-drop", G_CALLBACK(OnDragDrop), data);
+    g_signal_connect(area, "drag-data-received", G_CALLBACK(OnDragDataReceived), data);
 
     t->im = gtk_im_multicontext_new();
     // Composition shows in the input method's own window; the window system draws no preedit.

@@ -6,7 +6,8 @@
 //
 // What the parent hears: CBN_DROPDOWN before the list opens; CBN_SELENDOK or CBN_SELENDCANCEL,
 // then CBN_CLOSEUP, when it closes; CBN_SELCHANGE when the user changed the selection (at once for
-// the keyboard, when the list closes for the mouse); CBN_EDITUPDATE and CBN_EDITCHANGE when the
+// the keyboard on the closed field, when the list closes for the mouse and for the keys in the
+// dropped list); CBN_EDITUPDATE and CBN_EDITCHANGE when the
 // user edits the text; CBN_SETFOCUS and CBN_KILLFOCUS when the focus enters and leaves the combo
 // box as a whole. The template height of a combo box is its height when dropped; the window
 // itself is as high as its field.
@@ -624,6 +625,13 @@ LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPA
             else if (code == kComboListDismissed)
                 CloseList(hwnd, s, false);
             else if (code == kComboListKeySelChange) {
+                // In the dropped list the keys only show the choice: it is made when the list
+                // closes with Return (once), and Escape takes it back.
+                if (s->dropped) {
+                    ShowSelectionInEdit(hwnd, s);
+                    Redraw(hwnd);
+                    return 0;
+                }
                 s->committed = Selection(s);
                 ShowSelectionInEdit(hwnd, s);
                 Redraw(hwnd);

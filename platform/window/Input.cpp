@@ -519,6 +519,14 @@ void InjectKey(int virtualKey, bool down, char16_t character)
     PostInputEntry(e);
 }
 
+bool AcceptsFileDrop(POINT screen)
+{
+    Window* w = HitTest(screen, nullptr);
+    while (w && !(w->exStyle & WS_EX_ACCEPTFILES))
+        w = w->parent;
+    return w != nullptr;
+}
+
 bool InjectFileDrop(POINT screen, const std::vector<std::u16string>& paths)
 {
     Window* w = HitTest(screen, nullptr);

@@ -19,6 +19,8 @@ void InjectKey(int virtualKey, bool down, char16_t character = 0);
 // Posts WM_DROPFILES to the window under the point that accepts files (or its nearest ancestor
 // that does); false when none does.
 bool InjectFileDrop(POINT screen, const std::vector<std::u16string>& paths);
+// Whether a file dropped at the point has a window to go to (the test InjectFileDrop makes).
+bool AcceptsFileDrop(POINT screen);
 // Sets a key's state without producing messages (a key held before the scene starts).
 void SetInjectedKeyState(int virtualKey, bool down);
 // The virtual key and Shift state that type a character on a US keyboard; false when none does.

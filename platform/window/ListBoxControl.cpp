@@ -625,8 +625,9 @@ void CharDown(HWND hwnd, ListBoxState* s, char16_t ch)
         return;
     int index = static_cast<int>(found);
     bool changed = UserSelect(hwnd, s, index, false, false);
-    if (!Valid(s, s->caret))
-        SetCaret(hwnd, s, index);
+    // The caret goes with what was found: the next letters look on from there, and the row shown
+    // as the choice is the one chosen.
+    SetCaret(hwnd, s, index);
     ScrollIntoView(hwnd, s, index);
     if (changed)
         Notify(hwnd, s, s->combo ? kComboListKeySelChange : LBN_SELCHANGE);

@@ -194,6 +194,11 @@ struct Tracker {
     HWND owner = nullptr;
     UINT flags = 0;
     std::vector<OpenPopup> popups;
+    // Letters typed in quick succession in a popup without a matching mnemonic: the beginning of
+    // an item's text, whose first item is selected (and chosen only by Return).
+    std::u16string typed;
+    HMENU typedIn = nullptr;
+    LONG typedAt = 0;
 };
 thread_local Tracker t_tracker;
 
@@ -207,6 +212,9 @@ struct BarMove {
     bool nextWithLetter = false;
 };
 thread_local BarMove t_barMove;
+
+// The pause (milliseconds) after which a typed letter starts the text looked for anew.
+constexpr LONG kTypeAheadPause = 1000;
 
 OpenPopup* PopupForWindow(HWND hwnd)
 {
@@ -453,6 +461,51 @@ void HandleKey(int key)
     }
 }
 
+// The text an item shows, without its mnemonic marks and shortcut.
+std::u16string ShownText(const std::u16string& text)
+{
+    std::u16string shown;
+    for (size_t i = 0; i < text.size() && text[i] != u'\t'; ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown.push_back(text[i]);
+    }
+    return shown;
+}
+
+bool BeginsWithNoCase(const std::u16string& text, const std::u16string& prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };
+        if (lower(text[i]) != lower(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+// Type-ahead: the first selectable item whose text begins with what was typed is selected, as a
+// list box does; nothing is chosen until Return. A prefix that fits no item leaves the selection.
+void TypeAhead(size_t level, Menu& m, char16_t ch)
+{
+    const LONG now = GetMessageTime();
+    if (t_tracker.typedIn != t_tracker.popups[level].menu || now - t_tracker.typedAt > kTypeAheadPause ||
+        now < t_tracker.typedAt)
+        t_tracker.typed.clear();
+    t_tracker.typedIn = t_tracker.popups[level].menu;
+    t_tracker.typedAt = now;
+    t_tracker.typed.push_back(ch);
+    for (size_t i = 0; i < m.items.size(); ++i) {
+        const MenuItem& item = m.items[i];
+        if (IsSelectable(item) && BeginsWithNoCase(ShownText(item.text), t_tracker.typed)) {
+            ClosePopupsFrom(level + 1);
+            Select(level, static_cast<int>(i));
+            return;
+        }
+    }
+}
+
 void HandleChar(char16_t ch)
 {
     if (t_tracker.popups.empty())
@@ -467,7 +520,10 @@ void HandleChar(char16_t ch)
     Menu* m = FindMenu(t_tracker.popups[level].menu);
     if (!m)
         return;
-    for (size_t i = 0; i < m->items.size(); ++i) {
+    // While a name is being typed, its letters (a space too) go on with it.
+    const bool typing = !t_tracker.typed.empty() && t_tracker.typedIn == t_tracker.popups[level].menu &&
+                        GetMessageTime() - t_tracker.typedAt <= kTypeAheadPause;
+    for (size_t i = 0; i < m->items.size() && !typing; ++i) {
         const MenuItem& item = m->items[i];
         if (!IsSelectable(item) || Mnemonic(item.text) != wanted)
             continue;
@@ -481,6 +537,8 @@ void HandleChar(char16_t ch)
         }
         return;
     }
+    if (ch >= u' ')
+        TypeAhead(level, *m, ch);
 }
 
 bool IsMouseMessage(UINT m)

@@ -6,6 +6,7 @@
 #include "GtkTestSupport.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolUI.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -213,6 +214,123 @@ TEST(UndoDesktop, DragThenUndoAndRedoByTheKeyboard)
         EXPECT_EQ(ScreenPixelsDifferingFrom(after, *canvas, origin), 0);
         EXPECT_GT(ScreenPixelsDifferingFrom(before, *canvas, origin), 1000) << "the two pictures differ";
         EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo (Move object)\tCtrl+Z");
+        DestroyWindow(w.GetWindow());
+        PumpFor(200);
+    }
+}
+
+// The node tool on the desktop: a corner of a box dragged with the mouse, Ctrl+Z puts the corner
+// back (on the screen and in the document) and Ctrl+Shift+Z moves it again.
+TEST(UndoDesktop, NodeDragUndoneAndRedoneByTheKeyboard)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment homeVariable("HOME", home.c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    CZR_NuboPreferences& preferences = GetNuboPreferences();
+    preferences.ResetToDefaults();
+    preferences.snap_obj = preferences.snap_grid = preferences.snap_guide = false;
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    {
+        CZR_NuboWorkspaceDialog w;
+        ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        w.SetMatSize(24000, 24000);
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
+        shape->UpdateBounds();
+        CZR_NuboObject* box = shape.get();
+        // Placed as the program places a shape: numbered, as every object a user makes is.
+        ASSERT_TRUE(w.AddObjectToPage(std::move(shape), 0x80, 0, 0));
+        ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+        CZR_NuboControlMatUI* canvas = w.GetCanvas();
+        ASSERT_TRUE(canvas && canvas->GetWindow());
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+        w.SelectTool(kToolArrowNode, false);
+        std::string id;
+        ASSERT_EQ(
+            RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+            0);
+        id = id.substr(0, id.find('\n'));
+        ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+        POINT origin{0, 0};
+        ClientToScreen(canvas->GetWindow(), &origin);
+        auto moveTo = [&](double inchX, double inchY) {
+            ASSERT_EQ(
+                RunChild({"xdotool", "mousemove", Text(origin.x + Win(inchX)), Text(origin.y + Win(inchY))}, kWaitMs),
+                0);
+            PumpFor(150);
+        };
+        auto type = [&](const std::vector<std::string>& argv, const std::function<bool()>& done) {
+            Child typist;
+            ASSERT_TRUE(StartChild(argv, typist));
+            EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), done, kWaitMs)) << argv.back();
+            EXPECT_EQ(WaitChild(typist, kWaitMs, true), 0);
+        };
+        auto compose = [&] {
+            canvas->Redraw(1);
+            PumpFor(500);
+            ImagePixels picture;
+            EXPECT_TRUE(canvas->GetCompositeSurface().ToImage(picture));
+            return picture;
+        };
+        auto pointerBack = [&] {
+            moveTo(6.2, 6.2);
+            moveTo(6, 6);
+            PumpFor(500);
+        };
+        // A click on the box's edge selects it; the picture before the drag.
+        moveTo(1.5, 1.0);
+        ASSERT_EQ(RunChild({"xdotool", "click", "1"}, kWaitMs), 0);
+        CZR_NuboPage* page = w.GetDocument()->GetCurrentPage();
+        ASSERT_TRUE(PumpUntil([&] { return page->GetSelection().Count() == 1; }, kWaitMs));
+        moveTo(6, 6);
+        w.SelectTool(kToolArrowNode, false);
+        PumpFor(300);
+        const ImagePixels before = compose();
+        auto corner = [&] {
+            PathBox b;
+            box->UpdateBounds();
+            CZR_NuboObject::GetObjectsBounds({box}, b);
+            return std::pair<double, double>(b.minX, b.minY);
+        };
+        ASSERT_NEAR(corner().first, 1.0, 1e-6);
+
+        // The top left corner dragged up and left by half an inch.
+        moveTo(1.0, 1.0);
+        PumpFor(900);
+        ASSERT_EQ(RunChild({"xdotool", "mousedown", "1"}, kWaitMs), 0);
+        PumpFor(150);
+        moveTo(0.9, 0.9);
+        moveTo(0.7, 0.7);
+        moveTo(0.5, 0.5);
+        ASSERT_EQ(RunChild({"xdotool", "mouseup", "1"}, kWaitMs), 0);
+        EXPECT_TRUE(PumpUntil([&] { return canvas->GetDragMode() == 0; }, kWaitMs));
+        ASSERT_NEAR(corner().first, 0.5, 0.02);
+        moveTo(6, 6);
+        const ImagePixels after = compose();
+        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo (Move nodes)\tCtrl+Z");
+
+        auto cornerOf = [&]() -> double {
+            CZR_NuboPage* current = w.GetDocument()->GetCurrentPage();
+            CZR_NuboObject* first = current && current->GetRoot() ? current->GetRoot()->GetChild(0) : nullptr;
+            if (!first)
+                return -1;
+            box = first;
+            return corner().first;
+        };
+        type({"xdotool", "key", "--clearmodifiers", "ctrl+z"}, [&] { return std::abs(cornerOf() - 1.0) < 1e-6; });
+        pointerBack();
+        EXPECT_EQ(ScreenPixelsDifferingFrom(before, *canvas, origin), 0) << "the corner is back on the screen";
+        type({"xdotool", "key", "--clearmodifiers", "ctrl+shift+z"}, [&] { return std::abs(cornerOf() - 0.5) < 0.02; });
+        pointerBack();
+        EXPECT_EQ(ScreenPixelsDifferingFrom(after, *canvas, origin), 0);
+        EXPECT_GT(ScreenPixelsDifferingFrom(before, *canvas, origin), 100) << "the two pictures differ";
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }

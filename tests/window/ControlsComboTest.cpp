@@ -3,6 +3,7 @@
 // with CBN_EDITUPDATE / CBN_EDITCHANGE; focus notes, item messages and owner drawing.
 
 #include "ControlsBasicTestSupport.h"
+#include "platform/window/ComboBoxControl.h"
 #include "platform/window/WindowHelpers.h"
 
 namespace unity_ControlsComboTest {
@@ -139,17 +140,17 @@ TEST_F(Combo, APressOutsideOrEscapeCancels)
     EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
     EXPECT_TRUE(Messages(parent, WM_LBUTTONDOWN).empty()) << "the press only closed the list";
 
-    // Keys move the selection while the list is open and report at once; Escape keeps that.
+    // Keys move the selection while the list is open without choosing yet; Escape takes it back.
     Press(VK_F4);
     EXPECT_TRUE(Dropped(c));
     ClearLog();
     Press(VK_DOWN);
-    EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_SELCHANGE}));
+    EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{}));
     EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 2);
     Press(VK_ESCAPE);
     EXPECT_FALSE(Dropped(c));
-    EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}));
-    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 1);
 
     // The pointer highlights without choosing; cancelling puts the selection back.
     SendMessageW(c, CB_SHOWDROPDOWN, TRUE, 0);
@@ -157,7 +158,46 @@ TEST_F(Combo, APressOutsideOrEscapeCancels)
     PumpMessagesUntilIdle();
     EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 0);
     SendMessageW(c, CB_SHOWDROPDOWN, FALSE, 0);
-    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 1);
+}
+
+// A name typed into the open list, a space in it: the row shown as the choice (the list's caret
+// and selection) is the row Return chooses, reported once; Escape takes the typing back.
+TEST_F(Combo, TypingInTheOpenListShowsWhatReturnChoosesAndEscapeTakesItBack)
+{
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Return");
+        HWND combo = Make(u"COMBOBOX", kCombo, CBS_DROPDOWNLIST | WS_TABSTOP, 20, 20, 150, 200);
+        for (const char16_t* t : {u"Liberation Mono", u"Liberation Sans", u"Nimbus Mono PS", u"Nimbus Roman",
+                                  u"Nimbus Sans"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        PumpMessagesUntilIdle();
+        SetFocus(combo);
+        ClickAt(combo, POINT{10, 5});
+        ASSERT_TRUE(Dropped(combo));
+        HWND list = FindWindowW(winsys::kComboListClassName, nullptr);
+        ASSERT_TRUE(list && IsWindowVisible(list));
+        ClearLog();
+        headless->AdvanceClock(2000);
+        Type(u"nimbus r");
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3);
+        EXPECT_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), 3) << "the row shown is the row found";
+        EXPECT_EQ(TextOf(combo), u"Nimbus Roman");
+        EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{})) << "nothing is chosen while typing";
+        Press(escape ? VK_ESCAPE : VK_RETURN);
+        EXPECT_FALSE(Dropped(combo));
+        if (escape) {
+            EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+            EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+            EXPECT_EQ(TextOf(combo), u"Liberation Mono");
+        } else {
+            EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+            EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3);
+        }
+        DestroyWindow(combo);
+        PumpMessagesUntilIdle();
+    }
 }
 
 TEST_F(Combo, ALongListScrollsWhileOpen)
@@ -264,7 +304,8 @@ TEST_F(Combo, TheEditBoxReportsEditing)
     EXPECT_EQ(TextOf(c), u"delta");
     Press(VK_RETURN);
     EXPECT_FALSE(Dropped(c));
-    EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    // Chosen with Return, reported as a choice with the mouse is: when the list closes.
+    EXPECT_EQ(Notes(kCombo), (std::vector<WORD>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 
     SendMessageW(c, CB_LIMITTEXT, 6, 0);
     SendMessageW(c, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));

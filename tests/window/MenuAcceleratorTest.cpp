@@ -187,6 +187,39 @@ TEST_F(MenusAndAccelerators, PopupMenusTrackClicksKeysAndOwnerDrawnItems)
     DestroyMenu(bar);
 }
 
+// Letters typed in a popup whose items have no mnemonic for them select the first item the text
+// begins (a space included), a letter that fits none leaving it; Return chooses it, Escape leaves
+// with nothing chosen.
+TEST_F(MenusAndAccelerators, PopupMenusSelectTheItemTypedAhead)
+{
+    HWND owner = CreateWindowExW(0, u"STATIC", u"owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HMENU fonts = CreatePopupMenu();
+    UINT id = 7000;
+    for (const char16_t* name : {u"Liberation Mono", u"Liberation Sans", u"Nimbus Mono PS", u"Nimbus Roman",
+                                 u"Nimbus Sans"})
+        AppendMenuW(fonts, MF_STRING, id++, name);
+    PumpMessagesUntilIdle();
+    struct Case {
+        const char16_t* typed;
+        int key;
+        UINT chosen;
+    } cases[] = {{u"nimbus r", VK_RETURN, 7003}, {u"liberation s", VK_RETURN, 7001}, {u"n", VK_RETURN, 7002},
+                 {u"nimbus r", VK_ESCAPE, 0}, {u"nimbus rz", VK_RETURN, 7003}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+        headless->QueueIdleStep([&]() {
+            headless->AdvanceClock(2000);
+            headless->TypeText(c.typed);
+            headless->PressKey(c.key);
+        });
+        EXPECT_EQ(TrackPopupMenu(fonts, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), static_cast<BOOL>(c.chosen));
+        PumpMessagesUntilIdle();
+    }
+    DestroyMenu(fonts);
+    DestroyWindow(owner);
+}
+
 TEST_F(MenusAndAccelerators, TheMenuBarTakesRoomAndOpensItsPopups)
 {
     HWND main = TopLevel(u"main", 0, 0, 400, 300, WS_POPUP | WS_VISIBLE);

@@ -367,6 +367,49 @@ TEST_F(LayersTest, HintPagesFollowTheToolInTheirLanguageWithHistory)
     GetNuboPreferences().lang_code.Assign(u"");
 }
 
+// The rows scroll to the object selected on the canvas or placed anew, wherever the list stood.
+TEST_F(LayersTest, TheRowsScrollToTheSelectedObject)
+{
+    std::vector<CZR_NuboObject*> added;
+    for (int i = 0; i < 30; ++i)
+        added.push_back(AddLayer(u"L", 1 + (i % 5)));
+    window->RefreshLayersPanel(true);
+    RECT rows{};
+    GetClientRect(list->GetWindow(), &rows);
+    const int visible = std::max(1, static_cast<int>(rows.bottom) / 32);
+    ASSERT_LT(visible, 30) << "the list must be shorter than its rows";
+    auto rowOf = [&](CZR_NuboObject* object) {
+        const std::vector<LayerListRow>& all = list->GetRows();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].object == object)
+                return static_cast<int>(i);
+        return -1;
+    };
+    auto inView = [&](CZR_NuboObject* object) {
+        const int row = rowOf(object);
+        return row >= layers->GetScrollPos() && row < layers->GetScrollPos() + visible;
+    };
+    auto select = [&](CZR_NuboObject* object) {
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(object, false, false);
+        window->OnSelectionChanged(&Page().GetSelection(), 1);
+    };
+    // The first layer is the last row: selected, it comes into view; the top one again too.
+    EXPECT_FALSE(inView(added.front()));
+    select(added.front());
+    EXPECT_TRUE(inView(added.front()));
+    select(added.back());
+    EXPECT_TRUE(inView(added.back()));
+    // Scrolled to the bottom, a new shape is placed on top and selected: its row shows.
+    layers->SetScrollPos(1000);
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{96, 300, 200, 400});
+    CZR_NuboObject* placed = shape.get();
+    ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0, 0, 0));
+    ASSERT_TRUE(Page().GetSelection().Contains(placed));
+    EXPECT_TRUE(inView(placed));
+}
+
 TEST_F(LayersTest, TenThousandLayersListAndScroll)
 {
     CZR_NuboObject* root = Page().GetRoot();

@@ -754,6 +754,43 @@ TEST_F(TextSectionTest, MixedFontsShowTheSeparatorRowUntilAFontIsPicked)
     EXPECT_EQ(std::u16string(u"DejaVu Sans"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
 }
 
+// A font picked in the section is one step; Undo gives the text its font back and the section
+// names that font again, Redo the picked one.
+TEST_F(TextSectionTest, UndoOfAPickedFontShowsTheFontTheTextHasAgain)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    if (!fonts || fonts->availableFonts.size() < 2)
+        GTEST_SKIP() << "fewer than two fonts are installed";
+    window->SetTextFont(fonts->GetFont(0, 0), 0, 0);
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    window->SetGlyphAttributes(&Page().GetSelection());
+    section->Refresh();
+    const std::u16string first = fonts->GetFont(0, 0)->GetFaceName().GetText();
+    const std::u16string second = fonts->GetFont(1, 0)->GetFaceName().GetText();
+    auto shown = [&] {
+        const LRESULT row = SendMessageW(section->FontList(), CB_GETCURSEL, 0, 0);
+        return row >= 0 ? Row(static_cast<int>(row)) : std::u16string();
+    };
+    ASSERT_EQ(shown(), first);
+    window->pushed.clear();
+    SendMessageW(section->FontList(), CB_SETCURSEL, 1, 0);
+    SendMessageW(section->GetWindow(), WM_COMMAND, MAKEWPARAM(1086, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(section->FontList()));
+    EXPECT_EQ(std::vector<std::u16string>{u"Select font"}, window->pushed);
+    EXPECT_EQ(shown(), second);
+    window->Undo();
+    section->Refresh();
+    EXPECT_EQ(std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()), first);
+    EXPECT_EQ(shown(), first) << "the section names the font the text has after Undo";
+    window->Redo();
+    section->Refresh();
+    EXPECT_EQ(shown(), second);
+}
+
 // ---- Font dialogs -----------------------------------------------------------------------------------
 
 TEST_F(TextToolTest, TheTextSectionsFontListsFollowDeletedPastedAndLoadedFonts)

@@ -4,6 +4,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolUI.h"
+#include "canvas/tools/NuboToolUI_ArrowNode.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -20,6 +21,7 @@
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/PathBox.h"
 #include "imaging/codecs/ImagePng.h"
+#include "operations/hittest/NuboObjectHit.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowConstants.h"
@@ -126,6 +128,10 @@ protected:
     }
 
     CZR_NuboPage& Page() { return *window->GetDocument()->GetCurrentPage(); }
+
+    // What a case of the node edits compares with: the save and the history's place before the step.
+    std::string beforeStep;
+    int positionBefore = 0;
 
     // The project as saved now, with the names of working files masked (their folder is this
     // process's own) and the path masks seeded alike, so equal documents give equal bytes.
@@ -354,6 +360,40 @@ protected:
         return root && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
     }
 
+    // A press, a move and a release with the tool on the canvas, from and to document points in
+    // inches; the arrow tool chosen again when back is set.
+    void DragOnCanvas(int tool, double x0, double y0, double x1, double y1, bool back = true)
+    {
+        CZR_NuboControlMatUI* canvas = window->GetCanvas();
+        if (!canvas || !canvas->GetWindowHandle())
+            return;
+        window->SelectTool(tool, false);
+        auto screen = [&](double x, double y) {
+            double wx = 0, wy = 0;
+            canvas->DocumentToWindow(x, y, wx, wy);
+            POINT p{static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
+            ClientToScreen(canvas->GetWindowHandle(), &p);
+            return p;
+        };
+        // Each event is taken before the next, as a hand gives them.
+        headless->AdvanceClock(2000);
+        headless->MoveMouse(screen(x0, y0));
+        PumpMessagesUntilIdle();
+        headless->MouseDown(screen(x0, y0));
+        PumpMessagesUntilIdle();
+        headless->MoveMouse(screen((x0 + x1) / 2, (y0 + y1) / 2));
+        PumpMessagesUntilIdle();
+        headless->MoveMouse(screen(x1, y1));
+        PumpMessagesUntilIdle();
+        headless->MouseUp(screen(x1, y1));
+        PumpMessagesUntilIdle();
+        if (back)
+            window->SelectTool(kToolArrow, false);
+    }
+
+    // A click with the tool, the tool kept.
+    void ClickOnCanvas(int tool, double x, double y) { DragOnCanvas(tool, x, y, x, y, false); }
+
     // The objects the layers rows show, as they stand without anything asking the panel again.
     std::vector<const CZR_NuboObject*> RowObjects()
     {
@@ -555,6 +595,38 @@ protected:
                 w.SelectTool(kToolArrow, false);
             };
         };
+        // A node edit with the node tool or the pen where a press takes a node or a segment of an
+        // object already selected (a press that selected it first would make the step's
+        // selection differ from the one the sequence had), then the edit; nothing elsewhere.
+        auto nodeEdit = [this](int tool, double x, double y, std::function<void(CZR_NuboWorkspaceDialog&)> edit) {
+            return [this, tool, x, y, edit](CZR_NuboWorkspaceDialog& w) {
+                CZR_NuboObjectHit hit;
+                if (!FindPathHit(Page(), hit, x, y) || !hit.object || !Page().GetSelection().Contains(hit.object))
+                    return;
+                if (!edit) {
+                    ClickOnCanvas(tool, x, y);
+                } else {
+                    ClickOnCanvas(kToolArrowNode, x, y);
+                    edit(w);
+                }
+                w.SelectTool(kToolArrow, false);
+                PumpMessagesUntilIdle();
+            };
+        };
+        auto nodeDrag = [this](double x0, double y0, double x1, double y1) {
+            return [this, x0, y0, x1, y1](CZR_NuboWorkspaceDialog&) {
+                CZR_NuboObjectHit hit;
+                if (!FindPathHit(Page(), hit, x0, y0) || !hit.object || !Page().GetSelection().Contains(hit.object))
+                    return;
+                DragOnCanvas(kToolArrowNode, x0, y0, x1, y1);
+            };
+        };
+        auto key = [this](int virtualKey, std::initializer_list<int> modifiers) {
+            return [this, virtualKey, modifiers](CZR_NuboWorkspaceDialog&) {
+                headless->PressKey(virtualKey, modifiers);
+                PumpMessagesUntilIdle();
+            };
+        };
         const std::vector<Command> commands = {
             {"Flip Horizontal", [](CZR_NuboWorkspaceDialog& w) { w.FlipHorizontal(); }},
             {"Flip Vertical", [](CZR_NuboWorkspaceDialog& w) { w.FlipVertical(); }},
@@ -655,6 +727,16 @@ protected:
             {"Rectangle tool", drag(kToolShapeRect, 5.0, 1.0, 6.5, 2.0)},
             {"Ellipse tool", drag(kToolShapeCircle, 5.0, 3.0, 6.0, 4.5)},
             {"Arrow tool move", drag(kToolArrow, 0.7, 4.5, 1.2, 4.9)},
+            // Node edits on the first box's corner and edges (0.42 to 1.04 by 4.17 to 4.79 inches)
+            // and the small box (3.13 to 3.54 by 5.21 to 5.63)
+            {"Node drag of a corner", nodeDrag(40 / 96.0, 400 / 96.0, 0.6, 4.0)},
+            {"Segment drag", nodeDrag(0.7, 400 / 96.0, 0.75, 3.9)},
+            {"Nodes nudged", nodeEdit(kToolArrowNode, 40 / 96.0, 400 / 96.0, key(VK_RIGHT, {VK_SHIFT}))},
+            {"Node deleted", nodeEdit(kToolArrowNode, 300 / 96.0, 500 / 96.0, key(VK_DELETE, {}))},
+            {"Node made smooth", nodeEdit(kToolArrowNode, 40 / 96.0, 400 / 96.0,
+                                            [](CZR_NuboWorkspaceDialog& w) { w.ConvertNodesToSmooth(); })},
+            {"Pen adds a node", nodeEdit(kToolDraw, 3.3, 500 / 96.0, nullptr)},
+            {"Pen deletes a node", nodeEdit(kToolDraw, 70 / 96.0, 490 / 96.0, nullptr)},
         };
         long steps = 0;
         long commandsRun = 0;
@@ -1431,6 +1513,120 @@ TEST_F(WorkspaceHistoryTest, WithNoRoomForTheHistoryTheUserIsToldOnceAndNoEditIs
     window->Undo();
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// Every node edit is one step that undo takes back and redo gives again exactly: a dragged corner
+// of a box and of a fresh rounded rectangle, a dragged segment, nudged and deleted nodes, and the
+// pen's added and deleted nodes.
+TEST_F(WorkspaceHistoryTest, NodeEditsUndoAndRedoExactly)
+{
+    // Where a press of the node tool takes a node of the object: a point on its outline found by
+    // walking its left edge down from the top (inches).
+    auto nodePoint = [this](CZR_NuboObject* object, double& x, double& y) {
+        PathBox box;
+        object->UpdateBounds();
+        CZR_NuboObject::GetObjectsBounds({object}, box);
+        const double left = box.minX, top = box.minY, bottom = box.maxY;
+        for (double at = top; at <= bottom; at += 0.005) {
+            CZR_NuboObjectHit hit;
+            if (FindPathHit(Page(), hit, left, at) && hit.object == object && hit.node &&
+                hit.distance < CZR_NuboToolUI_ArrowNode::NodeTolerance(window->GetCanvas()->GetZoom())) {
+                x = left;
+                y = at;
+                return true;
+            }
+        }
+        return false;
+    };
+    // The step looked at starts here: what came before (a drawing, a click that selects, the
+    // tool chosen) is not part of it.
+    auto mark = [this] {
+        PumpMessagesUntilIdle();
+        beforeStep = Saved();
+        positionBefore = window->GetUndoManager()->GetPosition();
+    };
+    // The box's top left corner, selected as a node with a click of the node tool.
+    auto selectCorner = [this, mark] {
+        Page().GetSelection().DeselectAll();
+        ClickOnCanvas(kToolArrowNode, 1.0, 1.0);
+        mark();
+        return Page().GetSelection().GetNodeSelection().Count() > 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"corner node drag", [&] { DragOnCanvas(kToolArrowNode, 1.0, 1.0, 1.4, 1.3); }},
+        {"corner node drag after a click on an edge",
+         [&] {
+             ClickOnCanvas(kToolArrowNode, 1.5, 1.0);
+             mark();
+             DragOnCanvas(kToolArrowNode, 1.0, 1.0, 0.5, 0.5, false);
+         }},
+        {"rounded rectangle node drag",
+         [&] {
+             DragOnCanvas(kToolShapeRectRounded, 3.0, 1.0, 4.5, 2.5);
+             CZR_NuboObject* rounded = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+             double x = 0, y = 0;
+             ASSERT_TRUE(nodePoint(rounded, x, y));
+             // The drawing is a step of its own; the node drag is the one looked at.
+             mark();
+             DragOnCanvas(kToolArrowNode, x, y, x + 0.3, y + 0.4);
+         }},
+        {"segment drag", [&] { DragOnCanvas(kToolArrowNode, 1.5, 2.0, 1.6, 2.4); }},
+        {"nudged nodes",
+         [&] {
+             ASSERT_TRUE(selectCorner());
+             headless->PressKey(VK_RIGHT, {VK_SHIFT});
+             PumpMessagesUntilIdle();
+         }},
+        {"deleted node",
+         [&] {
+             ASSERT_TRUE(selectCorner());
+             headless->PressKey(VK_DELETE);
+             PumpMessagesUntilIdle();
+         }},
+        {"pen adds a node",
+         [&] {
+             window->SelectTool(kToolDraw, false);
+             mark();
+             ClickOnCanvas(kToolDraw, 1.5, 2.0);
+         }},
+        {"pen deletes a node",
+         [&] {
+             window->SelectTool(kToolDraw, false);
+             mark();
+             ClickOnCanvas(kToolDraw, 1.0, 1.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        window = std::make_unique<CZR_NuboWorkspaceDialog>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(window->GetWindow(), SW_SHOW);
+        MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+        PumpMessagesUntilIdle();
+        CZR_NuboObject* box = AddBox(96, 96, 96);
+        ASSERT_TRUE(box);
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(box, false);
+        CZR_UndoManager_Nubo* history = window->GetUndoManager();
+        ASSERT_TRUE(history);
+        mark();
+        c.run();
+        if (HasFatalFailure())
+            return;
+        PumpMessagesUntilIdle();
+        const std::string after = Saved();
+        ASSERT_EQ(history->GetPosition(), positionBefore + 1) << "one step";
+        ASSERT_NE(after, beforeStep) << "the edit changed the page";
+        window->Undo();
+        EXPECT_EQ(Saved(), beforeStep) << "undo";
+        window->Redo();
+        EXPECT_EQ(Saved(), after) << "redo";
+    }
 }
 
 // Random sequences of commands on an imported group, drawn boxes and a typed text.

@@ -2,6 +2,7 @@
 // taken from the preferences, the items that follow the selection, and the Edit enablers with the
 // quick bar buttons that mirror them.
 
+#include "canvas/NuboControlMatUI.h"
 #include "core/InstallConfig.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -11,9 +12,12 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
+#include "canvas/NuboToolUI.h"
 #include "workspace/NuboQuickbarUI.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace unity_WorkspaceMenusTest {
@@ -341,6 +345,76 @@ TEST_F(WorkspaceMenusTest, CutOfNothingLeavesPasteAsItWas)
     EXPECT_TRUE(window->GetQuickbar()->GetButton(CZR_NuboQuickbarUI::Paste)->IsEnabled());
     EXPECT_FALSE(Enabled(bar, 57635)) << "nothing selected to cut";
     EXPECT_FALSE(window->GetQuickbar()->GetButton(CZR_NuboQuickbarUI::Cut)->IsEnabled());
+}
+
+
+// The mat's and the selection's menus offer Paste and Paste in Place only when the Edit menu does:
+// greyed with an empty clipboard, enabled once something was copied.
+TEST_F(WorkspaceMenusTest, TheCanvasMenusOfferPasteOnlyWithSomethingToPaste)
+{
+    HMENU bar = Open();
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    PageWith({});
+    window->AddObjectToPage(Shape(0), 0, 0, 0);
+    CZR_NuboControlMatUI* canvas = window->GetCanvas();
+    ASSERT_TRUE(canvas);
+    ASSERT_FALSE(Enabled(bar, 57637)) << "nothing was copied yet";
+    // The menu's states while it is open, then Escape.
+    auto shown = [&](bool mat) {
+        std::vector<bool> states;
+        HMENU popup = GetSubMenu(mat ? canvas->GetMatMenu().GetMenu() : canvas->GetObjectMenu().GetMenu(), 0);
+        headless->QueueIdleStep([this, &states, popup] {
+            for (UINT id : {57637u, 32946u})
+                if (GetMenuState(popup, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+                    states.push_back(Enabled(popup, id));
+            headless->PressKey(VK_ESCAPE);
+        });
+        if (mat)
+            canvas->ShowMatMenu(100, 100, 0);
+        else
+            canvas->ShowSelectionMenu(100, 100, 0);
+        PumpMessagesUntilIdle();
+        return states;
+    };
+    EXPECT_EQ(shown(true), (std::vector<bool>{false, false}));
+    const std::vector<bool> object = shown(false);
+    EXPECT_TRUE(std::none_of(object.begin(), object.end(), [](bool on) { return on; }));
+    ASSERT_TRUE(window->Copy());
+    EXPECT_EQ(shown(true), (std::vector<bool>{true, true}));
+}
+
+
+// The status bar names the tool in use, whichever tool: after a tool change, after a click with
+// the text tool, and with the pointer moving over the canvas.
+TEST_F(WorkspaceMenusTest, TheStatusBarNamesTheToolInUse)
+{
+    Open();
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+    PumpMessagesUntilIdle();
+    CZR_NuboStatusBarUI* status = window->GetStatusBar();
+    CZR_NuboControlMatUI* canvas = window->GetCanvas();
+    ASSERT_TRUE(status && canvas);
+    const struct {
+        int tool;
+        const char16_t* name;
+    } cases[] = {{kToolText, u"Type Tool"}, {kToolShapeRect, u"Rectangle"}, {kToolShapeRectRounded, u"Rounded Rectangle"},
+                 {kToolDraw, u"Draw Tool"}, {kToolArrow, u"Selection Tool"}};
+    for (const auto& c : cases) {
+        window->SelectTool(c.tool, false);
+        EXPECT_EQ(status->GetFieldText(1), c.name);
+    }
+    // A click on the canvas with the text tool, the pointer moving on.
+    window->SelectTool(kToolText, false);
+    POINT at{300, 300};
+    ClientToScreen(canvas->GetWindowHandle(), &at);
+    headless->AdvanceClock(2000);
+    headless->MoveMouse(at);
+    headless->MouseDown(at);
+    headless->MouseUp(at);
+    headless->MoveMouse(POINT{at.x + 20, at.y + 10});
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(status->GetFieldText(1), u"Type Tool");
 }
 
 } // namespace unity_WorkspaceMenusTest

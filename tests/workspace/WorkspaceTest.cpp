@@ -202,7 +202,8 @@ TEST_F(WorkspaceTest, TheWindowHasItsTitleMenuBarsAndReadyStatus)
     EXPECT_EQ(GetMenuState(bar, 33294, MF_BYCOMMAND), 0xFFFFFFFFu) << "Check for Updates is removed";
     EXPECT_EQ(GetMenuState(bar, 33405, MF_BYCOMMAND), 0xFFFFFFFFu) << "Tablet Connection is removed";
     ASSERT_TRUE(w.GetQuickbar() && w.GetStatusBar());
-    EXPECT_EQ(w.GetStatusBar()->GetFieldText(1), u"Ready");
+    // The message field names the tool in use from the start.
+    EXPECT_EQ(w.GetStatusBar()->GetFieldText(1), u"Selection Tool");
     // The mat is fitted to the window at start: the zoom box shows the zoom the canvas took.
     ASSERT_TRUE(w.GetCanvas());
     EXPECT_DOUBLE_EQ(w.GetCanvas()->GetZoom(), w.GetDocument()->GetMatZoom());
@@ -754,7 +755,7 @@ TEST_F(WorkspaceTest, ScrollZoomAndCursorTexts)
     w.SetStatusMessageF(u"Busy %d", 3);
     EXPECT_EQ(w.GetStatusBar()->GetFieldText(1), u"Busy 3");
     w.RestoreStatusMessage();
-    EXPECT_EQ(w.GetStatusBar()->GetFieldText(1), u"Ready");
+    EXPECT_EQ(w.GetStatusBar()->GetFieldText(1), u"Selection Tool");
 }
 
 TEST_F(WorkspaceTest, HoverFramesTheButtonOnceAndDisabledButtonsAreGrey)

@@ -252,6 +252,34 @@ void CZR_NuboPropertiesSectionUI4Layers::RefreshRows(bool top)
     RefreshList();
 }
 
+void CZR_NuboPropertiesSectionUI4Layers::ShowSelectedRow()
+{
+    CZR_NuboPage* page = CurrentPage();
+    HWND list = m_list.GetWindow();
+    if (!page || !list || page->GetSelection().IsEmpty())
+        return;
+    UpdateScrollRange();
+    const std::vector<LayerListRow>& rows = m_list.GetRows();
+    const CZR_NuboSelection& selection = page->GetSelection();
+    int found = -1;
+    for (size_t i = 0; i < rows.size() && found < 0; ++i)
+        if (rows[i].object && selection.Contains(rows[i].object))
+            found = static_cast<int>(i);
+    if (found < 0)
+        return;
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const int visible = std::max(1, static_cast<int>(client.bottom - client.top) / CZR_NuboControlLayersUI::kRowHeight);
+    const int first = GetScrollPos();
+    if (found < first)
+        SetScrollPos(found);
+    else if (found >= first + visible)
+        SetScrollPos(found - visible + 1);
+    else
+        return;
+    m_list.Refresh();
+}
+
 // ---- LayerListHost -------------------------------------------------------------------------------
 
 CZR_NuboDocument* CZR_NuboPropertiesSectionUI4Layers::GetDocument() const

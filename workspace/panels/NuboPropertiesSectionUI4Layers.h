@@ -53,6 +53,8 @@ public:
     int GetScrollPos();
     // With top the list shows its first row again.
     void RefreshRows(bool top);
+    // Scrolls the rows so that the first selected object's row is in view, when it is not.
+    void ShowSelectedRow();
 
     // ---- LayerListHost
     CZR_NuboDocument* GetDocument() const override;
