@@ -138,6 +138,7 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
 
 void CZR_NuboObjectImporterPdf::Begin()
 {
+    m_fillWork = FillRuleWork();
     m_unitScale = 1.0;
     m_shape = nullptr;
     m_pendingShape.reset();
@@ -165,7 +166,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
         interpreted = parser.ParsePage(path, pageIndex);
         m_needsPassword = parser.NeedsPassword();
     }
-    std::unique_ptr<CZR_NuboObject> result = Finish(interpreted);
+    // A page whose fills would take longer than the budget allows is refused as one that runs
+    // too many operators is.
+    std::unique_ptr<CZR_NuboObject> result = Finish(interpreted && !m_fillWork.Exhausted());
     if (result) {
         const std::u16string fileName = path.GetFileName(false);
         const WideStringBuffer name(fileName.c_str());
@@ -186,7 +189,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
         interpreted = parser.ParsePageOfMemory(bytes, length, pageIndex);
         m_needsPassword = parser.NeedsPassword();
     }
-    return Finish(interpreted);
+    return Finish(interpreted && !m_fillWork.Exhausted());
 }
 
 int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
@@ -497,7 +500,7 @@ void CZR_NuboObjectImporterPdf::Fill(int32_t evenOdd)
         return;
     // f covers what the nonzero winding rule covers; the model fills even-odd, so the outline
     // becomes that region's.
-    if (!evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance))
+    if (!evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance, nullptr, &m_fillWork))
         m_shape->UpdateBounds();
     if (m_state->fillKind == kPdfFillPattern) {
         TilePattern();
@@ -620,7 +623,7 @@ void CZR_NuboObjectImporterPdf::Clip(int32_t evenOdd)
     if (!m_result)
         return;
     // W clips to what the nonzero rule covers, as f fills it.
-    if (m_shape && !evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance))
+    if (m_shape && !evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance, nullptr, &m_fillWork))
         m_shape->UpdateBounds();
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     group->SetName(Wide(u"<clipped>"));
