@@ -28,6 +28,7 @@ public:
         return true;
     }
     bool Exhausted() const { return m_exhausted; }
+    uint64_t Left() const { return m_left; }
 
 private:
     uint64_t m_left;
