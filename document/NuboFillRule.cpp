@@ -1022,6 +1022,59 @@ bool FindCrossings(std::span<const Polygon> polygons, std::vector<int>& parent, 
     return true;
 }
 
+// The area the closed polygon covers under rule, as the engine outlines it; negative when the
+// engine cannot work it out.
+double CoveredArea(const std::vector<LivarotPoint>& points, WindingRule rule)
+{
+    Path input;
+    input.MoveTo(points[0]);
+    for (size_t i = 1; i < points.size(); ++i)
+        input.LineTo(points[i]);
+    input.Close();
+    input.Flatten(1.0);
+    Shape graph;
+    input.AddToShape(&graph);
+    Shape region;
+    if (!graph.CoordinatesUsable() || region.Normalize(&graph, rule) != SWEEP_DONE)
+        return -1.0;
+    Path outline;
+    region.ToPath(&outline);
+    double sum = 0.0;
+    std::vector<LivarotPoint> contour;
+    auto flush = [&]() {
+        if (contour.size() >= 3)
+            sum += SignedArea(contour);
+        contour.clear();
+    };
+    for (const auto& command : outline.commands) {
+        if (command->Kind() == PathDescr::MOVETO) {
+            flush();
+            contour.push_back(static_cast<const PathDescrMoveTo&>(*command).p);
+        } else if (command->Kind() == PathDescr::LINETO) {
+            contour.push_back(static_cast<const PathDescrLineTo&>(*command).p);
+        } else if (command->Kind() == PathDescr::CLOSE) {
+            flush();
+        }
+    }
+    flush();
+    return std::abs(sum);
+}
+
+// Whether a contour that meets itself fills the same read even-odd as nonzero, to within a speck
+// of a few tolerances across: one that only touches itself, two curves into a sharp tip that
+// cross there in a little fishtail, a loop that winds the other way (no part of it is covered
+// twice the same way round). It then keeps every node where it is, as its even-odd reading
+// would, instead of being outlined and refitted, which rounds its sharp corners off.
+bool FillsAlikeEitherWay(const std::vector<LivarotPoint>& points, double tolerance)
+{
+    const double speck = 16.0 * tolerance * tolerance;
+    const double nonZero = CoveredArea(points, WindingRule::NonZero);
+    if (nonZero < 0.0)
+        return false;
+    const double evenOdd = CoveredArea(points, WindingRule::EvenOdd);
+    return evenOdd >= 0.0 && std::abs(nonZero - evenOdd) <= speck;
+}
+
 // The outlines of the region where the members' windings plus offset are not zero. An offset
 // (from contours around the members) is added as rectangles around them, whose own outline is
 // dropped from the result again.
@@ -1276,6 +1329,10 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
         const int outside = windingOutside(root);
         if (!withinWork)
             return false;
+        // A contour alone that meets itself without changing what it fills stays as it is.
+        if (members.size() == 1 && selfCrossing[members[0]] && outside == 0 &&
+            FillsAlikeEitherWay(polygons[members[0]].points, tolerance))
+            selfCrossing[members[0]] = 0;
         if (members.size() == 1 && !selfCrossing[members[0]]) {
             const int inside = outside + (area(members[0]) > 0 ? 1 : -1);
             if ((inside != 0) == (outside != 0)) {
