@@ -1003,7 +1003,7 @@ NUBO_PS_EXECUTE(NewPath)
 
 // What copying one sub-path of a path costs beyond its points, in work units (about ten
 // nanoseconds each): its own allocation, and the client's copy of a clip into its model.
-constexpr uint64_t kWorkPerCopiedSubPath = 24;
+constexpr uint64_t kWorkPerCopiedSubPath = 8;
 
 // The clip is kept as a path for clippath and handed to the client, which clips what follows.
 bool PsSetClip(CZR_PostscriptVM& vm, bool evenOdd)

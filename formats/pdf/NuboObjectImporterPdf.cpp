@@ -900,6 +900,11 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
                                                                 std::unordered_set<const CZR_NuboObject*>& clipGroups)
 {
     constexpr double kRounding = 0.01; // points
+    // Which clips go is decided first; their contents then take their places in one pass over the
+    // parent's children, and the boxes are measured once. Taken out one by one, each removal united
+    // the boxes of every sibling again: a form placed many thousand times took minutes.
+    std::vector<char> dissolved(parent.GetChildCount(), 0);
+    bool any = false;
     for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
         CZR_NuboObject* child = parent.GetChild(i);
         if (!clipGroups.count(child))
@@ -909,7 +914,6 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
         PathBox box;
         if (!m_formClips.count(child) || !mask || !AxisRectangle(*mask, box))
             continue;
-        std::vector<CZR_NuboObject*> content;
         bool within = true;
         for (const auto& each : child->GetChildren()) {
             if (dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
@@ -917,19 +921,55 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
             const PathBox shown = VisibleBox(*each);
             within = within && shown.minX >= box.minX - kRounding && shown.minY >= box.minY - kRounding &&
                      shown.maxX <= box.maxX + kRounding && shown.maxY <= box.maxY + kRounding;
-            content.push_back(each.get());
         }
         // The form's box cuts nothing of what it drew: its content takes the clip's place.
         if (!within)
             continue;
-        long at = i;
-        for (CZR_NuboObject* each : content) {
-            std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false);
-            if (moved && parent.InsertChild(std::move(moved), at))
-                ++at;
+        dissolved[static_cast<size_t>(i)] = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    // The content leaves its clip with the clip's own transform in its geometry, as a removal
+    // gives it; what lies above the parent stays above it. With a transform above the parent the
+    // contents are moved as before, one by one.
+    const bool plainAbove = parent.GetChildCount() > 0 && parent.GetChild(0)->GetParentMatrix().IsIdentity();
+    if (!plainAbove) {
+        for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
+            if (!dissolved[static_cast<size_t>(i)])
+                continue;
+            CZR_NuboObject* child = parent.GetChild(i);
+            std::vector<CZR_NuboObject*> content;
+            for (const auto& each : child->GetChildren())
+                if (!dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
+                    content.push_back(each.get());
+            long at = i;
+            for (CZR_NuboObject* each : content) {
+                std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false);
+                if (moved && parent.InsertChild(std::move(moved), at))
+                    ++at;
+            }
+            clipGroups.erase(child);
+            (void)parent.RemoveChild(child, true);
         }
-        clipGroups.erase(child);
-        (void)parent.RemoveChild(child, true);
+        return;
+    }
+    NuboOwnedObjectList children = parent.ReleaseChildren();
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::unique_ptr<CZR_NuboObject>& child = children[i];
+        if (!dissolved[i]) {
+            (void)parent.AddChild(std::move(child));
+            continue;
+        }
+        std::vector<CZR_NuboObject*> content;
+        for (const auto& each : child->GetChildren())
+            if (!dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
+                content.push_back(each.get());
+        for (CZR_NuboObject* each : content)
+            if (std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false))
+                (void)parent.AddChild(std::move(moved));
+        clipGroups.erase(child.get());
+        child.reset();
     }
 }
 

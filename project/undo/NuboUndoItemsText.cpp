@@ -378,10 +378,8 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddGlyphItem(CZR_NuboObject& glyph)
         return nullptr;
     auto item = std::make_unique<CZR_UndoActionItem_Nubo_AddGlyph>();
     item->m_live = &glyph;
-    // The text's page names the page of the selection record: undo and redo of typing give back
-    // what was selected before and after it, as every other step does.
+    // The text's page stays outside the common field: typing adds nothing to the selection record.
     item->m_textPage = PageNumberOf(*text);
-    item->SetPageNumber(item->m_textPage);
     item->m_textId = text->GetObjectId();
     item->m_index = static_cast<int32_t>(text->IndexOfChild(&glyph));
     // Typing names the text after its letters once the glyph is in: the name until then.
