@@ -3,7 +3,9 @@
 // reach. Goal: the largest within ten times the smallest (the refit's work is bounded by what it
 // can produce, not by the outline's size over the tolerance). Also the common fill of an import,
 // a curved contour with a triangle inside, per fill; a traced letter with its counter, per fill;
-// and one long traced contour, whose time should grow with its length.
+// and one long traced contour, whose time should grow with its length. The fill of a damaged file
+// of hundreds of thousands of sub-paths: goal, 600,000 of them read (or refused) within a few
+// seconds, the time growing about as n log n.
 
 #include <benchmark/benchmark.h>
 
@@ -149,5 +151,57 @@ void BM_FillNonZeroLongTracedContour(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillNonZeroLongTracedContour)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// A damaged file's fill of one path of count sub-paths: small triangles over a page, every other
+// one crossing its neighbour (which makes a region of them) or none crossing, and in the third
+// form long thin
+// ones each across the whole page, which every other overlaps horizontally (a sweep by the left
+// ends tried every pair of them). The conversion gives the region or refuses within its work.
+void AddManySubPaths(CZR_NuboPathList& list, int count, int form)
+{
+    const int columns = static_cast<int>(std::sqrt(static_cast<double>(count)));
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % columns) * 4.0, y = (i / columns) * 4.0;
+        auto subPath = std::make_unique<CZR_NuboSubPath>();
+        if (form == 2) {
+            subPath->MoveTo(0, y + (i % 7) * 0.3);
+            subPath->LineTo(columns * 4.0, y + 0.5);
+            subPath->LineTo(0, y + 1.0);
+        } else {
+            subPath->MoveTo(x, y);
+            subPath->LineTo(x + (form == 0 && i % 2 ? 5.0 : 3.0), y + 0.5);
+            subPath->LineTo(x + 1.0, y + 3.0);
+        }
+        subPath->Close();
+        if (list.AddSubPath(subPath.get()))
+            subPath.release();
+    }
+}
+
+void BM_FillNonZeroManySubPaths(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int form = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZR_NuboPathList list;
+        AddManySubPaths(list, count, form);
+        FillRuleWork work;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FillNonZeroAsEvenOdd(list, 0.05, nullptr, &work));
+        state.PauseTiming();
+        state.counters["refused"] = work.Exhausted() ? 1.0 : 0.0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillNonZeroManySubPaths)
+    ->Args({75000, 0})
+    ->Args({150000, 0})
+    ->Args({600000, 0})
+    ->Args({600000, 1})
+    ->Args({75000, 2})
+    ->Args({600000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -868,44 +868,211 @@ bool DecidePiecewise(const std::vector<CZR_NuboSubPath*>& subPaths, const CZR_Ma
     return true;
 }
 
-// Marks polygons that cross themselves and joins those that cross each other: segments sorted by
-// their left end, each tried only against those that overlap it horizontally.
-void FindCrossings(std::span<const Polygon> polygons, std::vector<int>& parent, std::vector<char>& selfCrossing)
+// A grid over the boxes of a fill's segments or contours: each box is listed in every cell it
+// covers, so that what meets a box, or a point, is looked for among the few listed in its cells
+// instead of among them all. Cells are about as many as the boxes; a box that covers many cells
+// is charged for each of them.
+class BoxGrid {
+public:
+    // The grid over [minX, maxX] x [minY, maxY] for about boxes boxes.
+    BoxGrid(double minX, double minY, double maxX, double maxY, size_t boxes)
+        : m_minX(minX), m_minY(minY)
+    {
+        const double side = std::clamp(std::sqrt(static_cast<double>(boxes)), 1.0, 4096.0);
+        m_columns = m_rows = static_cast<int>(side);
+        m_width = maxX > minX ? (maxX - minX) / m_columns : 1.0;
+        m_height = maxY > minY ? (maxY - minY) / m_rows : 1.0;
+    }
+
+    int Column(double x) const { return Clamp((x - m_minX) / m_width, m_columns); }
+    int Row(double y) const { return Clamp((y - m_minY) / m_height, m_rows); }
+    size_t CellOf(double x, double y) const { return static_cast<size_t>(Row(y)) * m_columns + Column(x); }
+
+    // The boxes given one after another (index, then its box), listed by cell; false, with the
+    // grid unusable, when listing them would cost more than work allows (work is charged).
+    template <class ForEachBox>
+    bool Fill(size_t count, ForEachBox&& forEachBox, FillRuleWork& work)
+    {
+        const size_t cells = static_cast<size_t>(m_columns) * m_rows;
+        m_start.assign(cells + 1, 0);
+        uint64_t entries = 0;
+        bool ok = true;
+        forEachBox([&](size_t, double x0, double y0, double x1, double y1) {
+            if (!ok)
+                return;
+            const uint64_t covered = static_cast<uint64_t>(Column(x1) - Column(x0) + 1) * (Row(y1) - Row(y0) + 1);
+            entries += covered;
+            if (!work.Charge(8 * covered)) {
+                ok = false;
+                return;
+            }
+            for (int r = Row(y0); r <= Row(y1); ++r)
+                for (int c = Column(x0); c <= Column(x1); ++c)
+                    ++m_start[static_cast<size_t>(r) * m_columns + c + 1];
+        });
+        if (!ok)
+            return false;
+        for (size_t c = 0; c < cells; ++c)
+            m_start[c + 1] += m_start[c];
+        m_entries.resize(entries);
+        std::vector<size_t> at(m_start.begin(), m_start.end() - 1);
+        forEachBox([&](size_t index, double x0, double y0, double x1, double y1) {
+            for (int r = Row(y0); r <= Row(y1); ++r)
+                for (int c = Column(x0); c <= Column(x1); ++c)
+                    m_entries[at[static_cast<size_t>(r) * m_columns + c]++] = static_cast<uint32_t>(index);
+        });
+        (void)count;
+        return true;
+    }
+
+    size_t CellCount() const { return m_start.empty() ? 0 : m_start.size() - 1; }
+    std::span<const uint32_t> Cell(size_t cell) const
+    {
+        return {m_entries.data() + m_start[cell], m_start[cell + 1] - m_start[cell]};
+    }
+
+private:
+    static int Clamp(double at, int count)
+    {
+        if (!(at > 0.0))
+            return 0;
+        return at >= count - 1 ? count - 1 : static_cast<int>(at);
+    }
+
+    double m_minX, m_minY;
+    double m_width = 1.0, m_height = 1.0;
+    int m_columns = 1, m_rows = 1;
+    std::vector<size_t> m_start;
+    std::vector<uint32_t> m_entries;
+};
+
+// What the outline of one region of crossing contours costs, in steps of the search (about as
+// long as a segment looked at): the engine's sweep and the refit, once and for each point.
+constexpr uint64_t kRegionSteps = 1000;
+constexpr uint64_t kRegionStepsPerPoint = 16;
+
+// Marks polygons that cross themselves and joins those that cross each other: every two segments
+// whose boxes meet are tried once, in the grid cell where the meeting of their boxes begins. False
+// when that would cost more than work allows.
+bool FindCrossings(std::span<const Polygon> polygons, std::vector<int>& parent, std::vector<char>& selfCrossing,
+                   FillRuleWork& work)
 {
     std::vector<Segment> segments;
     size_t total = 0;
     for (const Polygon& polygon : polygons)
         total += polygon.points.size();
+    if (!work.Charge(total))
+        return false;
     segments.reserve(total);
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (size_t p = 0; p < polygons.size(); ++p) {
         const auto& v = polygons[p].points;
         if (v.size() < 3)
             continue;
+        if (segments.empty()) {
+            minX = polygons[p].minX, minY = polygons[p].minY, maxX = polygons[p].maxX, maxY = polygons[p].maxY;
+        } else {
+            minX = std::min(minX, polygons[p].minX), minY = std::min(minY, polygons[p].minY);
+            maxX = std::max(maxX, polygons[p].maxX), maxY = std::max(maxY, polygons[p].maxY);
+        }
         for (size_t i = 0; i < v.size(); ++i) {
             const LivarotPoint a = v[i], b = v[(i + 1) % v.size()];
             segments.push_back(
                 {a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), int(p), i});
         }
     }
-    std::sort(segments.begin(), segments.end(), [](const Segment& s, const Segment& t) { return s.minX < t.minX; });
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const Segment& s = segments[i];
-        for (size_t j = i + 1; j < segments.size() && segments[j].minX <= s.maxX; ++j) {
-            const Segment& t = segments[j];
-            if (s.maxY < t.minY || t.maxY < s.minY)
-                continue;
-            if (s.polygon == t.polygon) {
-                const size_t n = polygons[s.polygon].points.size();
-                const size_t gap = s.index > t.index ? s.index - t.index : t.index - s.index;
-                if (gap == 1 || gap == n - 1 || selfCrossing[s.polygon])
-                    continue; // neighbours share their common end
-                if (SegmentsMeet(s, t))
-                    selfCrossing[s.polygon] = 1;
-            } else if (Find(parent, s.polygon) != Find(parent, t.polygon) && SegmentsMeet(s, t)) {
-                parent[Find(parent, s.polygon)] = Find(parent, t.polygon);
+    if (segments.size() < 2)
+        return true;
+    BoxGrid grid(minX, minY, maxX, maxY, segments.size());
+    if (!grid.Fill(
+            segments.size(),
+            [&](auto&& box) {
+                for (size_t i = 0; i < segments.size(); ++i)
+                    box(i, segments[i].minX, segments[i].minY, segments[i].maxX, segments[i].maxY);
+            },
+            work))
+        return false;
+    for (size_t cell = 0; cell < grid.CellCount(); ++cell) {
+        const std::span<const uint32_t> listed = grid.Cell(cell);
+        // Every two listed here are looked at: the cell pays for them before, whatever they are.
+        if (listed.size() > 1 && !work.Charge(static_cast<uint64_t>(listed.size()) * (listed.size() - 1) / 2))
+            return false;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const Segment& s = segments[listed[i]];
+            for (size_t j = i + 1; j < listed.size(); ++j) {
+                const Segment& t = segments[listed[j]];
+                if (s.maxX < t.minX || t.maxX < s.minX || s.maxY < t.minY || t.maxY < s.minY)
+                    continue;
+                // Tried once: in the cell of the corner where their boxes begin to meet.
+                if (grid.CellOf(std::max(s.minX, t.minX), std::max(s.minY, t.minY)) != cell)
+                    continue;
+                if (s.polygon == t.polygon) {
+                    const size_t n = polygons[s.polygon].points.size();
+                    const size_t gap = s.index > t.index ? s.index - t.index : t.index - s.index;
+                    if (gap == 1 || gap == n - 1 || selfCrossing[s.polygon])
+                        continue; // neighbours share their common end
+                    if (SegmentsMeet(s, t))
+                        selfCrossing[s.polygon] = 1;
+                } else if (Find(parent, s.polygon) != Find(parent, t.polygon) && SegmentsMeet(s, t)) {
+                    parent[Find(parent, s.polygon)] = Find(parent, t.polygon);
+                }
             }
         }
     }
+    return true;
+}
+
+// The area the closed polygon covers under rule, as the engine outlines it; negative when the
+// engine cannot work it out.
+double CoveredArea(const std::vector<LivarotPoint>& points, WindingRule rule)
+{
+    Path input;
+    input.MoveTo(points[0]);
+    for (size_t i = 1; i < points.size(); ++i)
+        input.LineTo(points[i]);
+    input.Close();
+    input.Flatten(1.0);
+    Shape graph;
+    input.AddToShape(&graph);
+    Shape region;
+    if (!graph.CoordinatesUsable() || region.Normalize(&graph, rule) != SWEEP_DONE)
+        return -1.0;
+    Path outline;
+    region.ToPath(&outline);
+    double sum = 0.0;
+    std::vector<LivarotPoint> contour;
+    auto flush = [&]() {
+        if (contour.size() >= 3)
+            sum += SignedArea(contour);
+        contour.clear();
+    };
+    for (const auto& command : outline.commands) {
+        if (command->Kind() == PathDescr::MOVETO) {
+            flush();
+            contour.push_back(static_cast<const PathDescrMoveTo&>(*command).p);
+        } else if (command->Kind() == PathDescr::LINETO) {
+            contour.push_back(static_cast<const PathDescrLineTo&>(*command).p);
+        } else if (command->Kind() == PathDescr::CLOSE) {
+            flush();
+        }
+    }
+    flush();
+    return std::abs(sum);
+}
+
+// Whether a contour that meets itself fills the same read even-odd as nonzero, to within a speck
+// of a few tolerances across: one that only touches itself, two curves into a sharp tip that
+// cross there in a little fishtail, a loop that winds the other way (no part of it is covered
+// twice the same way round). It then keeps every node where it is, as its even-odd reading
+// would, instead of being outlined and refitted, which rounds its sharp corners off.
+bool FillsAlikeEitherWay(const std::vector<LivarotPoint>& points, double tolerance)
+{
+    const double speck = 16.0 * tolerance * tolerance;
+    const double nonZero = CoveredArea(points, WindingRule::NonZero);
+    if (nonZero < 0.0)
+        return false;
+    const double evenOdd = CoveredArea(points, WindingRule::EvenOdd);
+    return evenOdd >= 0.0 && std::abs(nonZero - evenOdd) <= speck;
 }
 
 // The outlines of the region where the members' windings plus offset are not zero. An offset
@@ -1016,8 +1183,12 @@ bool RegionOutlines(std::span<const Polygon> polygons, const std::vector<int>& m
 // The conversion, worked out where toWork puts the sub-paths (as they stand when it is null);
 // what it makes there comes back through fromWork.
 bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWork, const CZR_Matrix2D* fromWork,
-             bool* changedOut)
+             bool* changedOut, FillRuleWork* given)
 {
+    FillRuleWork own;
+    FillRuleWork& work = given ? *given : own;
+    if (work.Exhausted())
+        return false;
     if (changedOut)
         *changedOut = false;
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))
@@ -1026,7 +1197,7 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     const int count = static_cast<int>(subPaths.size());
     // One work path and one set of buffers per thread for every fill: an import converts one
     // fill after another, most of them a few small contours.
-    thread_local Path work;
+    thread_local Path workPath;
     thread_local std::vector<Polygon> polygonBuffers;
     thread_local std::vector<ControlPolygon> controlPolygons;
     thread_local std::vector<int> order;
@@ -1034,10 +1205,7 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     auto removeReplaced = [&]() {
         if (changedOut)
             *changedOut = true;
-        // From the last, so that the places of those before stay as they were.
-        for (int p = count - 1; p >= 0; --p)
-            if (replaced[p])
-                list.RemoveSubPathAt(p);
+        list.RemoveMarkedSubPaths(replaced);
     };
     thread_local std::vector<Piece> pieces;
     thread_local std::vector<PieceContour> pieceContours;
@@ -1056,8 +1224,8 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     struct Trim {
         ~Trim()
         {
-            if (work.points.capacity() > kKeptWorkPoints)
-                std::vector<PolylinePoint>().swap(work.points);
+            if (workPath.points.capacity() > kKeptWorkPoints)
+                std::vector<PolylinePoint>().swap(workPath.points);
             size_t kept = 0;
             for (Polygon& polygon : polygonBuffers) {
                 kept += polygon.points.capacity();
@@ -1069,7 +1237,8 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
         }
     } trim;
     for (int p = 0; p < count; ++p) {
-        if (!Flattened(*subPaths[p], toWork, tolerance, work, polygons[p]))
+        if (!Flattened(*subPaths[p], toWork, tolerance, workPath, polygons[p]) ||
+            !work.Charge(polygons[p].points.size() + 1))
             return false;
         for (const LivarotPoint& point : polygons[p].points)
             if (!std::isfinite(point.x) || !std::isfinite(point.y) || std::abs(point.x) > kLivarotMaxCoordinate ||
@@ -1079,21 +1248,58 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     std::vector<int> parent(count);
     std::iota(parent.begin(), parent.end(), 0);
     std::vector<char> selfCrossing(count, 0);
-    FindCrossings(polygons, parent, selfCrossing);
+    if (!FindCrossings(polygons, parent, selfCrossing, work))
+        return false;
     auto area = [&](int p) { return polygons[p].points.size() >= 3 ? SignedArea(polygons[p].points) : 0.0; };
     // The windings of everything outside a group of polygons, read at one of its points (which
-    // lies on no other polygon, since they do not meet).
+    // lies on no other polygon, since they do not meet): only polygons whose boxes hold the point
+    // wind around it, and those are listed in the point's cell of a grid of their boxes.
+    std::vector<int> firstMember(count, -1);
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    size_t boxed = 0;
+    for (int p = 0; p < count; ++p) {
+        if (polygons[p].points.size() < 3)
+            continue;
+        const int root = Find(parent, p);
+        if (firstMember[root] < 0)
+            firstMember[root] = p;
+        if (boxed++ == 0) {
+            minX = polygons[p].minX, minY = polygons[p].minY, maxX = polygons[p].maxX, maxY = polygons[p].maxY;
+        } else {
+            minX = std::min(minX, polygons[p].minX), minY = std::min(minY, polygons[p].minY);
+            maxX = std::max(maxX, polygons[p].maxX), maxY = std::max(maxY, polygons[p].maxY);
+        }
+    }
+    BoxGrid boxes(minX, minY, maxX, maxY, boxed);
+    if (!boxes.Fill(
+            static_cast<size_t>(count),
+            [&](auto&& box) {
+                for (int p = 0; p < count; ++p)
+                    if (polygons[p].points.size() >= 3)
+                        box(static_cast<size_t>(p), polygons[p].minX, polygons[p].minY, polygons[p].maxX,
+                            polygons[p].maxY);
+            },
+            work))
+        return false;
+    bool withinWork = true;
     auto windingOutside = [&](int root) {
-        int member = -1;
-        for (int p = 0; p < count && member < 0; ++p)
-            if (Find(parent, p) == root && polygons[p].points.size() >= 3)
-                member = p;
+        const int member = firstMember[root];
         if (member < 0)
             return 0;
+        const LivarotPoint at = polygons[member].points[0];
         int winding = 0;
-        for (int p = 0; p < count; ++p)
-            if (Find(parent, p) != root && polygons[p].points.size() >= 3)
-                winding += WindingAround(polygons[p], polygons[member].points[0]);
+        for (const uint32_t p : boxes.Cell(boxes.CellOf(at.x, at.y))) {
+            if (Find(parent, static_cast<int>(p)) == root)
+                continue;
+            const Polygon& other = polygons[p];
+            if (at.x < other.minX || at.x > other.maxX || at.y < other.minY || at.y > other.maxY)
+                continue;
+            if (!work.Charge(other.points.size())) {
+                withinWork = false;
+                return 0;
+            }
+            winding += WindingOfPoints(other.points, at);
+        }
         return winding;
     };
     replaced.assign(count, 0);
@@ -1101,6 +1307,19 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
     for (int p = 0; p < count; ++p)
         if (polygons[p].points.size() >= 3 && area(p) != 0.0)
             groups[Find(parent, p)].push_back(p);
+    // The regions to work out are paid for before the first: a file that asks too many is refused
+    // at once instead of after most of them.
+    uint64_t regionWork = 0;
+    for (int root = 0; root < count; ++root) {
+        const std::vector<int>& members = groups[root];
+        if (members.empty() || (members.size() == 1 && !selfCrossing[members[0]]))
+            continue;
+        regionWork += kRegionSteps;
+        for (int m : members)
+            regionWork += kRegionStepsPerPoint * polygons[m].points.size();
+    }
+    if (!work.Charge(regionWork))
+        return false;
     CZR_NuboPathList made;
     bool changed = false;
     for (int root = 0; root < count; ++root) {
@@ -1108,6 +1327,12 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
         if (members.empty())
             continue;
         const int outside = windingOutside(root);
+        if (!withinWork)
+            return false;
+        // A contour alone that meets itself without changing what it fills stays as it is.
+        if (members.size() == 1 && selfCrossing[members[0]] && outside == 0 &&
+            FillsAlikeEitherWay(polygons[members[0]].points, tolerance))
+            selfCrossing[members[0]] = 0;
         if (members.size() == 1 && !selfCrossing[members[0]]) {
             const int inside = outside + (area(members[0]) > 0 ? 1 : -1);
             if ((inside != 0) == (outside != 0)) {
@@ -1139,13 +1364,13 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
 
 } // namespace
 
-bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* changed)
+bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, bool* changed, FillRuleWork* work)
 {
-    return Convert(list, tolerance, nullptr, nullptr, changed);
+    return Convert(list, tolerance, nullptr, nullptr, changed, work);
 }
 
 bool FillNonZeroAsEvenOdd(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D& toWork,
-                          const CZR_Matrix2D& fromWork, bool* changed)
+                          const CZR_Matrix2D& fromWork, bool* changed, FillRuleWork* work)
 {
-    return Convert(list, tolerance, &toWork, &fromWork, changed);
+    return Convert(list, tolerance, &toWork, &fromWork, changed, work);
 }

@@ -1001,11 +1001,17 @@ NUBO_PS_EXECUTE(NewPath)
     return true;
 }
 
+// What copying one sub-path of a path costs beyond its points, in work units (about ten
+// nanoseconds each): its own allocation, and the client's copy of a clip into its model.
+constexpr uint64_t kWorkPerCopiedSubPath = 8;
+
 // The clip is kept as a path for clippath and handed to the client, which clips what follows.
 bool PsSetClip(CZR_PostscriptVM& vm, bool evenOdd)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
-    if (!vm.CountWork(gs.path.PointCount()))
+    // The copy is charged for each sub-path it allocates as well as for its points: a clip of a
+    // path that grows each time round a loop copies it whole each time.
+    if (!vm.CountWork(gs.path.PointCount() + kWorkPerCopiedSubPath * gs.path.m_subPaths.size()))
         return false;
     const int32_t compound = gs.clipPath.m_compound;
     gs.clipPath.CopyFrom(gs.path);
@@ -1057,7 +1063,8 @@ NUBO_PS_EXECUTE(ClipPath)
         gs.startX = box[0];
         gs.startY = box[1];
     } else {
-        if (!PathRoom(vm, gs.clipPath.PointCount()))
+        if (!PathRoom(vm, gs.clipPath.PointCount()) ||
+            !vm.CountWork(kWorkPerCopiedSubPath * gs.clipPath.m_subPaths.size()))
             return false;
         const int32_t compound = gs.path.m_compound;
         gs.path.CopyFrom(gs.clipPath);

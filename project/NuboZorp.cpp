@@ -390,7 +390,7 @@ bool CZR_NuboZorp::ReadFileFrame(const FilePath& path, CZR_NuboDocument* documen
 {
     m_context.filePath = path;
     m_context.document = document;
-    m_context.partlyRead = false;
+    m_context.partlyRead = m_context.contentLeftOut = m_context.effectsUnbuilt = false;
     m_context.dataError = 0;
     m_errorCode = kZorpErrorNone;
     uint32_t readFlags = 0;

@@ -195,6 +195,11 @@ public:
     // After a successful ReadFile: whether data the reader could not use, or elements it does not
     // read, were left out.
     bool IsPartlyRead() const { return m_context.partlyRead; }
+    // Whether anything of the file itself was left out: a read that only built no shadow, line fill
+    // or lattice round an outline too long for one (its settings kept) lost nothing.
+    bool LeftContentOut() const { return m_context.contentLeftOut; }
+    // Whether some effects were not built round their outlines.
+    bool LeftEffectsUnbuilt() const { return m_context.effectsUnbuilt; }
 
 protected:
     // One form of data element a version reads, with its form selector and reader.
@@ -245,7 +250,8 @@ protected:
     void ReadObjectList(CZR_NuboObject& parent, const XmlValue& element);
     // Whether the document (or the page) holds objects this version cannot write.
     bool HoldsUnwritableObjects(const CZR_NuboPage& page) const;
-    void NotePartlyRead() { m_context.partlyRead = true; }
+    void NotePartlyRead() { m_context.partlyRead = m_context.contentLeftOut = true; }
+    void NoteEffectsUnbuilt() { m_context.partlyRead = m_context.effectsUnbuilt = true; }
     // ---- The nested object tree (versions 4 and 5): the bodies their element operations share.
     void WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadObjectsNested(CZR_NuboObject& parent, const XmlValue& element);

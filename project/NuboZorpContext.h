@@ -139,6 +139,9 @@ public:
     ZorpIdQueue pendingSelectedIds;
     // Set when a read met data it could not use or elements it does not read yet.
     bool partlyRead = false;
+    // Of that: data of the file left out, and effects not built round outlines too long for them.
+    bool contentLeftOut = false;
+    bool effectsUnbuilt = false;
     // Undo restoring a page snapshot: objects of the page that the snapshot holds unchanged, taken
     // in place of the elements that stand for them (an element "nubo_kept" for the "count"
     // objects from the index "n" on).

@@ -731,7 +731,7 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
                 root->UpdateBoundsFromChildren();
             }
             if (!RebuildEffectsAsRead(*root))
-                NotePartlyRead();
+                NoteEffectsUnbuilt();
         }
     }
     if (form != kPagePlain && m_version >= 3)

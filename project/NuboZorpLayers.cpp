@@ -411,7 +411,7 @@ bool CZR_NuboZorp::ReadGroupLayerForm(CZR_NuboObject& group, const XmlValue& ele
             child->RebuildLattice();
         }
     } else if (!RebuildEffectsAsRead(group)) {
-        NotePartlyRead();
+        NoteEffectsUnbuilt();
     }
     return true;
 }

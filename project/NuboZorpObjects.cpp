@@ -672,7 +672,7 @@ bool CZR_NuboZorp::ReadGroupFolderElement(CZR_NuboObject& folder, const XmlValue
     ReadObjectAttributes(folder, element);
     ReadContainerChildren(folder, element, false);
     if (!RebuildEffectsAsRead(folder))
-        NotePartlyRead();
+        NoteEffectsUnbuilt();
     return true;
 }
 
@@ -722,7 +722,7 @@ bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue&
     object.GetStyle(style);
     object.SetStyle(style, true);
     if (!EffectsFit(object))
-        NotePartlyRead();
+        NoteEffectsUnbuilt();
     RebuildRhinestones(object);
     return true;
 }
@@ -759,7 +759,7 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
     shape.GetStyle(style);
     shape.SetStyle(style, true);
     if (!EffectsFit(shape))
-        NotePartlyRead();
+        NoteEffectsUnbuilt();
     if (!LayerForm())
         RebuildRhinestones(shape);
     return true;

@@ -29,7 +29,7 @@ bool CZR_NuboZorpV1::ReadFile(const FilePath& path, CZR_NuboDocument* document, 
 {
     m_context.filePath = path;
     m_context.document = document;
-    m_context.partlyRead = false;
+    m_context.partlyRead = m_context.contentLeftOut = m_context.effectsUnbuilt = false;
     m_context.dataError = 0;
     m_errorCode = kZorpErrorNone;
     uint32_t readFlags = 0;

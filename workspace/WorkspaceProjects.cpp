@@ -330,12 +330,19 @@ bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath& path, int flags)
         MessageBoxError(m_window, kErrorCaption, kUnreadableProjectText);
         return false;
     }
-    const bool partly = version && version->IsPartlyRead();
+    // Only what was lost is reported as left out; effects not built round outlines too long for
+    // them are named for what they are (the file's outlines and settings are all there).
+    const bool leftOut = version && version->LeftContentOut();
+    const bool unbuilt = version && version->LeftEffectsUnbuilt();
     adopt();
     ApplyReadProject(std::move(reader), flags);
-    if (partly)
+    if (leftOut)
         MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(),
                        u"The project was opened, but some of its contents could not be read and were left out.");
+    else if (unbuilt)
+        MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(),
+                       u"The project was opened with all its contents, but some shadows, line fills or lattices "
+                       u"were not drawn: their outlines are too long for them. Their settings are kept.");
     return true;
 }
 

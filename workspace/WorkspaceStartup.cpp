@@ -63,8 +63,10 @@ int CZR_NuboWorkspaceUI::SelectDefaultFont()
     const int index = fonts ? fonts->IndexOfFontOrStandIn(&CurrentGlyphAttr().font, 0) : -1;
     if (m_log)
         m_log->Printf("Default font: %d", index);
-    if (index >= 0)
-        ApplyFont(index, 1);
+    // Only the font of the text typed next: a text the start recovered, selected as it was when
+    // the run ended, keeps the font and the look it was saved with.
+    if (index >= 0 && fonts)
+        SetGlyphFont(fonts->GetFont(index, 0));
     return index;
 }
 

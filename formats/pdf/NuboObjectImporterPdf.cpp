@@ -138,6 +138,7 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
 
 void CZR_NuboObjectImporterPdf::Begin()
 {
+    m_fillWork = FillRuleWork();
     m_unitScale = 1.0;
     m_shape = nullptr;
     m_pendingShape.reset();
@@ -166,7 +167,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
         m_needsPassword = parser.NeedsPassword();
         m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
-    std::unique_ptr<CZR_NuboObject> result = Finish(interpreted);
+    // A page whose fills would take longer than the budget allows is refused as one that runs
+    // too many operators is.
+    std::unique_ptr<CZR_NuboObject> result = Finish(interpreted && !m_fillWork.Exhausted());
     if (result) {
         const std::u16string fileName = path.GetFileName(false);
         const WideStringBuffer name(fileName.c_str());
@@ -188,7 +191,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
         m_needsPassword = parser.NeedsPassword();
         m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
-    return Finish(interpreted);
+    return Finish(interpreted && !m_fillWork.Exhausted());
 }
 
 int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
@@ -499,7 +502,7 @@ void CZR_NuboObjectImporterPdf::Fill(int32_t evenOdd)
         return;
     // f covers what the nonzero winding rule covers; the model fills even-odd, so the outline
     // becomes that region's.
-    if (!evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance))
+    if (!evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance, nullptr, &m_fillWork))
         m_shape->UpdateBounds();
     if (m_state->fillKind == kPdfFillPattern) {
         TilePattern();
@@ -622,7 +625,7 @@ void CZR_NuboObjectImporterPdf::Clip(int32_t evenOdd)
     if (!m_result)
         return;
     // W clips to what the nonzero rule covers, as f fills it.
-    if (m_shape && !evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance))
+    if (m_shape && !evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance, nullptr, &m_fillWork))
         m_shape->UpdateBounds();
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     group->SetName(Wide(u"<clipped>"));
@@ -899,6 +902,11 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
                                                                 std::unordered_set<const CZR_NuboObject*>& clipGroups)
 {
     constexpr double kRounding = 0.01; // points
+    // Which clips go is decided first; their contents then take their places in one pass over the
+    // parent's children, and the boxes are measured once. Taken out one by one, each removal united
+    // the boxes of every sibling again: a form placed many thousand times took minutes.
+    std::vector<char> dissolved(parent.GetChildCount(), 0);
+    bool any = false;
     for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
         CZR_NuboObject* child = parent.GetChild(i);
         if (!clipGroups.count(child))
@@ -908,7 +916,6 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
         PathBox box;
         if (!m_formClips.count(child) || !mask || !AxisRectangle(*mask, box))
             continue;
-        std::vector<CZR_NuboObject*> content;
         bool within = true;
         for (const auto& each : child->GetChildren()) {
             if (dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
@@ -916,19 +923,55 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
             const PathBox shown = VisibleBox(*each);
             within = within && shown.minX >= box.minX - kRounding && shown.minY >= box.minY - kRounding &&
                      shown.maxX <= box.maxX + kRounding && shown.maxY <= box.maxY + kRounding;
-            content.push_back(each.get());
         }
         // The form's box cuts nothing of what it drew: its content takes the clip's place.
         if (!within)
             continue;
-        long at = i;
-        for (CZR_NuboObject* each : content) {
-            std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false);
-            if (moved && parent.InsertChild(std::move(moved), at))
-                ++at;
+        dissolved[static_cast<size_t>(i)] = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    // The content leaves its clip with the clip's own transform in its geometry, as a removal
+    // gives it; what lies above the parent stays above it. With a transform above the parent the
+    // contents are moved as before, one by one.
+    const bool plainAbove = parent.GetChildCount() > 0 && parent.GetChild(0)->GetParentMatrix().IsIdentity();
+    if (!plainAbove) {
+        for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
+            if (!dissolved[static_cast<size_t>(i)])
+                continue;
+            CZR_NuboObject* child = parent.GetChild(i);
+            std::vector<CZR_NuboObject*> content;
+            for (const auto& each : child->GetChildren())
+                if (!dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
+                    content.push_back(each.get());
+            long at = i;
+            for (CZR_NuboObject* each : content) {
+                std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false);
+                if (moved && parent.InsertChild(std::move(moved), at))
+                    ++at;
+            }
+            clipGroups.erase(child);
+            (void)parent.RemoveChild(child, true);
         }
-        clipGroups.erase(child);
-        (void)parent.RemoveChild(child, true);
+        return;
+    }
+    NuboOwnedObjectList children = parent.ReleaseChildren();
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::unique_ptr<CZR_NuboObject>& child = children[i];
+        if (!dissolved[i]) {
+            (void)parent.AddChild(std::move(child));
+            continue;
+        }
+        std::vector<CZR_NuboObject*> content;
+        for (const auto& each : child->GetChildren())
+            if (!dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
+                content.push_back(each.get());
+        for (CZR_NuboObject* each : content)
+            if (std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false))
+                (void)parent.AddChild(std::move(moved));
+        clipGroups.erase(child.get());
+        child.reset();
     }
 }
 

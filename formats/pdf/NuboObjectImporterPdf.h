@@ -9,6 +9,7 @@
 // outline themselves) and images. Left out: text, line widths, dashes, caps and joins, and
 // transparency (opacity). A soft mask clips what is drawn under it to the outline its group shows.
 
+#include "document/NuboFillRule.h"
 #include "formats/common/NuboObjectImporter.h"
 
 #include <cstddef>
@@ -152,6 +153,8 @@ private:
     double m_pageBox[4] = {};
     bool m_needsPassword = false;
     bool m_passedOperatorLimit = false;
+    // What the nonzero fills of one page may cost together; a page that asks more is refused.
+    FillRuleWork m_fillWork;
     void ClipToPage(CZR_NuboObjectGroup& group);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;

@@ -522,13 +522,27 @@ void CZR_NuboObjectImporterPs::OnStroke(CZR_PostscriptVM_Path* path)
     }
 }
 
+// The conversion of a nonzero fill or clip works on the run's budget, as the stroke outline does:
+// a file that clips or fills a growing path again and again ends at the run's work limit (keeping
+// what it painted before), not minutes later.
+bool CZR_NuboObjectImporterPs::FillNonZeroInRun(CZR_NuboPathList& list)
+{
+    constexpr uint64_t kStepsPerWork = 2;
+    const uint64_t left = m_vm ? m_vm->WorkLeft() : FillRuleWork::kDefaultSteps / kStepsPerWork;
+    FillRuleWork work(left * kStepsPerWork);
+    const bool converted = FillNonZeroAsEvenOdd(list, kFillRuleTolerance, nullptr, &work);
+    if (m_vm)
+        (void)m_vm->CountWork(work.Exhausted() ? left + 1 : (left * kStepsPerWork - work.Left()) / kStepsPerWork + 1);
+    return converted;
+}
+
 void CZR_NuboObjectImporterPs::OnFill(CZR_PostscriptVM_Path* path)
 {
     // fill covers what the nonzero winding rule covers; the model fills even-odd, so the outline
     // becomes that region's (a compound path of Illustrator's keeps the sub-paths it is given).
     const bool nonZero = path && !path->m_evenOdd && path->m_compound == 0;
     if (CZR_NuboObjectShape* shape = PaintPath(path, true)) {
-        if (nonZero && FillNonZeroAsEvenOdd(shape->OwnPathList(), kFillRuleTolerance))
+        if (nonZero && FillNonZeroInRun(shape->OwnPathList()))
             shape->UpdateBounds();
         shape->SetFillType(kFillColor);
         shape->SetFillColor(m_paintColor);
@@ -567,7 +581,7 @@ void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
     auto mask = std::make_unique<CZR_NuboObjectShape>();
     AppendPath(mask->OwnPathList(), *path, m_unitScale, true);
     if (!path->m_evenOdd)
-        (void)FillNonZeroAsEvenOdd(mask->OwnPathList(), kFillRuleTolerance);
+        (void)FillNonZeroInRun(mask->OwnPathList());
     mask->SetFillType(kFillNone);
     mask->SetStrokeType(kStrokeNone);
     std::unique_ptr<CZR_NuboObjectGroup> group = NewClipGroup();

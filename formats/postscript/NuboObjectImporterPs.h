@@ -13,6 +13,8 @@
 
 #include "formats/common/ShadedArea.h"
 
+class CZR_NuboPathList;
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -45,6 +47,7 @@ public:
     // The interpreter's output, in device points.
     void OnSetColor(double red, double green, double blue);
     void OnStroke(CZR_PostscriptVM_Path* path);
+    bool FillNonZeroInRun(CZR_NuboPathList& list);
     void OnFill(CZR_PostscriptVM_Path* path);
     void OnClip(CZR_PostscriptVM_Path* path);
     void OnEndCompound();

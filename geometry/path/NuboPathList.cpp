@@ -160,6 +160,37 @@ bool CZR_NuboPathList::RemoveSubPath(CZR_NuboSubPath* subPath)
     return true;
 }
 
+bool CZR_NuboPathList::RemoveMarkedSubPaths(const std::vector<char>& marked)
+{
+    // A fill of hundreds of thousands of sub-paths drops most of them at once: one by one, each
+    // removal moved the rest and measured them all again.
+    size_t kept = 0;
+    bool removed = false;
+    for (size_t i = 0; i < m_subPaths.size(); ++i) {
+        CZR_NuboSubPath* subPath = m_subPaths[i];
+        if (i < marked.size() && marked[i]) {
+            if (subPath == m_current)
+                m_current = nullptr;
+            if (!m_refersOnly)
+                delete subPath;
+            removed = true;
+            continue;
+        }
+        m_subPaths[kept++] = subPath;
+    }
+    if (!removed)
+        return false;
+    m_subPaths.resize(kept);
+    if (m_subPaths.empty())
+        m_controlBox = {};
+    else
+        RebuildBoxesFromSubPaths();
+    m_nestingStale = 1;
+    if (!m_refersOnly)
+        NotifyOwner();
+    return true;
+}
+
 bool CZR_NuboPathList::RemoveSubPathAt(long index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_subPaths.size())

@@ -40,6 +40,9 @@ public:
     virtual void Clear();
     virtual bool RemoveSubPathAt(long index);
     virtual bool RemoveSubPath(CZR_NuboSubPath* subPath);
+    // Removes (an owning list deletes) every sub-path whose index marked holds a nonzero entry
+    // for, in one pass, with the boxes rebuilt and the owner told once; false when none was.
+    bool RemoveMarkedSubPaths(const std::vector<char>& marked);
     virtual void ClassifyNesting();
     virtual void RemoveHoles();
 

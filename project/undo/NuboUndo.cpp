@@ -625,6 +625,7 @@ bool CZR_UndoAction_Nubo::WriteItems()
         m_failed = true;
     }
     m_itemsWritten = true;
+    m_addedLayers.clear();
     m_items.clear();
     return ok;
 }
@@ -1261,6 +1262,7 @@ bool CZR_UndoAction_Nubo::RecordAddLayer(CZR_NuboObject& object, const NuboLayer
     Touch(object);
     if (place.hasParent)
         TouchId(place.parentId);
+    m_addedLayers.push_back(&object);
     AddRecordedItem(MakeAddLayerItem(object, place));
     return true;
 }
@@ -1341,6 +1343,12 @@ bool CZR_UndoAction_Nubo::RecordEditLayerAttributes(CZR_NuboObject& object, int3
 bool CZR_UndoAction_Nubo::RecordAddGlyph(CZR_NuboObject& glyph)
 {
     Touch(glyph);
+    // A text this step made is written as it stands at the step's end, with every letter pasted
+    // or typed into it since: an item of its own would add the letter a second time on redo.
+    if (!m_itemsWritten)
+        for (const CZR_NuboObject* above = glyph.GetParent(); above; above = above->GetParent())
+            if (std::find(m_addedLayers.begin(), m_addedLayers.end(), above) != m_addedLayers.end())
+                return true;
     std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeAddGlyphItem(glyph);
     if (!item)
         return false;

@@ -157,6 +157,8 @@ private:
     int32_t m_pageAfter = -1;
     // The ids of the objects the step recorded and of the objects holding them.
     std::vector<int32_t> m_touchedIds;
+    // The layers this step added whole: a letter typed into one of them is written with it.
+    std::vector<const CZR_NuboObject*> m_addedLayers;
     bool m_touchesUnnamed = false;
     bool m_keptInHistory = false;
 };

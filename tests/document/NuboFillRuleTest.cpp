@@ -255,7 +255,8 @@ TEST(NuboFillRule, EvenOddOutlinesFillTheNonZeroRegion)
              ASSERT_TRUE(l.AddSubPath(subPath.get()));
              subPath.release();
          },
-         0, 2, 40},
+         // Its loop winds the other way, so it fills alike read even-odd: it stays as it is.
+         1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,6 +509,57 @@ TEST(NuboFillRule, UnusableInputLeavesTheListAlone)
     EXPECT_FALSE(FillNonZeroAsEvenOdd(list, 0.05));
     EXPECT_EQ(list.Count(), 1u);
     EXPECT_FALSE(FillNonZeroAsEvenOdd(list, 0.0));
+}
+
+
+
+// Two curves into a sharp tip (the flattenings of both meet there) fill alike read nonzero or
+// even-odd: the contour keeps every node where it is, so its corners at the ends of its straight
+// side stay at x = 5 and 105 (outlined and refitted, they moved to 5.81 and 104.19).
+TEST(NuboFillRule, AContourThatOnlyTouchesItselfKeepsItsNodes)
+{
+    CZR_NuboPathList list;
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(5, 110);
+    subPath->CubicTo(40, 110, 60, 25, 55, 10);
+    subPath->CubicTo(50, 25, 70, 110, 105, 110);
+    subPath->Close();
+    ASSERT_TRUE(list.AddSubPath(subPath.get()));
+    subPath.release();
+    std::vector<std::pair<double, double>> before;
+    for (const auto& node : list.SubPaths()[0]->Nodes())
+        before.emplace_back(node->x, node->y);
+    const CZR_Matrix2D toWork(4.0 / 3.0, 0, 0, 4.0 / 3.0, 0, 0);
+    const CZR_Matrix2D fromWork(0.75, 0, 0, 0.75, 0, 0);
+    bool changed = true;
+    ASSERT_TRUE(FillNonZeroAsEvenOdd(list, 0.05, toWork, fromWork, &changed));
+    EXPECT_FALSE(changed);
+    ASSERT_EQ(list.Count(), 1u);
+    std::vector<std::pair<double, double>> after;
+    for (const auto& node : list.SubPaths()[0]->Nodes())
+        after.emplace_back(node->x, node->y);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Disagreements(list, list), 0);
+}
+
+// A fill of hundreds of thousands of crossing contours asks more than the work it is given: it
+// fails, leaves the list as it was and says the work ran out, so the importer can refuse the file.
+TEST(NuboFillRule, AFillBeyondItsWorkIsRefusedAndLeftAlone)
+{
+    CZR_NuboPathList list;
+    for (int i = 0; i < 20000; ++i)
+        AddPolygon(list, {{0, 0}, {1000, 0.5 + i * 1e-3}, {0, 1}});
+    FillRuleWork work(1'000'000);
+    EXPECT_FALSE(FillNonZeroAsEvenOdd(list, 0.05, nullptr, &work));
+    EXPECT_TRUE(work.Exhausted());
+    EXPECT_EQ(list.Count(), 20000u);
+    FillRuleWork plenty;
+    CZR_NuboPathList few;
+    AddPolygon(few, {{0, 0}, {100, 0}, {0, 100}});
+    AddPolygon(few, {{50, 0}, {150, 0}, {50, 100}});
+    EXPECT_TRUE(FillNonZeroAsEvenOdd(few, 0.05, nullptr, &plenty));
+    EXPECT_FALSE(plenty.Exhausted());
+    EXPECT_EQ(few.Count(), 1u);
 }
 
 } // namespace unity_NuboFillRuleTest

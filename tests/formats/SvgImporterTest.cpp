@@ -711,4 +711,26 @@ TEST_F(SvgImporter, MemoryImportsAreNotNamedAndHiddenGroupsStayHidden)
 
 } // namespace
 
+
+// Two curves into a sharp tip, filled nonzero, come in as the even-odd fill of the same path does,
+// node for node: the corners at the ends of the straight side stay at x = 5 and 105, where
+// rsvg-convert draws them (outlined and refitted they moved to 5.81 and 104.19).
+TEST_F(SvgImporter, ANonzeroFillKeepsTheCornersOfASharpTip)
+{
+    const std::string d = "M5 110 C40 110 60 25 55 10 c-5 15 15 100 50 100Z";
+    const std::string root = "viewBox='0 0 120 120' width='120' height='120'";
+    std::unique_ptr<CZR_NuboObject> nonZero = ImportOne("<path d='" + d + "'/>", root);
+    std::unique_ptr<CZR_NuboObject> evenOdd = ImportOne("<path fill-rule='evenodd' d='" + d + "'/>", root);
+    ASSERT_TRUE(nonZero && evenOdd);
+    const CZR_NuboPathList& a = nonZero->OwnPathList();
+    const CZR_NuboPathList& b = evenOdd->OwnPathList();
+    ASSERT_EQ(a.Count(), 1u);
+    ASSERT_EQ(b.Count(), 1u);
+    ASSERT_EQ(a.SubPaths()[0]->Nodes().size(), b.SubPaths()[0]->Nodes().size());
+    for (size_t i = 0; i < a.SubPaths()[0]->Nodes().size(); ++i) {
+        EXPECT_DOUBLE_EQ(a.SubPaths()[0]->Nodes()[i]->x, b.SubPaths()[0]->Nodes()[i]->x) << i;
+        EXPECT_DOUBLE_EQ(a.SubPaths()[0]->Nodes()[i]->y, b.SubPaths()[0]->Nodes()[i]->y) << i;
+    }
+}
+
 } // namespace unity_SvgImporterTest

@@ -277,6 +277,9 @@ TEST(ZorpReadsThatEnd, EffectsOfOutlinesTooLongForThemAreLeftOut)
             reader.ReadFile(PathOf(WriteProject("effect.zorp4", Page(objects, "nubo4_data"))), document.get(), 0));
         ASSERT_NE(reader.GetVersion(), nullptr);
         EXPECT_EQ(reader.GetVersion()->IsPartlyRead(), !c.built);
+        // Nothing of the file is lost: only the effect is not built, and the opening says so.
+        EXPECT_FALSE(reader.GetVersion()->LeftContentOut());
+        EXPECT_EQ(reader.GetVersion()->LeftEffectsUnbuilt(), !c.built);
         CZR_NuboObject* shape = document->GetPage(0)->GetRoot()->GetChild(0);
         while (shape && shape->GetChildCount() > 0)
             shape = shape->GetChild(0);
@@ -323,6 +326,9 @@ TEST(ZorpReadsThatEnd, EffectsOfTooManyBarsOrLinesAreLeftOut)
         ASSERT_TRUE(reader.ReadFile(PathOf(WriteProject("effect.zorp4", Page(objects, "nubo4_data"))), document.get(), 0));
         ASSERT_NE(reader.GetVersion(), nullptr);
         EXPECT_EQ(reader.GetVersion()->IsPartlyRead(), !c.built);
+        // Nothing of the file is lost: only the effect is not built, and the opening says so.
+        EXPECT_FALSE(reader.GetVersion()->LeftContentOut());
+        EXPECT_EQ(reader.GetVersion()->LeftEffectsUnbuilt(), !c.built);
         CZR_NuboObject* shape = document->GetPage(0)->GetRoot()->GetChild(0);
         while (shape && shape->GetChildCount() > 0)
             shape = shape->GetChild(0);

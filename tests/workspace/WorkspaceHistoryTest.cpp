@@ -10,6 +10,7 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "dialogs/trace/NuboAutotrace4Dialog.h"
 #include "document/NuboClipGroup.h"
+#include "ui/controls/Clipboard.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -665,6 +666,14 @@ protected:
             {"Offset...", answered(870, {}, &CZR_NuboWorkspaceUI::ShowPathOffsetDialog)},
             // Text
             {"Type a letter", [](CZR_NuboWorkspaceDialog& w) { w.AddGlyph(u'k', kToolText); }},
+            // Edit > Paste of text from another program: into the selected text, or a new text when
+            // none is selected.
+            {"Paste text", [](CZR_NuboWorkspaceDialog& w) {
+                 if (w.GetSystemClipboard().SetText(u"Zz9", w.GetWindow()))
+                     w.Paste();
+             }},
+            {"Distribute Top", [](CZR_NuboWorkspaceDialog& w) { w.DistributeTop(); }},
+            {"Align Vertical Center", [](CZR_NuboWorkspaceDialog& w) { w.AlignVerticalCenter(); }},
             {"Backspace", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(true); }},
             {"Text to Path", [](CZR_NuboWorkspaceDialog& w) { w.TextToPath(); }},
         // Text > Size: 1 is the size a typed text has.

@@ -2,10 +2,17 @@
 // auto-save behind and the next start asks to recover it; a run that quits through Exit (saving or
 // not) leaves nothing, and the next start asks nothing.
 
+#include "canvas/NuboToolUI.h"
+#include "core/XmlWriter.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "project/NuboZorp.h"
+#include "project/NuboZorpV4.h"
 #include "platform/window/MessageLoop.h"
 #include "project/undo/NuboUndo.h"
 #include "platform/window/Window.h"
@@ -25,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace unity_WorkspaceStartQuitTest {
@@ -91,6 +100,34 @@ int WaitChild(pid_t pid)
     return -1000;
 }
 
+// The current page as the project writer writes it, the path masks seeded alike.
+std::string CurrentPageText(CZR_NuboDocument& document)
+{
+    CZR_NuboPage* page = document.GetCurrentPage();
+    if (!page)
+        return std::string();
+    CZR_NuboZorp::SeedMaskKeys(4242);
+    CZR_NuboZorpV4 zorp;
+    zorp.GetContext().document = &document;
+    zorp.GetContext().writeFlags = 3;
+    CZR_XmlWriterMemory writer;
+    XmlWriterOptions options;
+    if (!writer.Open(options))
+        return std::string();
+    zorp.WritePage(*page, writer);
+    if (!writer.Close())
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength());
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class StartQuitTest : public UiTest {
 protected:
     void SetUp() override
@@ -126,6 +163,44 @@ TEST_F(StartQuitChild, DrawsThenWaitsOrQuits)
     CZR_NuboWorkspaceDialog window;
     ASSERT_TRUE(window.CreateModeless(kWorkspaceTemplate, nullptr));
     const std::string how = ending;
+    if (how.rfind("edit", 0) == 0) {
+        // A box and a typed text, the one, the other or both selected and moved (and in every
+        // other session flipped as well), then auto-saved as a push does it; the page as it then
+        // stands is noted, and the run waits to be killed.
+        const int session = std::atoi(how.c_str() + 4);
+        CZR_NuboPage& page = *window.GetDocument()->GetCurrentPage();
+        ASSERT_TRUE(window.AddObjectToPage(Rectangle(10 + 7 * session, 10), 0, 0, 0));
+        CZR_NuboObject* box = page.GetRoot()->GetChild(page.GetRoot()->GetChildCount() - 1);
+        window.GetDocument()->SetInsertionPoint(1.0 + 0.1 * session, 3.0);
+        page.GetSelection().DeselectAll();
+        for (char16_t c : std::u16string(u"Ab"))
+            ASSERT_TRUE(window.AddGlyph(c, kToolText));
+        window.SelectTool(kToolArrow, false);
+        CZR_NuboObject* text = page.GetRoot()->GetChild(page.GetRoot()->GetChildCount() - 1);
+        page.GetSelection().DeselectAll();
+        if (session % 3 != 1)
+            page.GetSelection().Select(text, false);
+        if (session % 3 != 0)
+            page.GetSelection().Select(box, false);
+        headless->ScriptDialog(851, [](HWND dialog) {
+            SetDlgItemTextW(dialog, 1172, u"1.25");
+            SetDlgItemTextW(dialog, 1173, u"0.5");
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        window.ShowMoveDialog();
+        ASSERT_EQ(headless->PendingScripts(), 0u);
+        if (session % 2)
+            window.FlipHorizontal();
+        // The save a push makes every so many steps, now: the current page written again where
+        // the steps changed it, its files left to the queue.
+        CZR_UndoManager_Nubo* history = window.GetUndoManager();
+        ASSERT_TRUE(history && history->GetAutoSave().Write(window.GetDocument(), 2));
+        ASSERT_TRUE(history->GetAutoSave().WaitForFiles());
+        std::ofstream(fs::path(folder) / "expected", std::ios::binary) << CurrentPageText(*window.GetDocument());
+        std::ofstream(fs::path(folder) / "ready") << "1";
+        for (;;)
+            pause();
+    }
     if (how == "save") {
         ASSERT_TRUE(window.AddObjectToPage(Rectangle(0, 0), 0, 0, 0));
         ASSERT_TRUE(window.SaveProjectFile(PathOf(fs::path(folder) / "work.vkq4"), 0));
@@ -201,6 +276,43 @@ TEST_F(StartQuitTest, OnlyARunThatWasKilledIsOfferedForRecovery)
         EXPECT_EQ(asked, killed ? 1 : 0);
         EXPECT_FALSE(fs::exists(processFolder)) << "Escape (No) clears what the killed run left";
     }
+}
+
+// Killed sessions recovered with Yes: each gives back the page as its last auto-save held it,
+// byte for byte, whatever was selected when it was killed (a selected text came back filled).
+// NUBO_KILLED_SESSIONS asks for more sessions by hand.
+TEST_F(StartQuitTest, AKilledSessionIsRecoveredExactly)
+{
+    int sessions = 3;
+    if (const char* asked = std::getenv("NUBO_KILLED_SESSIONS"))
+        sessions = std::max(1, std::atoi(asked));
+    int exact = 0;
+    for (int session = 0; session < sessions; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        const fs::path folder = TestFolder() / ("edit" + std::to_string(session));
+        fs::create_directories(folder);
+        const pid_t child = SpawnChild(folder, "edit" + std::to_string(session));
+        ASSERT_GT(child, 0);
+        for (int i = 0; i < 4000 && !fs::exists(folder / "ready"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(child, SIGKILL);
+        EXPECT_EQ(WaitChild(child), -SIGKILL);
+        ASSERT_TRUE(fs::exists(folder / "ready")) << "the child never finished its edits";
+
+        ScopedEnvironment state("XDG_STATE_HOME", folder.c_str());
+        headless->ScriptMessageBoxForString(kRecoverQuestion, IDYES);
+        CZR_NuboWorkspaceDialog next;
+        ASSERT_TRUE(next.CreateModeless(kWorkspaceTemplate, nullptr));
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "asked to recover";
+        const std::string recovered = CurrentPageText(*next.GetDocument());
+        const std::string expected = ReadText(folder / "expected");
+        EXPECT_EQ(recovered, expected);
+        if (recovered != expected)
+            std::ofstream(folder / "recovered", std::ios::binary) << recovered;
+        exact += recovered == expected && !expected.empty();
+    }
+    RecordProperty("exact", exact);
+    EXPECT_EQ(exact, sessions);
 }
 
 } // namespace unity_WorkspaceStartQuitTest
