@@ -12,6 +12,8 @@
 #include "core/WideStringBuffer.h"
 #include "document/NuboObjectShape.h"
 #include "platform/gtk/GtkDesktop.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/Gdi.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"

@@ -24,6 +24,7 @@
 #include "document/NuboSelection.h"
 #include "imaging/filters/ImageFilterSharpen.h"
 #include "platform/gtk/GtkDesktop.h"
+#include "platform/window/Menu.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
