@@ -555,6 +555,20 @@ TEST(ImportInkReference, MaskedPdfContentInksWhatPdftocairoInks)
         // The mask ends with /None and with the restore of its state.
         {"ended", "q /M gs 0 0 1 rg 0 0 200 100 re f /N gs 0 0 30 100 re f Q 170 0 30 100 re f", states,
          {maskGroup("1 g " + disc)}},
+        // The mask's group and its paint in CalRGB and CalGray, which read as their components:
+        // white shows.
+        {"luminosity disc in CalRGB", "q /M gs 0 0 1 rg 0 0 200 100 re f Q", states,
+         {Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << /S /Transparency /CS [/CalRGB "
+                 "<< /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] >>] >> /Resources << /ColorSpace << /C "
+                 "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] >>] /G [/CalGray << /WhitePoint "
+                 "[0.9505 1 1.089] >>] >> >>",
+                 "/C cs 1 1 1 sc " + disc + " /G cs 1 sc 0 0 20 20 re f")}},
+        // Cells of 10 points written in units of 0.0075 point, as Inkscape writes them.
+        {"tiling pattern of a small matrix", "/Pattern cs /P scn 0 0 200 100 re f",
+         "<< /Pattern << /P 5 0 R >> >>",
+         {Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1333.333333 1333.333333] /XStep "
+                 "1333.333333 /YStep 1333.333333 /Matrix [0.0075 0 0 0.0075 0 0] /Resources << >>",
+                 "0 0 1 rg 0 0 800 800 re f")}},
         // Two quarters of red pixels made transparent by their colour's range.
         {"colour key", "q 200 0 0 100 0 0 cm /P Do Q", "<< /XObject << /P 5 0 R >> >>",
          {Stream("/Type /XObject /Subtype /Image /Width 64 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
