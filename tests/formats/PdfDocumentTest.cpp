@@ -141,6 +141,31 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
     EXPECT_FALSE(importer.NeedsPassword());
 }
 
+TEST(PdfDocumentTest, APageTreeThatIsOnePageReadsAsThatPage)
+{
+    // The catalog's /Pages is the page itself: pdftocairo and Ghostscript show it (pdftocairo
+    // saying the file is malformed), and so does the import.
+    const std::string pdf = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Page /MediaBox [0 0 200 100] /Resources << >> /Contents 3 0 R >>",
+        Stream("", kTwoSquares),
+    });
+    const std::filesystem::path folder = TestFolder();
+    const std::vector<std::filesystem::path> files = {WriteFile(folder, "lone-page.pdf", pdf)};
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        CZR_NuboObjectImporterPdf importer;
+        EXPECT_EQ(importer.GetPageCount(PathOf(file)), 1);
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(PathOf(file), 0, 0);
+        ASSERT_TRUE(group);
+        const std::vector<double> widths = LeafWidths(group.get());
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_NEAR(widths[0], 50.0, 0.01);
+        EXPECT_NEAR(widths[1], 20.0, 0.01);
+        EXPECT_FALSE(importer.ImportPage(PathOf(file), 1, 0));
+    }
+}
+
 TEST(PdfDocumentTest, DamagedCrossReferencesAreRebuiltFromTheObjects)
 {
     const std::string good = PagePdf(kTwoSquares);
