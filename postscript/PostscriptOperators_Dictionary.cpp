@@ -214,7 +214,18 @@ NUBO_PS_EXECUTE(ErrorDict)
 
 NUBO_PS_EXECUTE(CurrentPageDevice)
 {
-    return PushHeld(vm, vm.m_dictStack.m_pageDeviceDict);
+    // Procedure sets (Ghostscript's ps2write among them) read the page size to place the page
+    // on it: it is the file's own page, as a reader that crops to the file's box sets it up.
+    auto& device = vm.m_dictStack.m_pageDeviceDict;
+    if (device && !device->Find("PageSize")) {
+        double box[4];
+        (void)vm.PageBox(box);
+        auto size = PsNew<CZR_PostscriptVM_Object_Array>(2);
+        (void)size->SetElement(0, PsNew<CZR_PostscriptVM_Object_Real>(box[2] - box[0]));
+        (void)size->SetElement(1, PsNew<CZR_PostscriptVM_Object_Real>(box[3] - box[1]));
+        (void)device->Put("PageSize", std::move(size));
+    }
+    return PushHeld(vm, device);
 }
 
 NUBO_PS_EXECUTE(GlobalFontDirectory)

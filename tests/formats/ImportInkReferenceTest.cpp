@@ -418,7 +418,7 @@ struct CorpusFile {
 };
 
 // Files of another program made from the SVG drawings: cairo's PDF and EPS, and Ghostscript's EPS
-// (eps2write) and PDF (ps2pdf) of cairo's EPS.
+// (eps2write), PostScript (ps2write) and PDF (ps2pdf) of cairo's EPS.
 void AddMadeFiles(const std::vector<SvgFixture>& drawings, const std::filesystem::path& folder, bool withGhostscript,
                   std::vector<CorpusFile>& files)
 {
@@ -441,6 +441,11 @@ void AddMadeFiles(const std::vector<SvgFixture>& drawings, const std::filesystem
         if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write", "-o", gsEps.string(),
                              eps.string()}))
             files.push_back({gsEps, Kind::Eps, "eps2write"});
+        // ps2write's PostScript places its page by the page device's size.
+        const std::filesystem::path gsPs = folder / (stem + "-ps2write.ps");
+        if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-dEPSCrop", "-o",
+                             gsPs.string(), eps.string()}))
+            files.push_back({gsPs, Kind::Eps, "ps2write"});
         if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop", "-o",
                              gsPdf.string(), eps.string()}))
             files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
@@ -510,7 +515,12 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
     files.push_back({page, Kind::Eps, "written"});
     files.push_back({gsEps, Kind::Eps, "eps2write"});
     files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
-    ASSERT_EQ(files.size(), 9u);
+    // ps2write's PostScript reads the page device's size to place its page.
+    const std::filesystem::path gsPs = folder / "page-ps2write.ps";
+    ASSERT_TRUE(ProgramSucceeds(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-o", gsPs.string(), page.string()}));
+    files.push_back({gsPs, Kind::Eps, "ps2write"});
+    ASSERT_EQ(files.size(), 10u);
     for (const CorpusFile& file : files) {
         SCOPED_TRACE(file.path.filename().string());
         const Measured measured = Measure(file.path, file.kind, folder);
