@@ -338,8 +338,10 @@ NUBO_PS_EXECUTE(Bind)
     CZR_PostscriptVM_Object* top = vm.m_operandStack.Peek(0);
     if (!top)
         return PsUnderflow(vm);
+    // A literal array is left as it is, as Ghostscript leaves it (prologues that define all their
+    // values with one "bind def" hand it arrays too); anything else is no procedure.
     if (!top->IsProcedure())
-        return PsTypeCheck(vm);
+        return PsIsArrayOperand(*top) ? true : PsTypeCheck(vm);
     if (!vm.CountWork(1 + static_cast<uint64_t>(top->Length())))
         return false;
     static_cast<CZR_PostscriptVM_Object_Array*>(top)->BindNames(vm);

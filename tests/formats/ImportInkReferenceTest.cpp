@@ -529,6 +529,92 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
     }
 }
 
+// What the prologues of other producers ask of the interpreter, one small file each made after
+// their constructs: a Windows printer driver's (the device's product and rendering dictionary,
+// forms drawn with execform), CorelDRAW's (overprint queries, user paths filled and stroked) and
+// MATLAB's (ISOLatin1Encoding, findencoding, arrays defined with bind def). Each inks what
+// Ghostscript inks.
+TEST(ImportInkReference, ProducerProloguesInkWhatGhostscriptInks)
+{
+    if (!ToolsAvailable())
+        GTEST_SKIP() << "needs gs (ghostscript), pdftocairo (poppler-utils) and rsvg-convert (librsvg2-bin)";
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"pscript5.eps", R"PS(%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: PScript5.dll Version 5.2.2
+%%BoundingBox: 0 0 200 100
+%%EndComments
+%%BeginProlog
+/NTPSOct95 100 dict dup begin/t{true}bind def/f{false}bind def/d{def}bind def
+statusdict begin product pop revision pop serialnumber pop end
+/setjobname where{pop(drawing)setjobname}if
+/findcolorrendering where{pop/RelativeColorimetric findcolorrendering pop pop}if
+realtime pop
+end def
+%%EndProlog
+%%Page: 1 1
+NTPSOct95 begin
+/Form1 << /FormType 1 /BBox [0 0 50 50] /Matrix [1 0 0 1 10 10] /PaintProc { pop 0 0 1 setrgbcolor 0 0 50 50 rectfill } bind >> def
+Form1 execform
+gsave 100 20 translate Form1 execform grestore
+end
+showpage
+%%EOF
+)PS"},
+        {"coreldraw.eps", R"PS(%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: CorelDRAW
+%%BoundingBox: 0 0 200 100
+%%EndComments
+%%BeginProlog
+/wCorel13Dict 300 dict def wCorel13Dict begin
+/@ss{currentoverprint currentoverprintmode}bind def
+/@sv{/$ov currentoverprint def}bind def
+/$shared currentshared def
+end
+%%EndProlog
+wCorel13Dict begin
+@sv
+0 setgray {0 0 200 100 setbbox 10 10 moveto 90 10 lineto 50 80 lineto closepath} ufill
+{0 0 200 100 setbbox 110 10 moveto 190 10 lineto 150 80 lineto closepath} 4 setlinewidth [1 0 0 1 0 0] ustroke
+end
+showpage
+%%EOF
+)PS"},
+        {"matlab.eps", R"PS(%!PS-Adobe-2.0 EPSF-1.2
+%%Creator: MATLAB, The MathWorks, Inc.
+%%BoundingBox: 0 0 200 100
+%%EndComments
+/MathWorks 160 dict begin
+/bdef {bind def} bind def
+/ISOLatin1Encoding where {pop /WindowsLatin1Encoding 256 array bdef
+ ISOLatin1Encoding WindowsLatin1Encoding copy pop} if
+/FMS {/Helvetica findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall
+ /Encoding ISOLatin1Encoding def currentdict end /Helvetica-ISO exch definefont pop} bdef
+/MP {gsave newpath moveto lineto lineto closepath fill grestore} bdef
+currentdict end def
+MathWorks begin
+FMS
+1 0 0 setrgbcolor 10 10 190 10 100 90 MP
+/Helvetica-ISO findfont 12 scalefont setfont 20 40 moveto (x) show
+/StandardEncoding findencoding pop
+end
+showpage
+%%EOF
+)PS"},
+    };
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::filesystem::path file = folder / f.name;
+        WriteFileText(file, f.text);
+        const Measured measured = Measure(file, Kind::Eps, folder);
+        ASSERT_TRUE(measured.ok) << "the reference or our picture could not be made";
+        EXPECT_GE(measured.iou, kMatch);
+    }
+}
+
 // Transparency that decides what shows, in small pages made byte by byte: soft masks of the
 // graphics state (luminosity and alpha, ended by /None) and colour-key masks of pictures.
 TEST(ImportInkReference, MaskedPdfContentInksWhatPdftocairoInks)
