@@ -311,6 +311,10 @@ TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
         {box, "newpath -1000 5812 moveto -1000 -1000 lineto 9000 -1000 lineto 9000 5812 lineto closepath clip "
               "newpath 10 10 80 80 rectfill",
          1, 0, 0},
+        {box, "0.06299 0.06299 scale newpath -1000 5812 moveto -1000 -1000 lineto 8812 -1000 lineto 8812 5812 "
+              "lineto closepath clip newpath 7.5 setlinewidth 200 200 moveto 1200 1200 lineto stroke "
+              "300 300 500 500 rectfill",
+         2, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header + c.body);
