@@ -273,6 +273,9 @@ NUBO_PS_EXECUTE(FindResource)
     return true;
 }
 
+// Categories a file may define beside the standard ones.
+constexpr size_t kMaxResourceCategories = 256;
+
 NUBO_PS_EXECUTE(DefineResource)
 {
     PsObjectRef category, instance;
@@ -281,8 +284,14 @@ NUBO_PS_EXECUTE(DefineResource)
     PsObjectRef key = PsPop(vm);
     if (!key)
         return PsUnderflow(vm);
-    // A category that does not exist stores nothing; the instance is pushed either way.
-    if (CZR_PostscriptVM_Object_Dict* dict = vm.m_resources.FindCategory(PsTextOf(vm, *category)))
+    // An instance of the Category category is a category of its own, as procedure sets (the
+    // barcode writer's among them) make one for their resources; a category that does not exist
+    // stores nothing. The instance is pushed either way.
+    const std::string categoryName = PsTextOf(vm, *category);
+    if (categoryName == "Category" && !vm.m_resources.FindCategory(PsTextOf(vm, *key)) &&
+        vm.m_resources.Count() < kMaxResourceCategories)
+        (void)vm.m_resources.AddCategory(PsTextOf(vm, *key));
+    if (CZR_PostscriptVM_Object_Dict* dict = vm.m_resources.FindCategory(categoryName))
         dict->Put(PsTextOf(vm, *key), instance);
     PsPush(vm, std::move(instance));
     return true;
@@ -298,9 +307,21 @@ NUBO_PS_EXECUTE(UndefineResource)
     return true;
 }
 
+// key category resourcestatus status size true, or false: a defined instance answers as one
+// held in memory (status 1) of unknown size (-1), as PostScript describes it.
 NUBO_PS_EXECUTE(ResourceStatus)
 {
-    return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_Boolean>(false));
+    PsObjectRef key, category;
+    if (!PsPopTwo(vm, key, category))
+        return false;
+    if (!vm.m_resources.FindResource(PsTextOf(vm, *category), PsTextOf(vm, *key))) {
+        PsPushBool(vm, false);
+        return true;
+    }
+    PsPushInt(vm, 1);
+    PsPushInt(vm, -1);
+    PsPushBool(vm, true);
+    return true;
 }
 
 NUBO_PS_EXECUTE(ResourceForAll)

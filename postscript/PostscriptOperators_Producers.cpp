@@ -54,7 +54,6 @@ constexpr ProducerEntry kProducerOperators[] = {
     PRODUCER_OP("execform", ExecForm),
     PRODUCER_OP("uappend", UserPathAppend),
     PRODUCER_OP("ufill", UserPathFill),
-    PRODUCER_OP("ueofill", UserPathEoFill),
     PRODUCER_OP("ustroke", UserPathStroke),
     PRODUCER_OP("setbbox", SetBbox),
 };
@@ -90,8 +89,14 @@ bool AppendUserPath(CZR_PostscriptVM& vm)
 }
 
 // userpath paint: the path alone is painted, in a state of its own, as ufill and ustroke do.
+// An operand that is no user path is taken and nothing is painted, as these names always did here.
 bool PaintUserPath(CZR_PostscriptVM& vm, const char* paint)
 {
+    const CZR_PostscriptVM_Object* top = vm.m_operandStack.Peek(0);
+    if (!top)
+        return PsUnderflow(vm);
+    if (!PsIsArrayOperand(*top))
+        return Discard(vm, 1);
     if (!RunName(vm, "gsave"))
         return false;
     const bool ok = RunName(vm, "newpath") && AppendUserPath(vm) && RunName(vm, paint);
@@ -205,11 +210,6 @@ NUBO_PS_EXECUTE(UserPathAppend)
 NUBO_PS_EXECUTE(UserPathFill)
 {
     return PaintUserPath(vm, "fill");
-}
-
-NUBO_PS_EXECUTE(UserPathEoFill)
-{
-    return PaintUserPath(vm, "eofill");
 }
 
 // userpath ustroke, or userpath matrix ustroke: the matrix (which only shapes the pen) is taken.

@@ -91,7 +91,7 @@
 // producers call (PostscriptOperators_Producers.cpp), registered after the language operators.
 #define NUBO_PS_PRODUCER_OPERATOR_CLASSES(X)                                                                          \
     X(ProductName) X(PopOne) X(PopTwo) X(NoOperation) X(FindEncoding) X(FindColorRendering) X(CurrentDevParams)     \
-        X(StartJob) X(ExecForm) X(UserPathAppend) X(UserPathFill) X(UserPathEoFill) X(UserPathStroke) X(SetBbox)
+        X(StartJob) X(ExecForm) X(UserPathAppend) X(UserPathFill) X(UserPathStroke) X(SetBbox)
 
 #define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                               \
     class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {                  \

@@ -532,7 +532,8 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
 // What the prologues of other producers ask of the interpreter, one small file each made after
 // their constructs: a Windows printer driver's (the device's product and rendering dictionary,
 // forms drawn with execform), CorelDRAW's (overprint queries, user paths filled and stroked) and
-// MATLAB's (ISOLatin1Encoding, findencoding, arrays defined with bind def). Each inks what
+// MATLAB's (ISOLatin1Encoding, findencoding, arrays defined with bind def) and the barcode
+// writer's (a resource category of its own, its procedures found as resources). Each inks what
 // Ghostscript inks.
 TEST(ImportInkReference, ProducerProloguesInkWhatGhostscriptInks)
 {
@@ -600,6 +601,62 @@ FMS
 /Helvetica-ISO findfont 12 scalefont setfont 20 40 moveto (x) show
 /StandardEncoding findencoding pop
 end
+showpage
+%%EOF
+)PS"},
+        {"bwipp.eps", R"PS(%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: Barcode Writer in Pure PostScript
+%%BoundingBox: 0 0 200 100
+%%EndComments
+%%BeginProlog
+%%BeginResource: Category uk.co.terryburton.bwipp 0.0 2024010100 0 0
+currentglobal
+true setglobal
+/Generic /Category findresource dup length 1 add dict copy dup /InstanceType /packedarraytype put
+/uk.co.terryburton.bwipp exch /Category defineresource pop
+setglobal
+%%EndResource
+%%BeginResource: uk.co.terryburton.bwipp renlinear 0.0 2024010100 0 0
+/setpacking where {pop currentpacking true setpacking} if
+10 dict
+dup /renlinear {
+    20 dict begin
+    /args exch def
+    args {def} forall
+    /x 10 def
+    bars {
+        dup cvi 48 sub 2 mul /w exch def
+        x 10 w 60 rectfill
+        /x x w add 2 add def
+    } forall
+    end
+} bind put
+begin
+/renlinear dup load /uk.co.terryburton.bwipp defineresource pop
+end
+/setpacking where {pop setpacking} if
+%%EndResource
+%%BeginResource: uk.co.terryburton.bwipp code2of5 0.0 2024010100 0 0
+/setpacking where {pop currentpacking true setpacking} if
+10 dict
+dup /renlinear dup /uk.co.terryburton.bwipp findresource put
+begin
+/code2of5 {
+    20 dict begin
+    /barcode exch def
+    /codes [ barcode { 48 sub 1 add 10 2 string cvrs } forall ] def
+    << /bars (12131412314213121) >>
+    //renlinear exec
+    end
+} bind def
+/code2of5 dup load /uk.co.terryburton.bwipp defineresource pop
+end
+/setpacking where {pop setpacking} if
+%%EndResource
+%%EndProlog
+gsave
+(0123) /code2of5 /uk.co.terryburton.bwipp findresource exec
+grestore
 showpage
 %%EOF
 )PS"},
