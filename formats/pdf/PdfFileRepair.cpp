@@ -172,6 +172,32 @@ bool IsCatalog(const PdfVariant& value)
     return IsName(Entry(value, "Type"), "Catalog") && Entry(value, "Pages");
 }
 
+// Whether the encryption dictionary holds every entry PoDoFo reads from it for its version and
+// revision: PoDoFo takes them without looking whether they are there.
+bool EncryptionEntriesPresent(const PdfVariant& dictionary)
+{
+    for (const char* key : {"Filter", "V", "R", "P", "O", "U"})
+        if (!Entry(dictionary, key))
+            return false;
+    const PdfObject* version = Entry(dictionary, "V");
+    const PdfObject* revision = Entry(dictionary, "R");
+    if (!version->IsNumber() || !revision->IsNumber())
+        return false;
+    if (version->GetNumber() >= 4) {
+        const PdfObject* filters = Entry(dictionary, "CF");
+        if (!filters || !filters->IsDictionary())
+            return false;
+        const PdfObject* standard = filters->GetDictionary().GetKey(PdfName("StdCF"));
+        if (!standard || !standard->IsDictionary() || !standard->GetDictionary().GetKey(PdfName("CFM")))
+            return false;
+    }
+    if (version->GetNumber() >= 5 || revision->GetNumber() >= 5)
+        for (const char* key : {"OE", "UE", "Perms"})
+            if (!Entry(dictionary, key))
+                return false;
+    return true;
+}
+
 std::string Serialised(const PdfObject& object)
 {
     std::string out;
@@ -290,6 +316,8 @@ Decryptor::Status Decryptor::Open(const char* bytes, size_t length, const Object
         if (const PdfObject* ids = Entry(trailer, "ID"); ids && ids->IsArray() && !ids->GetArray().empty() &&
                                                          (ids->GetArray()[0].IsString() || ids->GetArray()[0].IsHexString()))
             id = ids->GetArray()[0].GetString();
+        if (!EncryptionEntriesPresent(dictionary))
+            return Status::Damaged;
         try {
             const PdfObject object(dictionary.GetDictionary());
             std::unique_ptr<PdfEncrypt> handler(PdfEncrypt::CreatePdfEncrypt(&object));

@@ -418,6 +418,8 @@ bool CZR_PDFParser::Precheck(const char* bytes, size_t length, bool& needsPasswo
         needsPassword = true;
         return false;
     }
+    if (status == pdfrepair::Decryptor::Status::Damaged)
+        return false;
     // Nesting outside stream data: PoDoFo reads the objects recursively, so a deep nest would
     // exhaust the stack. Content streams are measured when they are run.
     return NestingWithinLimit(bytes, length, true, decryptor.get());
