@@ -533,8 +533,9 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
 // their constructs: a Windows printer driver's (the device's product and rendering dictionary,
 // forms drawn with execform), CorelDRAW's (overprint queries, user paths filled and stroked) and
 // MATLAB's (ISOLatin1Encoding, findencoding, arrays defined with bind def) and the barcode
-// writer's (a resource category of its own, its procedures found as resources). Each inks what
-// Ghostscript inks.
+// writer's (a resource category of its own, its procedures found as resources) and dvips's with a
+// pstricks figure (TeX's prologue asking the product, a special's saved state and dictionaries,
+// Ghostscript's opacity operators looked for and not found). Each inks what Ghostscript inks.
 TEST(ImportInkReference, ProducerProloguesInkWhatGhostscriptInks)
 {
     if (!ToolsAvailable())
@@ -658,6 +659,75 @@ gsave
 (0123) /code2of5 /uk.co.terryburton.bwipp findresource exec
 grestore
 showpage
+%%EOF
+)PS"},
+        {"dvips.eps", R"PS(%!PS-Adobe-2.0 EPSF-2.0
+%%Creator: dvips(k) 2022.1 Copyright 2022 Radical Eye Software
+%%BoundingBox: 72 600 200 720
+%%DocumentFonts:
+%%EndComments
+%%BeginProcSet: tex.pro 0 0
+/TeXDict 300 dict def TeXDict begin/N{def}def/B{bind def}N/S{exch}N/X{S
+N}B/A{dup}B/TR{translate}N/isls false N/vsize 11 72 mul N/hsize 8.5 72
+mul N/landplus90{false}def/@rigin{isls{[0 1 -1 0 0 0]concat}if 72
+Resolution div 72 VResolution div neg scale isls{landplus90{VResolution
+72 div vsize mul 0 exch}{Resolution -72 div hsize mul 0}ifelse TR}if
+Resolution VResolution vsize -72 div 1 add mul TR[matrix currentmatrix{A
+A round sub abs 0.00001 lt{round}if}forall round exch round exch]
+setmatrix}N/@landscape{/isls true N}B/@manualfeed{statusdict/manualfeed
+true put}B/@copies{/#copies X}B/@start{userdict/start-hook known{
+start-hook}if pop/VResolution X/Resolution X 1000 div/DVImag X/IEn 256
+array N 2 string 0 1 255{IEn S A 360 add 36 4 index cvrs cvn put}for pop
+65781.76 div/vsize X 65781.76 div/hsize X}N/RMat[1 0 0 -1 0 0]N/BDot 260
+string N/Rx 0 N/Ry 0 N/V{}B/RV statusdict begin/product where{pop false[
+(Display)(NeXT)(LaserWriter 16/600)]{A length product length le{A length
+product exch 0 exch getinterval eq{pop true exit}if}{pop}ifelse}forall}{
+false}ifelse end{{gsave TR -.1 .1 TR 1 1 scale Rx Ry false RMat{BDot}
+imagemask grestore}}{{gsave TR -.1 .1 TR Rx Ry scale 1 1 false RMat{BDot}
+imagemask grestore}}ifelse B/QV{gsave newpath transform round exch round
+exch itransform moveto Rx 0 rlineto 0 Ry neg rlineto Rx neg 0 rlineto
+fill grestore}B/a{moveto}B/bos{/SS save N}B/eos{SS restore}B/bop{userdict
+/bop-hook known{bop-hook}if/SI save N @rigin 0 0 moveto/V matrix
+currentmatrix A 1 get A mul exch 0 get A mul add .99 lt{/QV}{/RV}ifelse
+load def pop pop}N/eop{SI restore userdict/eop-hook known{eop-hook}if
+showpage}N/v{/Ry X/Rx X currentpoint V}B end
+%%EndProcSet
+%%BeginProcSet: special.pro 0 0
+TeXDict begin/SDict 200 dict N SDict begin/@SpecialDefaults{/hs 612 N
+/vs 792 N/ho 0 N/vo 0 N/hsc 1 N/vsc 1 N/ang 0 N/CLIP 0 N/rwiSeen false N
+/rhiSeen false N/letter{}N/note{}N/a4{}N/legal{}N}B/@scaleunit 100 N
+/normalscale{Resolution 72 div VResolution 72 div neg scale}N end
+/@beginspecial{SDict begin/SpecialSave save N gsave normalscale
+currentpoint TR @SpecialDefaults count/ocount X/dcount countdictstack N}
+N/@setspecial{CLIP 1 eq{newpath 0 0 moveto hs 0 rlineto 0 vs rlineto hs
+neg 0 rlineto closepath clip}if ho vo TR hsc vsc scale ang rotate
+/showpage{}N/erasepage{}N/setpagedevice{pop}N/copypage{}N newpath}N
+/@endspecial{count ocount sub{pop}repeat countdictstack dcount sub{end}
+repeat grestore SpecialSave restore end}N/@defspecial{SDict begin}N
+/@fedspecial{end}B end
+%%EndProcSet
+%%BeginProcSet: pstricks.pro 0 0
+/tx@Dict 200 dict def tx@Dict begin/ADict 25 dict def/CM{matrix
+currentmatrix}bind def/SLW/setlinewidth load def/CLW/currentlinewidth load
+def/CP/currentpoint load def/ML{matrix currentmatrix}bind def/STV{CM dup
+dup 1 get exch 0 get div abs 1 exch div dup scale}bind def
+/Pst@opacity systemdict/.setopacityalpha known{/.setopacityalpha load}{{pop}}ifelse def
+/Pst@blend systemdict/.setblendmode known{/.setblendmode load}{{pop}}ifelse def
+/Line{counttomark 2 idiv/n ED n 2 mul -2 roll moveto n 1 sub{lineto}
+repeat}def/Frame{/y2 ED/x2 ED/y1 ED/x1 ED x1 y1 moveto x2 y1
+lineto x2 y2 lineto x1 y2 lineto closepath}def/ED{exch def}def end
+%%EndProcSet
+TeXDict begin 40258431 52099146 1000 600 600 (fig.dvi) @start
+%%Page: 1 1
+1 0 bop 300 300 a
+@beginspecial @setspecial
+tx@Dict begin 1 Pst@opacity /Normal Pst@blend 2 SLW 0 0 1 setrgbcolor
+0 0 80 60 Frame gsave fill grestore 0 setgray stroke
+mark 0 0 40 -30 80 0 Line stroke cleartomark end
+@endspecial 300 800 a 400 20 v
+eop
+end
+%%Trailer
 %%EOF
 )PS"},
     };
