@@ -214,7 +214,18 @@ NUBO_PS_EXECUTE(ErrorDict)
 
 NUBO_PS_EXECUTE(CurrentPageDevice)
 {
-    return PushHeld(vm, vm.m_dictStack.m_pageDeviceDict);
+    // Procedure sets (Ghostscript's ps2write among them) read the page size to place the page
+    // on it: it is the file's own page, as a reader that crops to the file's box sets it up.
+    auto& device = vm.m_dictStack.m_pageDeviceDict;
+    if (device && !device->Find("PageSize")) {
+        double box[4];
+        (void)vm.PageBox(box);
+        auto size = PsNew<CZR_PostscriptVM_Object_Array>(2);
+        (void)size->SetElement(0, PsNew<CZR_PostscriptVM_Object_Real>(box[2] - box[0]));
+        (void)size->SetElement(1, PsNew<CZR_PostscriptVM_Object_Real>(box[3] - box[1]));
+        (void)device->Put("PageSize", std::move(size));
+    }
+    return PushHeld(vm, device);
 }
 
 NUBO_PS_EXECUTE(GlobalFontDirectory)
@@ -262,6 +273,9 @@ NUBO_PS_EXECUTE(FindResource)
     return true;
 }
 
+// Categories a file may define beside the standard ones.
+constexpr size_t kMaxResourceCategories = 256;
+
 NUBO_PS_EXECUTE(DefineResource)
 {
     PsObjectRef category, instance;
@@ -270,8 +284,14 @@ NUBO_PS_EXECUTE(DefineResource)
     PsObjectRef key = PsPop(vm);
     if (!key)
         return PsUnderflow(vm);
-    // A category that does not exist stores nothing; the instance is pushed either way.
-    if (CZR_PostscriptVM_Object_Dict* dict = vm.m_resources.FindCategory(PsTextOf(vm, *category)))
+    // An instance of the Category category is a category of its own, as procedure sets (the
+    // barcode writer's among them) make one for their resources; a category that does not exist
+    // stores nothing. The instance is pushed either way.
+    const std::string categoryName = PsTextOf(vm, *category);
+    if (categoryName == "Category" && !vm.m_resources.FindCategory(PsTextOf(vm, *key)) &&
+        vm.m_resources.Count() < kMaxResourceCategories)
+        (void)vm.m_resources.AddCategory(PsTextOf(vm, *key));
+    if (CZR_PostscriptVM_Object_Dict* dict = vm.m_resources.FindCategory(categoryName))
         dict->Put(PsTextOf(vm, *key), instance);
     PsPush(vm, std::move(instance));
     return true;
@@ -287,9 +307,21 @@ NUBO_PS_EXECUTE(UndefineResource)
     return true;
 }
 
+// key category resourcestatus status size true, or false: a defined instance answers as one
+// held in memory (status 1) of unknown size (-1), as PostScript describes it.
 NUBO_PS_EXECUTE(ResourceStatus)
 {
-    return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_Boolean>(false));
+    PsObjectRef key, category;
+    if (!PsPopTwo(vm, key, category))
+        return false;
+    if (!vm.m_resources.FindResource(PsTextOf(vm, *category), PsTextOf(vm, *key))) {
+        PsPushBool(vm, false);
+        return true;
+    }
+    PsPushInt(vm, 1);
+    PsPushInt(vm, -1);
+    PsPushBool(vm, true);
+    return true;
 }
 
 NUBO_PS_EXECUTE(ResourceForAll)
@@ -327,8 +359,10 @@ NUBO_PS_EXECUTE(Bind)
     CZR_PostscriptVM_Object* top = vm.m_operandStack.Peek(0);
     if (!top)
         return PsUnderflow(vm);
+    // A literal array is left as it is, as Ghostscript leaves it (prologues that define all their
+    // values with one "bind def" hand it arrays too); anything else is no procedure.
     if (!top->IsProcedure())
-        return PsTypeCheck(vm);
+        return PsIsArrayOperand(*top) ? true : PsTypeCheck(vm);
     if (!vm.CountWork(1 + static_cast<uint64_t>(top->Length())))
         return false;
     static_cast<CZR_PostscriptVM_Object_Array*>(top)->BindNames(vm);

@@ -741,6 +741,9 @@ NUBO_PS_EXECUTE(Filter)
     return true;
 }
 
+// The work a read at the end of a file costs.
+constexpr uint64_t kReadPastEndWork = 4096;
+
 NUBO_PS_EXECUTE(Read)
 {
     PsObjectRef file;
@@ -748,6 +751,8 @@ NUBO_PS_EXECUTE(Read)
         return false;
     PsFileReader* reader = ReaderOf(file.get());
     const int c = reader ? ReadFileByte(vm, *reader, 0) : -1;
+    if (c < 0 && !vm.CountWork(kReadPastEndWork))
+        return false;
     if (c >= 0)
         PsPushInt(vm, c);
     PsPushBool(vm, c >= 0);
@@ -830,6 +835,11 @@ NUBO_PS_EXECUTE(ReadLine)
             return PsRangeCheck(vm);
         string->SetCharAt(n++, c);
     }
+    // A program that reads on past the end of its file waits for what will never come (a loop
+    // that only ends at a line it expects): each read there costs what reading a long line does,
+    // so the run's work limit ends it soon.
+    if (!lineEnded && n == 0 && !vm.CountWork(kReadPastEndWork))
+        return false;
     PushSubString(vm, *string, n, lineEnded || n > 0);
     return true;
 }

@@ -212,20 +212,30 @@ bool CZR_PostscriptVM::ReadHeader()
             return true;
         Trace("TAG: %s", std::string(comment->TextView()).c_str());
         const auto& arguments = comment->Arguments();
-        if (arguments.size() != 4)
-            continue;
-        if (comment->TextView() == "%%BoundingBox:") {
-            int32_t* fields[4] = {&m_header->llx, &m_header->lly, &m_header->urx, &m_header->ury};
-            for (int i = 0; i < 4; ++i) {
-                if (arguments[i]->IsNumber())
-                    *fields[i] = arguments[i]->GetInt();
-            }
-        } else if (comment->TextView() == "%%HiResBoundingBox:") {
-            double* fields[4] = {&m_header->hiResLlx, &m_header->hiResLly, &m_header->hiResUrx, &m_header->hiResUry};
-            for (int i = 0; i < 4; ++i) {
-                if (arguments[i]->IsNumber())
-                    *fields[i] = arguments[i]->GetReal();
-            }
+        if (arguments.size() == 1 &&
+            (comment->TextView() == "%%BoundingBox:" || comment->TextView() == "%%HiResBoundingBox:"))
+            m_header->boxesAtEnd = true; // (atend)
+        ReadBoxComment(comment);
+    }
+}
+
+void CZR_PostscriptVM::ReadBoxComment(const CZR_PostscriptVM_Object* object)
+{
+    const auto* comment = static_cast<const CZR_PostscriptVM_Object_CommentStructured*>(object);
+    const auto& arguments = comment->Arguments();
+    if (arguments.size() != 4 || !m_header)
+        return;
+    if (comment->TextView() == "%%BoundingBox:") {
+        int32_t* fields[4] = {&m_header->llx, &m_header->lly, &m_header->urx, &m_header->ury};
+        for (int i = 0; i < 4; ++i) {
+            if (arguments[i]->IsNumber())
+                *fields[i] = arguments[i]->GetInt();
+        }
+    } else if (comment->TextView() == "%%HiResBoundingBox:") {
+        double* fields[4] = {&m_header->hiResLlx, &m_header->hiResLly, &m_header->hiResUrx, &m_header->hiResUry};
+        for (int i = 0; i < 4; ++i) {
+            if (arguments[i]->IsNumber())
+                *fields[i] = arguments[i]->GetReal();
         }
     }
 }
@@ -372,6 +382,13 @@ bool CZR_PostscriptVM::ExecuteMark(PsObjectRef mark)
     return true;
 }
 
+namespace {
+
+// How far into a trailer its deferred boxes are looked for.
+constexpr int kMaxTrailerTokens = 10000;
+
+} // namespace
+
 bool CZR_PostscriptVM::HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_CommentStructured> comment)
 {
     if (!comment)
@@ -389,6 +406,21 @@ bool CZR_PostscriptVM::HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_Com
     case PsCommentBeginPageSetup:
         return RunSection(PsCommentEndPageSetup, true);
     case PsCommentTrailer:
+        // The trailer holds the boxes the header deferred to it; nothing after it runs.
+        if (m_header && m_header->boxesAtEnd) {
+            for (int tokens = 0; tokens < kMaxTrailerTokens; ++tokens) {
+                PsObjectRef token = m_scanner.Next();
+                if (!token)
+                    break;
+                if (token->Kind() != PsKindStructuredComment)
+                    continue;
+                if (static_cast<CZR_PostscriptVM_Object_CommentStructured*>(token.get())->Code() == PsCommentEOF)
+                    break;
+                ReadBoxComment(token.get());
+            }
+        }
+        m_running = false;
+        return true;
     case PsCommentEOF:
         m_running = false;
         return true;

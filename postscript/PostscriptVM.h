@@ -35,6 +35,8 @@ enum : int32_t {
 struct CZR_PostscriptVM_DocumentHeader {
     int32_t llx = 0, lly = 0, urx = 0, ury = 0;
     double hiResLlx = 0, hiResLly = 0, hiResUrx = 0, hiResUry = 0;
+    // The header defers its boxes to the trailer ("(atend)"), where the run reads them.
+    bool boxesAtEnd = false;
 };
 
 // A shading as shfill or a shading pattern paints it, for the client. Coordinates are in the
@@ -275,6 +277,8 @@ public:
 private:
     [[nodiscard]] bool RunFile(FILE* file);
     [[nodiscard]] bool ReadHeader();
+    // Takes a %%BoundingBox: or %%HiResBoundingBox: comment's four numbers into the header.
+    void ReadBoxComment(const CZR_PostscriptVM_Object* comment);
     [[nodiscard]] bool RunSection(int32_t endCode, bool withRecovery);
     bool Recover();
     [[nodiscard]] bool SkipSection(int32_t endCode);

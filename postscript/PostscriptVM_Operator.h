@@ -87,6 +87,12 @@
         X(PackedArray) X(SelectFont) X(UndefineFont) X(VmReclaim) X(SetSmoothness) X(EExec) X(CloseFileText)     \
             X(FileStatus) X(FlushFileData)
 
+// Operators that the prologues of printer drivers, CAD and plotting programs and other
+// producers call (PostscriptOperators_Producers.cpp), registered after the language operators.
+#define NUBO_PS_PRODUCER_OPERATOR_CLASSES(X)                                                                          \
+    X(ProductName) X(PopOne) X(PopTwo) X(NoOperation) X(FindEncoding) X(FindColorRendering) X(CurrentDevParams)     \
+        X(StartJob) X(ExecForm) X(UserPathAppend) X(UserPathFill) X(UserPathStroke) X(SetBbox)
+
 #define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                               \
     class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {                  \
     public:                                                                                                            \
@@ -95,6 +101,7 @@
     };
 NUBO_PS_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
 NUBO_PS_LANGUAGE_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
+NUBO_PS_PRODUCER_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
 #undef NUBO_PS_DECLARE_OPERATOR
 
 class CZR_PostscriptVM_Scanner;
@@ -111,6 +118,8 @@ void PsCloseTextRun(CZR_PostscriptVM& vm, uint64_t serial);
 
 // Registers the language operators of PostscriptOperators_Language.cpp in systemdict.
 void PsRegisterLanguageOperators(CZR_PostscriptVM_Object_Dict& systemDict);
+// Registers the producers' operators of PostscriptOperators_Producers.cpp in systemdict.
+void PsRegisterProducerOperators(CZR_PostscriptVM_Object_Dict& systemDict);
 // A new array of the standard encoding's 256 names; null when the memory limit refuses it.
 PsObjectRef PsMakeStandardEncoding(CZR_PostscriptVM& vm);
 

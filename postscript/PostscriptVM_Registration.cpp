@@ -423,12 +423,14 @@ CZR_PostscriptVM_Object_Operator::CZR_PostscriptVM_Object_Operator() : CZR_Posts
     }
 NUBO_PS_OPERATOR_CLASSES(NUBO_PS_DEFINE_DUPLICATE)
 NUBO_PS_LANGUAGE_OPERATOR_CLASSES(NUBO_PS_DEFINE_DUPLICATE)
+NUBO_PS_PRODUCER_OPERATOR_CLASSES(NUBO_PS_DEFINE_DUPLICATE)
 #undef NUBO_PS_DEFINE_DUPLICATE
 
 bool CZR_PostscriptVM_Object_DictSystem::Populate()
 {
     RegisterAll(*this, kSystemDict);
     PsRegisterLanguageOperators(*this);
+    PsRegisterProducerOperators(*this);
     return true;
 }
 

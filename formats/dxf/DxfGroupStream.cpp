@@ -189,7 +189,10 @@ void DecodeBinary(const uint8_t* bytes, size_t size, GroupSink& groups)
             break;
         }
         }
+        const bool endOfFile = code == 0 && group.value == "EOF";
         groups.Add(std::move(group));
+        if (endOfFile)
+            return;
     }
 }
 
@@ -222,10 +225,11 @@ bool ParseCode(const char* begin, const char* end, int& code)
     return true;
 }
 
-// The ASCII form; false when a code line is not a number (the file is not DXF). A file cut short
-// keeps the whole groups read before the break.
-bool DecodeAscii(const uint8_t* bytes, size_t size, GroupSink& groups)
+// The ASCII form; false when a code line is not a number (the file is not DXF; badLine then
+// names that line, from 1). A file cut short keeps the whole groups read before the break.
+bool DecodeAscii(const uint8_t* bytes, size_t size, GroupSink& groups, size_t& badLine)
 {
+    size_t lineNumber = 0;
     const char* at = reinterpret_cast<const char*>(bytes);
     const char* const end = at + size;
     if (size >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0)
@@ -240,6 +244,7 @@ bool DecodeAscii(const uint8_t* bytes, size_t size, GroupSink& groups)
         lineEnd = stop;
         Trim(lineBegin, lineEnd);
         at = stop < end ? stop + 1 : end;
+        ++lineNumber;
         return true;
     };
     const char *codeBegin, *codeEnd, *valueBegin, *valueEnd;
@@ -247,10 +252,17 @@ bool DecodeAscii(const uint8_t* bytes, size_t size, GroupSink& groups)
         if (codeBegin == codeEnd && at >= end)
             break;
         int code = 0;
-        if (!ParseCode(codeBegin, codeEnd, code))
+        if (!ParseCode(codeBegin, codeEnd, code)) {
+            badLine = lineNumber;
             return false;
+        }
         if (!nextLine(valueBegin, valueEnd))
             break;
+        // Writers and transfers leave all kinds of bytes behind the end of the drawing.
+        if (code == 0 && valueEnd - valueBegin == 3 && std::memcmp(valueBegin, "EOF", 3) == 0) {
+            groups.Add(Group{code, "EOF"});
+            break;
+        }
         if (!groups.Skips(code))
             groups.Add(Group{code, std::string(valueBegin, valueEnd)});
     }
@@ -305,16 +317,24 @@ bool IsCountCode(Counted entity, int code)
 } // namespace
 
 bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups,
-                   bool (*keepBody)(const std::string& kind))
+                   bool (*keepBody)(const std::string& kind), DxfRefusal* refusal)
 {
+    DxfRefusal unused;
+    DxfRefusal& why = refusal ? *refusal : unused;
+    why = DxfRefusal();
     groups.clear();
-    if (!bytes)
+    if (!bytes) {
+        why.cause = DxfRefusal::NoSection;
         return false;
+    }
     GroupSink sink(groups, keepBody);
+    size_t badLine = 0;
     if (size >= kBinarySentinelSize && std::memcmp(bytes, kBinarySentinel, kBinarySentinelSize) == 0)
         DecodeBinary(bytes, size, sink);
-    else if (!DecodeAscii(bytes, size, sink)) {
+    else if (!DecodeAscii(bytes, size, sink, badLine)) {
         groups.clear();
+        why.cause = DxfRefusal::NotGroups;
+        why.line = badLine;
         return false;
     }
 
@@ -341,6 +361,9 @@ bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& gro
         if (IsCountCode(entity, group.code)) {
             const long long count = std::atoll(group.value.c_str());
             if (count < 0 || count > limit) {
+                why.cause = DxfRefusal::Count;
+                why.code = group.code;
+                why.count = count;
                 groups.clear();
                 return false;
             }
@@ -360,6 +383,7 @@ bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& gro
         ++kept;
     }
     if (!hasSection) {
+        why.cause = DxfRefusal::NoSection;
         groups.clear();
         return false;
     }

@@ -202,11 +202,26 @@ bool CZR_DxfReader::IsImportedKind(const std::string& type)
 
 void CZR_DxfReader::ReadDimension(const DxfGroup* groups, size_t count)
 {
-    // The block lies in world coordinates already; the entity's own points only label it.
+    // The block lies in world coordinates already, whatever base point it names; only the
+    // insertion point for copies of the dimension (group 12, in the entity's own coordinate
+    // system) moves it, as AutoCAD and ezdxf place it.
     CZR_DxfInsert insert;
-    for (size_t i = 0; i < count; ++i)
+    insert.ownCoordinates = true;
+    double extrusionZ = 1.0;
+    for (size_t i = 0; i < count; ++i) {
         if (groups[i].code == 2)
             insert.name = groups[i].value;
+        else if (groups[i].code == 12)
+            insert.x = Number(groups[i].value);
+        else if (groups[i].code == 22)
+            insert.y = Number(groups[i].value);
+        else if (groups[i].code == 230)
+            extrusionZ = Number(groups[i].value);
+    }
+    if (extrusionZ < 0.0)
+        insert.x = -insert.x;
+    if (!std::isfinite(insert.x) || !std::isfinite(insert.y))
+        insert.x = insert.y = 0.0;
     if (insert.name.empty() || !m_callbacks.insert)
         return;
     m_callbacks.insert(insert, m_user);

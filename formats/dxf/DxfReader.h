@@ -42,6 +42,9 @@ struct CZR_DxfInsert {
     double columnSpacing = 0.0;
     double rowSpacing = 0.0;
     bool mirrorX = false; // the insert lies in a mirrored object coordinate system
+    // The block's coordinates are the drawing's (a dimension's block): its base point is not
+    // moved to the insertion point.
+    bool ownCoordinates = false;
 };
 
 struct CZR_DxfReaderCallbacks {

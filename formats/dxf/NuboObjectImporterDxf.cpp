@@ -54,6 +54,29 @@ CZR_DxfReaderCallbacks MakeCallbacks()
     return c;
 }
 
+std::u16string Wide(const std::string& text)
+{
+    std::u16string out;
+    for (char c : text)
+        out += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return out;
+}
+
+std::u16string DescribeGroupRefusal(const DxfRefusal& why)
+{
+    switch (why.cause) {
+    case DxfRefusal::NotGroups:
+        return u"The file is not a DXF drawing: line " + Wide(std::to_string(why.line)) +
+               u" holds no group code; nothing was imported.";
+    case DxfRefusal::Count:
+        return u"The drawing announces " + Wide(std::to_string(why.count)) + u" values (group code " +
+               Wide(std::to_string(why.code)) + u") where the file cannot hold them; nothing was imported.";
+    case DxfRefusal::NoSection:
+    default:
+        return u"The file holds no section of a DXF drawing; nothing was imported.";
+    }
+}
+
 std::unique_ptr<CZR_NuboObject> BuildShape(const CZR_DxfPath& path, double factor)
 {
     if (path.points.size() < 2)
@@ -92,8 +115,12 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::Import(const FilePath
         return ImportDwg(path, flags);
     std::unique_ptr<uint8_t[]> data;
     size_t size = 0;
-    if (nubo::system::ReadFileBytes(path.GetNativePath(), data, size) != 0 || !data)
+    m_refusal.clear();
+    m_refusedOutlines = 0.0;
+    if (nubo::system::ReadFileBytes(path.GetNativePath(), data, size) != 0 || !data) {
+        m_refusal = u"The file could not be read; nothing was imported.";
         return nullptr;
+    }
     return ImportBytes(data.get(), size, path.GetFileName(false));
 }
 
@@ -108,9 +135,14 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
                                                                        const std::u16string& name)
 {
     m_leftOut.clear();
+    m_refusal.clear();
+    m_refusedOutlines = 0.0;
     std::vector<DxfGroup> groups;
-    if (!ReadDxfGroups(bytes, size, groups, &CZR_DxfReader::IsImportedKind))
+    DxfRefusal why;
+    if (!ReadDxfGroups(bytes, size, groups, &CZR_DxfReader::IsImportedKind, &why)) {
+        m_refusal = DescribeGroupRefusal(why);
         return nullptr;
+    }
 
     m_paths.clear();
     m_inserts.clear();
@@ -118,7 +150,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
     m_targetInserts = &m_inserts;
     m_blocks.clear();
     m_inBlock = false;
-    m_refusedOutlines = 0.0;
     m_open = CZR_DxfPath();
     m_hasOpen = m_shapeCurrent = m_inPath = false;
     m_insertionUnits = 4;
@@ -134,6 +165,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
     if (!ResolveInserts()) {
         m_paths.clear();
         m_blocks.clear();
+        m_refusal = DescribeBlockRefusal();
         return nullptr;
     }
     // Every LINE and ARC arrives as a piece of its own; the join rebuilds the drawing's outlines.
@@ -321,7 +353,9 @@ void CZR_NuboObjectImporterDxf::Expand(const Block& block, const double matrix[6
                     // move the base point to the origin.
                     const double ox = column * insert.columnSpacing, oy = row * insert.rowSpacing;
                     const double sx = insert.scaleX, sy = insert.scaleY;
-                    const double bx = -inner.baseX * sx + ox, by = -inner.baseY * sy + oy;
+                    const double baseX = insert.ownCoordinates ? 0.0 : inner.baseX;
+                    const double baseY = insert.ownCoordinates ? 0.0 : inner.baseY;
+                    const double bx = -baseX * sx + ox, by = -baseY * sy + oy;
                     double local[6] = {
                         c * sx, s * sx, -s * sy, c * sy, insert.x + c * bx - s * by, insert.y + s * bx + c * by};
                     if (insert.mirrorX)
@@ -391,63 +425,93 @@ void AppendPath(CZR_DxfPath& chain, const CZR_DxfPath& piece, bool reversed)
 void CZR_NuboObjectImporterDxf::JoinOutlines()
 {
     // Ends join only where they meet within the precision the drawing's numbers carry: a
-    // millionth of its extent (a micrometre in a metre-wide drawing in millimetres).
-    double extent = 1.0;
+    // millionth of the typical end's distance from the origin (a micrometre in a drawing a metre
+    // wide in millimetres), so that a few pieces far out do not widen the reach of the many near
+    // it; far out, where the numbers' own digits run out, the reach grows with the distance.
     std::vector<uint32_t> open; // the open outlines, by index
     for (size_t i = 0; i < m_paths.size(); ++i) {
-        const CZR_DxfPath& path = m_paths[i];
+        CZR_DxfPath& path = m_paths[i];
         const size_t n = path.points.size();
         if (path.closed || n < 4 ||
             !std::isfinite(path.points[0] + path.points[1] + path.points[n - 2] + path.points[n - 1]))
             continue;
         open.push_back(static_cast<uint32_t>(i));
-        extent = std::max({extent, std::fabs(path.points[0]), std::fabs(path.points[1]), std::fabs(path.points[n - 2]),
-                           std::fabs(path.points[n - 1])});
     }
-    if (open.size() < 2 || open.size() > (1u << 30))
+    if (open.empty() || open.size() > (1u << 30))
         return;
-    const double eps = 1e-6 * extent;
-    const double cell = 64.0 * eps; // wide enough that most searches look into a single cell
-
-    // Every open outline's start (end 2i) and end (2i + 1), by grid cell: a hash table of chains.
     const size_t ends = open.size() * 2;
     std::vector<double> endXY(2 * ends);
+    std::vector<double> sizes(ends);
     for (size_t e = 0; e < ends; ++e) {
         const CZR_DxfPath& p = m_paths[open[e / 2]];
         const size_t at = e % 2 ? p.points.size() - 2 : 0;
         endXY[2 * e] = p.points[at];
         endXY[2 * e + 1] = p.points[at + 1];
+        sizes[e] = std::max(std::fabs(p.points[at]), std::fabs(p.points[at + 1]));
     }
+    std::vector<double> sorted = sizes;
+    std::nth_element(sorted.begin(), sorted.begin() + ends / 2, sorted.end());
+    const double typical = std::max(1.0, sorted[ends / 2]);
+    // Ends lie in size classes, each a doubling beyond twice the typical size; class k reaches
+    // epsOf(k) and is hashed on cells of 64 times that (most searches look into a single cell).
+    auto classOf = [typical](double size) {
+        return size < 2.0 * typical ? 0 : std::min(2000, static_cast<int>(std::floor(std::log2(size / typical))));
+    };
+    auto epsOf = [typical](int k) { return std::max(1e-6 * typical, std::ldexp(1e-12 * typical, k + 1)); };
+    std::vector<int> endClass(ends);
+    for (size_t e = 0; e < ends; ++e)
+        endClass[e] = classOf(sizes[e]);
+
+    // An outline whose own ends meet closes on itself (a lone line of no length does not).
+    for (size_t o = 0; o < open.size(); ++o) {
+        CZR_DxfPath& p = m_paths[open[o]];
+        const double eps = epsOf(std::max(endClass[2 * o], endClass[2 * o + 1]));
+        if ((p.segments.size() > 1 || (!p.segments.empty() && p.segments[0] == 3)) &&
+            std::fabs(endXY[4 * o] - endXY[4 * o + 2]) <= eps && std::fabs(endXY[4 * o + 1] - endXY[4 * o + 3]) <= eps)
+            p.closed = true;
+    }
+    if (open.size() < 2)
+        return;
+
+    // Every open outline's start (end 2i) and end (2i + 1), by size class and grid cell: a hash
+    // table of chains.
     size_t tableSize = 1;
     while (tableSize < 2 * ends)
         tableSize *= 2;
-    auto bucket = [cell, tableSize](double x, double y) {
+    auto bucket = [&epsOf, tableSize](int k, double x, double y) {
+        const double cell = 64.0 * epsOf(k);
         const auto cx = static_cast<uint64_t>(static_cast<int64_t>(std::floor(x / cell)));
         const auto cy = static_cast<uint64_t>(static_cast<int64_t>(std::floor(y / cell)));
-        uint64_t h = cx * 0x9E3779B97F4A7C15ull ^ (cy * 0xC2B2AE3D27D4EB4Full);
+        uint64_t h = cx * 0x9E3779B97F4A7C15ull ^ (cy * 0xC2B2AE3D27D4EB4Full) ^ (static_cast<uint64_t>(k) << 40);
         h ^= h >> 29;
         return static_cast<size_t>(h & (tableSize - 1));
     };
     constexpr uint32_t kNone = ~0u;
     std::vector<uint32_t> head(tableSize, kNone), next(ends, kNone);
+    std::vector<uint8_t> used(open.size(), 0);
+    for (size_t o = 0; o < open.size(); ++o)
+        used[o] = m_paths[open[o]].closed;
     for (size_t e = ends; e-- > 0;) {
-        const size_t b = bucket(endXY[2 * e], endXY[2 * e + 1]);
+        const size_t b = bucket(endClass[e], endXY[2 * e], endXY[2 * e + 1]);
         next[e] = head[b];
         head[b] = static_cast<uint32_t>(e);
     }
-    std::vector<uint8_t> used(open.size(), 0);
-    // An unused end within eps of (x, y), or kNone.
-    auto find = [&](double x, double y) -> uint32_t {
-        size_t seen[4];
-        int count = 0;
-        for (int c = 0; c < 4; ++c) {
-            const size_t b = bucket(c & 1 ? x + eps : x - eps, c & 2 ? y + eps : y - eps);
-            if (std::find(seen, seen + count, b) != seen + count)
-                continue;
-            seen[count++] = b;
-            for (uint32_t e = head[b]; e != kNone; e = next[e])
-                if (!used[e / 2] && std::fabs(endXY[2 * e] - x) <= eps && std::fabs(endXY[2 * e + 1] - y) <= eps)
-                    return e;
+    // An unused end that meets (x, y), of size class k, or kNone.
+    auto find = [&](double x, double y, int k) -> uint32_t {
+        for (int j = std::max(0, k - 1); j <= k + 1; ++j) {
+            const double eps = epsOf(std::max(j, k));
+            size_t seen[4];
+            int count = 0;
+            for (int c = 0; c < 4; ++c) {
+                const size_t b = bucket(j, c & 1 ? x + eps : x - eps, c & 2 ? y + eps : y - eps);
+                if (std::find(seen, seen + count, b) != seen + count)
+                    continue;
+                seen[count++] = b;
+                for (uint32_t e = head[b]; e != kNone; e = next[e])
+                    if (!used[e / 2] && endClass[e] == j && std::fabs(endXY[2 * e] - x) <= eps &&
+                        std::fabs(endXY[2 * e + 1] - y) <= eps)
+                        return e;
+            }
         }
         return kNone;
     };
@@ -462,31 +526,39 @@ void CZR_NuboObjectImporterDxf::JoinOutlines()
             continue;
         }
         const uint32_t self = static_cast<uint32_t>(nextOpen++);
-        if (used[self])
+        if (used[self]) {
+            if (m_paths[i].closed) // closed on itself
+                joined.push_back(std::move(m_paths[i]));
             continue;
+        }
         used[self] = 1;
         forward.clear();
         backward.clear();
         // Forward from the outline's end: each piece continues from the far end of the last.
         double x = endXY[4 * self + 2], y = endXY[4 * self + 3];
-        for (uint32_t e; (e = find(x, y)) != kNone;) {
+        int k = endClass[2 * self + 1];
+        for (uint32_t e; (e = find(x, y, k)) != kNone;) {
             used[e / 2] = 1;
             const bool reversed = e % 2 == 1;
             forward.emplace_back(e / 2, reversed);
             const uint32_t far = e ^ 1u;
             x = endXY[2 * far];
             y = endXY[2 * far + 1];
+            k = endClass[far];
         }
         const double tailX = x, tailY = y;
+        const int tailClass = k;
         // Backward from its start.
         x = endXY[4 * self];
         y = endXY[4 * self + 1];
-        for (uint32_t e; (e = find(x, y)) != kNone;) {
+        k = endClass[2 * self];
+        for (uint32_t e; (e = find(x, y, k)) != kNone;) {
             used[e / 2] = 1;
             backward.emplace_back(e / 2, e % 2 == 0); // met at its start: it runs backward
             const uint32_t far = e ^ 1u;
             x = endXY[2 * far];
             y = endXY[2 * far + 1];
+            k = endClass[far];
         }
         if (forward.empty() && backward.empty()) {
             joined.push_back(std::move(m_paths[i]));
@@ -506,6 +578,7 @@ void CZR_NuboObjectImporterDxf::JoinOutlines()
         }
         for (const auto& [piece, reversed] : forward)
             AppendPath(chain, m_paths[open[piece]], reversed);
+        const double eps = epsOf(std::max(k, tailClass));
         if (std::fabs(x - tailX) <= eps && std::fabs(y - tailY) <= eps)
             chain.closed = true;
         joined.push_back(std::move(chain));
@@ -661,6 +734,11 @@ std::u16string CZR_NuboObjectImporterDxf::DescribeLeftOut() const
 }
 
 std::u16string CZR_NuboObjectImporterDxf::DescribeRefusal() const
+{
+    return m_refusal;
+}
+
+std::u16string CZR_NuboObjectImporterDxf::DescribeBlockRefusal() const
 {
     if (!(m_refusedOutlines > 0.0))
         return {};

@@ -5,10 +5,12 @@
 // templates and placed by their inserts (base point, insertion point, scale, rotation, rows and
 // columns) once the whole file is read, so a block may be defined after its inserts and inside
 // other blocks; what they would make is counted first, and a drawing whose copies would pass
-// kMaxPoints is refused (DescribeRefusal says how many outlines it would make). Loose pieces whose ends meet within the drawing's own precision are joined, the
+// kMaxPoints is refused (DescribeRefusal says how many outlines it would make, as it says why any
+// other file was refused). Loose pieces whose ends meet within the drawing's own precision are
+// joined, and an outline that ends where it began is closed; the
 // drawing is brought to document units by its $INSUNITS (millimetres when absent), and y is turned
 // to point down. Every shape has no fill and a black stroke. A 3DFACE comes in as its outline
-// seen from above, a DIMENSION as the block that draws it. Layers, colours, line types and hatch
+// seen from above, a DIMENSION as the block that draws it, where the drawing has it. Layers, colours, line types and hatch
 // patterns are not imported, nor are text, points, leaders and images: those are counted by kind
 // (GetLeftOut), so the user can be told. DWG files are not supported.
 
@@ -72,6 +74,7 @@ public:
     // How many outlines the last drawing refused would have made with its inserts placed (0 when
     // it was not refused for that), and the same told to the user.
     double GetRefusedOutlines() const { return m_refusedOutlines; }
+    // Why the last import gave null, for the user (empty when it did not, and for DWG).
     std::u16string DescribeRefusal() const;
 
 private:
@@ -94,6 +97,7 @@ private:
         int height = 0;
         int state = 0; // for the count: 0 not counted, 1 being counted, 2 counted
     };
+    std::u16string DescribeBlockRefusal() const;
     // Moves the outline under construction into the current container.
     void CommitOpen();
     // Places every insert, its blocks' own inserts included, into the drawing's outlines; false,
@@ -118,5 +122,6 @@ private:
     bool m_inPath = false;
     int32_t m_insertionUnits = 4;
     double m_refusedOutlines = 0.0;
+    std::u16string m_refusal;
     std::map<std::string, int> m_leftOut;
 };

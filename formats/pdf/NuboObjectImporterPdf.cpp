@@ -566,16 +566,26 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     // cells lie on the grid of their steps there.
     const double* place = pattern->matrix;
     double x0 = box.minX, y0 = box.minY, x1 = box.maxX, y1 = box.maxY;
-    CZR_Matrix2D inverse(place[0], place[1], place[2], place[3], place[4], place[5]);
-    if (!inverse.Invert())
+    // The inverse is taken here rather than by CZR_Matrix2D, which refuses the small scales
+    // writers give patterns drawn in units of a hundredth of a point or less (Inkscape's 0.0075):
+    // only a matrix flat for its own size has none.
+    const double det = place[0] * place[3] - place[1] * place[2];
+    const double size = (std::fabs(place[0]) + std::fabs(place[1])) * (std::fabs(place[2]) + std::fabs(place[3]));
+    if (!std::isfinite(det) || !(std::fabs(det) > 1e-9 * size))
         return;
+    const double inv[6] = {place[3] / det,
+                           -place[1] / det,
+                           -place[2] / det,
+                           place[0] / det,
+                           (place[2] * place[5] - place[3] * place[4]) / det,
+                           (place[1] * place[4] - place[0] * place[5]) / det};
     const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY},
                                   {box.minX, box.maxY}};
     x0 = y0 = INFINITY;
     x1 = y1 = -INFINITY;
     for (const auto& corner : corners) {
-        const double ux = corner[0] * inverse.A() + corner[1] * inverse.C() + inverse.E();
-        const double uy = corner[0] * inverse.B() + corner[1] * inverse.D() + inverse.F();
+        const double ux = corner[0] * inv[0] + corner[1] * inv[2] + inv[4];
+        const double uy = corner[0] * inv[1] + corner[1] * inv[3] + inv[5];
         x0 = std::min(x0, ux);
         x1 = std::max(x1, ux);
         y0 = std::min(y0, uy);

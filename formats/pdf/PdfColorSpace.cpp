@@ -166,6 +166,13 @@ bool CZR_PDFParser_ColorSpace::SetFromObject(PdfObject* object)
         hasTintTransform = items[3].IsDictionary();
         return true;
     }
+    // The calibrated spaces are read as the device space of their components, as viewers do
+    // without a colour management module: white stays white, so a soft mask drawn in them masks
+    // as it should.
+    if (kind == "CalRGB")
+        return SetFromName("DeviceRGB");
+    if (kind == "CalGray")
+        return SetFromName("DeviceGray");
     // Device spaces may also come as a one-element array.
     if (items.size() == 1)
         return SetFromName(kind);

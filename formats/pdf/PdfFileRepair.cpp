@@ -172,6 +172,32 @@ bool IsCatalog(const PdfVariant& value)
     return IsName(Entry(value, "Type"), "Catalog") && Entry(value, "Pages");
 }
 
+// Whether the encryption dictionary holds every entry PoDoFo reads from it for its version and
+// revision: PoDoFo takes them without looking whether they are there.
+bool EncryptionEntriesPresent(const PdfVariant& dictionary)
+{
+    for (const char* key : {"Filter", "V", "R", "P", "O", "U"})
+        if (!Entry(dictionary, key))
+            return false;
+    const PdfObject* version = Entry(dictionary, "V");
+    const PdfObject* revision = Entry(dictionary, "R");
+    if (!version->IsNumber() || !revision->IsNumber())
+        return false;
+    if (version->GetNumber() >= 4) {
+        const PdfObject* filters = Entry(dictionary, "CF");
+        if (!filters || !filters->IsDictionary())
+            return false;
+        const PdfObject* standard = filters->GetDictionary().GetKey(PdfName("StdCF"));
+        if (!standard || !standard->IsDictionary() || !standard->GetDictionary().GetKey(PdfName("CFM")))
+            return false;
+    }
+    if (version->GetNumber() >= 5 || revision->GetNumber() >= 5)
+        for (const char* key : {"OE", "UE", "Perms"})
+            if (!Entry(dictionary, key))
+                return false;
+    return true;
+}
+
 std::string Serialised(const PdfObject& object)
 {
     std::string out;
@@ -290,6 +316,8 @@ Decryptor::Status Decryptor::Open(const char* bytes, size_t length, const Object
         if (const PdfObject* ids = Entry(trailer, "ID"); ids && ids->IsArray() && !ids->GetArray().empty() &&
                                                          (ids->GetArray()[0].IsString() || ids->GetArray()[0].IsHexString()))
             id = ids->GetArray()[0].GetString();
+        if (!EncryptionEntriesPresent(dictionary))
+            return Status::Damaged;
         try {
             const PdfObject object(dictionary.GetDictionary());
             std::unique_ptr<PdfEncrypt> handler(PdfEncrypt::CreatePdfEncrypt(&object));
@@ -426,6 +454,45 @@ bool RebuildCrossReference(const char* bytes, size_t length, std::string& out)
     out.reserve(length + 64 + locations.size() * 24);
     out.assign(bytes, length);
     out += "\n";
+    // A catalog whose page tree is one page rather than a node of pages, as some writers leave
+    // it: viewers show that page, so it gets a node of its own and the catalog a copy that names
+    // the node.
+    if (const auto found = locations.find(root); found != locations.end() && found->second.type == 1) {
+        PdfVariant catalog;
+        ObjectIndex::Entry entry;
+        entry.offset = found->second.offset;
+        entry.generation = found->second.generation;
+        const PdfObject* pages = nullptr;
+        if (ReadObject(bytes, length, entry, catalog) && catalog.IsDictionary() &&
+            (pages = Entry(catalog, "Pages")) && pages->IsReference()) {
+            const long number = static_cast<long>(pages->GetReference().ObjectNumber());
+            const auto page = locations.find(number);
+            PdfVariant tree;
+            ObjectIndex::Entry treeEntry;
+            if (page != locations.end() && page->second.type == 1) {
+                treeEntry.offset = page->second.offset;
+                treeEntry.generation = page->second.generation;
+            }
+            if (page != locations.end() && page->second.type == 1 && ReadObject(bytes, length, treeEntry, tree) &&
+                tree.IsDictionary() && IsName(Entry(tree, "Type"), "Page") && !Entry(tree, "Kids")) {
+                const long node = locations.rbegin()->first + 1;
+                Location nodeLocation;
+                nodeLocation.offset = out.size();
+                out += std::to_string(node) + " 0 obj\n<< /Type /Pages /Kids [" + std::to_string(number) + " " +
+                       std::to_string(pages->GetReference().GenerationNumber()) + " R] /Count 1 >>\nendobj\n";
+                locations[node] = nodeLocation;
+                catalog.GetDictionary().AddKey(PdfName("Pages"), PdfReference(static_cast<pdf_objnum>(node), 0));
+                Location catalogLocation;
+                catalogLocation.offset = out.size();
+                std::string text;
+                catalog.ToString(text);
+                out += std::to_string(node + 1) + " 0 obj\n" + text + "\nendobj\n";
+                locations[node + 1] = catalogLocation;
+                root = node + 1;
+                rootGeneration = 0;
+            }
+        }
+    }
     const long size = locations.rbegin()->first + 1;
     bool packed = false;
     for (const auto& [number, location] : locations)

@@ -36,7 +36,9 @@ ObjectIndex ScanObjects(const char* bytes, size_t length);
 // The standard security handler of an encrypted file, opened with the empty user password.
 class Decryptor {
 public:
-    enum class Status { NotEncrypted, Ready, NeedsPassword, Unsupported };
+    // Damaged: the encryption dictionary lacks entries its version needs, which PoDoFo would read
+    // without looking (the file cannot be read safely).
+    enum class Status { NotEncrypted, Ready, NeedsPassword, Unsupported, Damaged };
 
     ~Decryptor();
     // The handler of the file, when it is encrypted and the empty password opens it.

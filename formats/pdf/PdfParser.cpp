@@ -418,6 +418,8 @@ bool CZR_PDFParser::Precheck(const char* bytes, size_t length, bool& needsPasswo
         needsPassword = true;
         return false;
     }
+    if (status == pdfrepair::Decryptor::Status::Damaged)
+        return false;
     // Nesting outside stream data: PoDoFo reads the objects recursively, so a deep nest would
     // exhaust the stack. Content streams are measured when they are run.
     return NestingWithinLimit(bytes, length, true, decryptor.get());
@@ -473,9 +475,23 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
                         ++start;
                     if (start < length && bytes[start] == '\n')
                         ++start;
+                    // The data ends at its /Length when the end keyword follows it, as readers
+                    // take it; else before the line end ahead of the keyword (a cipher's blocks
+                    // do not count that line end), or at a length that runs past a keyword the
+                    // data itself holds.
                     size_t stop = end ? static_cast<size_t>(end - bytes) : length;
-                    if (dictionary.length >= 0 && static_cast<unsigned long long>(dictionary.length) <= length - start)
-                        stop = std::max(stop, start + static_cast<size_t>(dictionary.length));
+                    if (end && stop > start && bytes[stop - 1] == '\n')
+                        --stop;
+                    if (end && stop > start && bytes[stop - 1] == '\r')
+                        --stop;
+                    if (dictionary.length >= 0 && static_cast<unsigned long long>(dictionary.length) <= length - start) {
+                        const size_t declared = start + static_cast<size_t>(dictionary.length);
+                        size_t after = declared;
+                        while (after < length && IsPdfSpace(bytes[after]))
+                            ++after;
+                        if (declared > stop || (length - after >= 9 && std::memcmp(bytes + after, "endstream", 9) == 0))
+                            stop = declared;
+                    }
                     if (stop < start)
                         return false;
                     std::string data(bytes + start, stop - start);

@@ -370,6 +370,43 @@ for v in ('R12', 'R2010'):
                 counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
     left.write(name + ' ' + ' '.join('%s %d' % kv for kv in sorted(counts.items())) + '\n')
 left.close()
+
+def saved(name, doc, skip=()):
+    # judged as ezdxf reads the file back
+    doc.saveas(out + '/' + name + '.dxf')
+    reference(name, ezdxf.readfile(out + '/' + name + '.dxf'), skip)
+
+# pieces a million inches out beside small ones near the origin: an open triangle whose ends lie
+# 8.5 mm apart and two lines 5 mm apart stay apart; two of the far pieces meet exactly and join
+doc = new('R2010')
+msp = doc.modelspace()
+for a, b in (((0, 0), (40, 0)), ((40, 0), (20, 30)), ((20, 30), (3, 8)), ((60, 0), (70, 0)), ((75, 0), (90, 0))):
+    msp.add_line(a, b)
+far = 2.54e7
+msp.add_line((far, far), (far + 12, far))
+msp.add_line((far + 12, far), (far + 12, far + 9))
+msp.add_line((-far, -far), (-far + 10, -far - 4))
+saved('farout_R2010', doc)
+
+# aligned dimensions as AutoCAD writes them: arrowheads inserted as blocks, one block naming a
+# base point its drawing does not use, and one dimension moved by its insertion point
+doc = new('R2010')
+msp = doc.modelspace()
+d = msp.add_aligned_dim(p1=(0, 0), p2=(40, 30), distance=10)
+d.render()
+d.dimension.get_geometry_block().block.dxf.base_point = (2.5, 1)
+d = msp.add_aligned_dim(p1=(100, 0), p2=(130, 40), distance=-8)
+d.render()
+d.dimension.dxf.insert = (5, -7)
+saved('dimension_R2010', doc, skip=('TEXT', 'MTEXT', 'POINT'))
+
+# outlines whose last point is their first, not flagged closed: closed as ezdxf takes them
+doc = new('R2010')
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 50), (20, 50), (20, 60), (0, 50)])
+msp.add_polyline2d([(30, 50), (50, 50), (40, 65), (30, 50)])
+msp.add_arc((80, 50), 10, 0, 360)
+saved('endsmeet_R2010', doc)
 refs.close()
 )PY";
 
@@ -651,12 +688,13 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         {"polyline_R2000", 7, 3},
         {"polyline_R2010", 7, 3},
         {"polyline_R2018", 7, 3},
-        // ARCs whose angles lie beyond one turn or below zero
-        {"arcs_R12", -1, 0},
-        {"arcs_bin_R12", -1, 0},
-        {"arcs_R2000", -1, 0},
-        {"arcs_R2010", -1, 0},
-        {"arcs_R2018", -1, 0},
+        // ARCs whose angles lie beyond one turn or below zero (10 to 370 degrees is a whole turn,
+        // closed as ezdxf takes it)
+        {"arcs_R12", -1, 1},
+        {"arcs_bin_R12", -1, 1},
+        {"arcs_R2000", -1, 1},
+        {"arcs_R2010", -1, 1},
+        {"arcs_R2018", -1, 1},
         // blocks inserted before their definition, nested, turned, scaled and in grids
         {"blocks_R12", -1, -1},
         {"blocks_late_R12", -1, -1},
@@ -676,6 +714,12 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         {"join_R2000", 5, 1},
         {"join_R2010", 5, 1},
         {"join_R2018", 5, 1},
+        // ends far from the origin do not widen how far ends near it reach
+        {"farout_R2010", 5, 0},
+        // a dimension's block where the drawing has it, moved only by its insertion point
+        {"dimension_R2010", 12, 4},
+        // an outline that ends where it began is closed
+        {"endsmeet_R2010", 3, 3},
     };
     MakeReferenceDrawings();
     ASSERT_FALSE(g_geometry.empty()) << "python3-ezdxf is needed (tools/debian-packages.txt lists it)";
@@ -889,6 +933,52 @@ TEST_F(DxfImportTest, RefusedAndHostileFiles)
     ASSERT_TRUE(survived);
     for (double v : AllCoordinates(survived.get()))
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_F(DxfImportTest, BytesAfterTheEndAreNotReadAndARefusalSaysWhy)
+{
+    // What follows the end of file group is left unread, as ezdxf leaves it, in both forms.
+    MakeReferenceDrawings();
+    const std::string tail = std::string("\r\n\x1a\0\xff junk a mailer left\n12x\n", 31);
+    const struct {
+        const char* file;
+        size_t outlines;
+    } drawings[] = {{"square.dxf", 1}, {"ref/polyline_bin_R12.dxf", 7}, {"ref/join_R2010.dxf", 5}};
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.file);
+        const std::string text = ReadFileText(g_folder / d.file) + tail;
+        CZR_NuboObjectImporterDxf importer;
+        std::unique_ptr<CZR_NuboObject> result =
+            importer.ImportBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), u"t.dxf");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(SubPaths(result.get()).size(), d.outlines);
+        EXPECT_EQ(importer.DescribeRefusal(), u"");
+    }
+
+    // A refused file says why.
+    const std::string head = "0\nSECTION\n2\nENTITIES\n";
+    const struct {
+        std::string text;
+        const char16_t* said;
+    } refused[] = {
+        {"hello, this is not a drawing\n",
+         u"The file is not a DXF drawing: line 1 holds no group code; nothing was imported."},
+        {"0\nSECTION\n2\nENTITIES\n0\nLINE\nten\n0\n",
+         u"The file is not a DXF drawing: line 7 holds no group code; nothing was imported."},
+        {"", u"The file holds no section of a DXF drawing; nothing was imported."},
+        {"999\ncomment\n0\nEOF\n", u"The file holds no section of a DXF drawing; nothing was imported."},
+        {head + "0\nLWPOLYLINE\n90\n2000000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n",
+         u"The drawing announces 2000000000 values (group code 90) where the file cannot hold them; nothing "
+         u"was imported."},
+    };
+    for (const auto& r : refused) {
+        CZR_NuboObjectImporterDxf importer;
+        EXPECT_FALSE(importer.ImportBytes(reinterpret_cast<const uint8_t*>(r.text.data()), r.text.size(), u"t.dxf"));
+        EXPECT_EQ(importer.DescribeRefusal(), r.said) << r.text.substr(0, 40);
+    }
+    CZR_NuboObjectImporterDxf absent;
+    EXPECT_FALSE(absent.Import(PathOf(g_folder / "absent.dxf"), 0));
+    EXPECT_EQ(absent.DescribeRefusal(), u"The file could not be read; nothing was imported.");
 }
 
 // A drawing of blocks: B0 draws a circle, each further block inserts the one below `copies` times

@@ -418,7 +418,7 @@ struct CorpusFile {
 };
 
 // Files of another program made from the SVG drawings: cairo's PDF and EPS, and Ghostscript's EPS
-// (eps2write) and PDF (ps2pdf) of cairo's EPS.
+// (eps2write), PostScript (ps2write) and PDF (ps2pdf) of cairo's EPS.
 void AddMadeFiles(const std::vector<SvgFixture>& drawings, const std::filesystem::path& folder, bool withGhostscript,
                   std::vector<CorpusFile>& files)
 {
@@ -441,6 +441,11 @@ void AddMadeFiles(const std::vector<SvgFixture>& drawings, const std::filesystem
         if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write", "-o", gsEps.string(),
                              eps.string()}))
             files.push_back({gsEps, Kind::Eps, "eps2write"});
+        // ps2write's PostScript places its page by the page device's size.
+        const std::filesystem::path gsPs = folder / (stem + "-ps2write.ps");
+        if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-dEPSCrop", "-o",
+                             gsPs.string(), eps.string()}))
+            files.push_back({gsPs, Kind::Eps, "ps2write"});
         if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop", "-o",
                              gsPdf.string(), eps.string()}))
             files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
@@ -510,10 +515,228 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
     files.push_back({page, Kind::Eps, "written"});
     files.push_back({gsEps, Kind::Eps, "eps2write"});
     files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
-    ASSERT_EQ(files.size(), 9u);
+    // ps2write's PostScript reads the page device's size to place its page.
+    const std::filesystem::path gsPs = folder / "page-ps2write.ps";
+    ASSERT_TRUE(ProgramSucceeds(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-o", gsPs.string(), page.string()}));
+    files.push_back({gsPs, Kind::Eps, "ps2write"});
+    ASSERT_EQ(files.size(), 10u);
     for (const CorpusFile& file : files) {
         SCOPED_TRACE(file.path.filename().string());
         const Measured measured = Measure(file.path, file.kind, folder);
+        ASSERT_TRUE(measured.ok) << "the reference or our picture could not be made";
+        EXPECT_GE(measured.iou, kMatch);
+    }
+}
+
+// What the prologues of other producers ask of the interpreter, one small file each made after
+// their constructs: a Windows printer driver's (the device's product and rendering dictionary,
+// forms drawn with execform), CorelDRAW's (overprint queries, user paths filled and stroked) and
+// MATLAB's (ISOLatin1Encoding, findencoding, arrays defined with bind def) and the barcode
+// writer's (a resource category of its own, its procedures found as resources) and dvips's with a
+// pstricks figure (TeX's prologue asking the product, a special's saved state and dictionaries,
+// Ghostscript's opacity operators looked for and not found). Each inks what Ghostscript inks.
+TEST(ImportInkReference, ProducerProloguesInkWhatGhostscriptInks)
+{
+    if (!ToolsAvailable())
+        GTEST_SKIP() << "needs gs (ghostscript), pdftocairo (poppler-utils) and rsvg-convert (librsvg2-bin)";
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"pscript5.eps", R"PS(%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: PScript5.dll Version 5.2.2
+%%BoundingBox: 0 0 200 100
+%%EndComments
+%%BeginProlog
+/NTPSOct95 100 dict dup begin/t{true}bind def/f{false}bind def/d{def}bind def
+statusdict begin product pop revision pop serialnumber pop end
+/setjobname where{pop(drawing)setjobname}if
+/findcolorrendering where{pop/RelativeColorimetric findcolorrendering pop pop}if
+realtime pop
+end def
+%%EndProlog
+%%Page: 1 1
+NTPSOct95 begin
+/Form1 << /FormType 1 /BBox [0 0 50 50] /Matrix [1 0 0 1 10 10] /PaintProc { pop 0 0 1 setrgbcolor 0 0 50 50 rectfill } bind >> def
+Form1 execform
+gsave 100 20 translate Form1 execform grestore
+end
+showpage
+%%EOF
+)PS"},
+        {"coreldraw.eps", R"PS(%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: CorelDRAW
+%%BoundingBox: 0 0 200 100
+%%EndComments
+%%BeginProlog
+/wCorel13Dict 300 dict def wCorel13Dict begin
+/@ss{currentoverprint currentoverprintmode}bind def
+/@sv{/$ov currentoverprint def}bind def
+/$shared currentshared def
+end
+%%EndProlog
+wCorel13Dict begin
+@sv
+0 setgray {0 0 200 100 setbbox 10 10 moveto 90 10 lineto 50 80 lineto closepath} ufill
+{0 0 200 100 setbbox 110 10 moveto 190 10 lineto 150 80 lineto closepath} 4 setlinewidth [1 0 0 1 0 0] ustroke
+end
+showpage
+%%EOF
+)PS"},
+        {"matlab.eps", R"PS(%!PS-Adobe-2.0 EPSF-1.2
+%%Creator: MATLAB, The MathWorks, Inc.
+%%BoundingBox: 0 0 200 100
+%%EndComments
+/MathWorks 160 dict begin
+/bdef {bind def} bind def
+/ISOLatin1Encoding where {pop /WindowsLatin1Encoding 256 array bdef
+ ISOLatin1Encoding WindowsLatin1Encoding copy pop} if
+/FMS {/Helvetica findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall
+ /Encoding ISOLatin1Encoding def currentdict end /Helvetica-ISO exch definefont pop} bdef
+/MP {gsave newpath moveto lineto lineto closepath fill grestore} bdef
+currentdict end def
+MathWorks begin
+FMS
+1 0 0 setrgbcolor 10 10 190 10 100 90 MP
+/Helvetica-ISO findfont 12 scalefont setfont 20 40 moveto (x) show
+/StandardEncoding findencoding pop
+end
+showpage
+%%EOF
+)PS"},
+        {"bwipp.eps", R"PS(%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: Barcode Writer in Pure PostScript
+%%BoundingBox: 0 0 200 100
+%%EndComments
+%%BeginProlog
+%%BeginResource: Category uk.co.terryburton.bwipp 0.0 2024010100 0 0
+currentglobal
+true setglobal
+/Generic /Category findresource dup length 1 add dict copy dup /InstanceType /packedarraytype put
+/uk.co.terryburton.bwipp exch /Category defineresource pop
+setglobal
+%%EndResource
+%%BeginResource: uk.co.terryburton.bwipp renlinear 0.0 2024010100 0 0
+/setpacking where {pop currentpacking true setpacking} if
+10 dict
+dup /renlinear {
+    20 dict begin
+    /args exch def
+    args {def} forall
+    /x 10 def
+    bars {
+        dup cvi 48 sub 2 mul /w exch def
+        x 10 w 60 rectfill
+        /x x w add 2 add def
+    } forall
+    end
+} bind put
+begin
+/renlinear dup load /uk.co.terryburton.bwipp defineresource pop
+end
+/setpacking where {pop setpacking} if
+%%EndResource
+%%BeginResource: uk.co.terryburton.bwipp code2of5 0.0 2024010100 0 0
+/setpacking where {pop currentpacking true setpacking} if
+10 dict
+dup /renlinear dup /uk.co.terryburton.bwipp findresource put
+begin
+/code2of5 {
+    20 dict begin
+    /barcode exch def
+    /codes [ barcode { 48 sub 1 add 10 2 string cvrs } forall ] def
+    << /bars (12131412314213121) >>
+    //renlinear exec
+    end
+} bind def
+/code2of5 dup load /uk.co.terryburton.bwipp defineresource pop
+end
+/setpacking where {pop setpacking} if
+%%EndResource
+%%EndProlog
+gsave
+(0123) /code2of5 /uk.co.terryburton.bwipp findresource exec
+grestore
+showpage
+%%EOF
+)PS"},
+        {"dvips.eps", R"PS(%!PS-Adobe-2.0 EPSF-2.0
+%%Creator: dvips(k) 2022.1 Copyright 2022 Radical Eye Software
+%%BoundingBox: 72 600 200 720
+%%DocumentFonts:
+%%EndComments
+%%BeginProcSet: tex.pro 0 0
+/TeXDict 300 dict def TeXDict begin/N{def}def/B{bind def}N/S{exch}N/X{S
+N}B/A{dup}B/TR{translate}N/isls false N/vsize 11 72 mul N/hsize 8.5 72
+mul N/landplus90{false}def/@rigin{isls{[0 1 -1 0 0 0]concat}if 72
+Resolution div 72 VResolution div neg scale isls{landplus90{VResolution
+72 div vsize mul 0 exch}{Resolution -72 div hsize mul 0}ifelse TR}if
+Resolution VResolution vsize -72 div 1 add mul TR[matrix currentmatrix{A
+A round sub abs 0.00001 lt{round}if}forall round exch round exch]
+setmatrix}N/@landscape{/isls true N}B/@manualfeed{statusdict/manualfeed
+true put}B/@copies{/#copies X}B/@start{userdict/start-hook known{
+start-hook}if pop/VResolution X/Resolution X 1000 div/DVImag X/IEn 256
+array N 2 string 0 1 255{IEn S A 360 add 36 4 index cvrs cvn put}for pop
+65781.76 div/vsize X 65781.76 div/hsize X}N/RMat[1 0 0 -1 0 0]N/BDot 260
+string N/Rx 0 N/Ry 0 N/V{}B/RV statusdict begin/product where{pop false[
+(Display)(NeXT)(LaserWriter 16/600)]{A length product length le{A length
+product exch 0 exch getinterval eq{pop true exit}if}{pop}ifelse}forall}{
+false}ifelse end{{gsave TR -.1 .1 TR 1 1 scale Rx Ry false RMat{BDot}
+imagemask grestore}}{{gsave TR -.1 .1 TR Rx Ry scale 1 1 false RMat{BDot}
+imagemask grestore}}ifelse B/QV{gsave newpath transform round exch round
+exch itransform moveto Rx 0 rlineto 0 Ry neg rlineto Rx neg 0 rlineto
+fill grestore}B/a{moveto}B/bos{/SS save N}B/eos{SS restore}B/bop{userdict
+/bop-hook known{bop-hook}if/SI save N @rigin 0 0 moveto/V matrix
+currentmatrix A 1 get A mul exch 0 get A mul add .99 lt{/QV}{/RV}ifelse
+load def pop pop}N/eop{SI restore userdict/eop-hook known{eop-hook}if
+showpage}N/v{/Ry X/Rx X currentpoint V}B end
+%%EndProcSet
+%%BeginProcSet: special.pro 0 0
+TeXDict begin/SDict 200 dict N SDict begin/@SpecialDefaults{/hs 612 N
+/vs 792 N/ho 0 N/vo 0 N/hsc 1 N/vsc 1 N/ang 0 N/CLIP 0 N/rwiSeen false N
+/rhiSeen false N/letter{}N/note{}N/a4{}N/legal{}N}B/@scaleunit 100 N
+/normalscale{Resolution 72 div VResolution 72 div neg scale}N end
+/@beginspecial{SDict begin/SpecialSave save N gsave normalscale
+currentpoint TR @SpecialDefaults count/ocount X/dcount countdictstack N}
+N/@setspecial{CLIP 1 eq{newpath 0 0 moveto hs 0 rlineto 0 vs rlineto hs
+neg 0 rlineto closepath clip}if ho vo TR hsc vsc scale ang rotate
+/showpage{}N/erasepage{}N/setpagedevice{pop}N/copypage{}N newpath}N
+/@endspecial{count ocount sub{pop}repeat countdictstack dcount sub{end}
+repeat grestore SpecialSave restore end}N/@defspecial{SDict begin}N
+/@fedspecial{end}B end
+%%EndProcSet
+%%BeginProcSet: pstricks.pro 0 0
+/tx@Dict 200 dict def tx@Dict begin/ADict 25 dict def/CM{matrix
+currentmatrix}bind def/SLW/setlinewidth load def/CLW/currentlinewidth load
+def/CP/currentpoint load def/ML{matrix currentmatrix}bind def/STV{CM dup
+dup 1 get exch 0 get div abs 1 exch div dup scale}bind def
+/Pst@opacity systemdict/.setopacityalpha known{/.setopacityalpha load}{{pop}}ifelse def
+/Pst@blend systemdict/.setblendmode known{/.setblendmode load}{{pop}}ifelse def
+/Line{counttomark 2 idiv/n ED n 2 mul -2 roll moveto n 1 sub{lineto}
+repeat}def/Frame{/y2 ED/x2 ED/y1 ED/x1 ED x1 y1 moveto x2 y1
+lineto x2 y2 lineto x1 y2 lineto closepath}def/ED{exch def}def end
+%%EndProcSet
+TeXDict begin 40258431 52099146 1000 600 600 (fig.dvi) @start
+%%Page: 1 1
+1 0 bop 300 300 a
+@beginspecial @setspecial
+tx@Dict begin 1 Pst@opacity /Normal Pst@blend 2 SLW 0 0 1 setrgbcolor
+0 0 80 60 Frame gsave fill grestore 0 setgray stroke
+mark 0 0 40 -30 80 0 Line stroke cleartomark end
+@endspecial 300 800 a 400 20 v
+eop
+end
+%%Trailer
+%%EOF
+)PS"},
+    };
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::filesystem::path file = folder / f.name;
+        WriteFileText(file, f.text);
+        const Measured measured = Measure(file, Kind::Eps, folder);
         ASSERT_TRUE(measured.ok) << "the reference or our picture could not be made";
         EXPECT_GE(measured.iou, kMatch);
     }
@@ -555,6 +778,20 @@ TEST(ImportInkReference, MaskedPdfContentInksWhatPdftocairoInks)
         // The mask ends with /None and with the restore of its state.
         {"ended", "q /M gs 0 0 1 rg 0 0 200 100 re f /N gs 0 0 30 100 re f Q 170 0 30 100 re f", states,
          {maskGroup("1 g " + disc)}},
+        // The mask's group and its paint in CalRGB and CalGray, which read as their components:
+        // white shows.
+        {"luminosity disc in CalRGB", "q /M gs 0 0 1 rg 0 0 200 100 re f Q", states,
+         {Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << /S /Transparency /CS [/CalRGB "
+                 "<< /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] >>] >> /Resources << /ColorSpace << /C "
+                 "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [2.2 2.2 2.2] >>] /G [/CalGray << /WhitePoint "
+                 "[0.9505 1 1.089] >>] >> >>",
+                 "/C cs 1 1 1 sc " + disc + " /G cs 1 sc 0 0 20 20 re f")}},
+        // Cells of 10 points written in units of 0.0075 point, as Inkscape writes them.
+        {"tiling pattern of a small matrix", "/Pattern cs /P scn 0 0 200 100 re f",
+         "<< /Pattern << /P 5 0 R >> >>",
+         {Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1333.333333 1333.333333] /XStep "
+                 "1333.333333 /YStep 1333.333333 /Matrix [0.0075 0 0 0.0075 0 0] /Resources << >>",
+                 "0 0 1 rg 0 0 800 800 re f")}},
         // Two quarters of red pixels made transparent by their colour's range.
         {"colour key", "q 200 0 0 100 0 0 cm /P Do Q", "<< /XObject << /P 5 0 R >> >>",
          {Stream("/Type /XObject /Subtype /Image /Width 64 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8 "

@@ -94,12 +94,13 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
         const char* name;
         std::vector<std::string> encryption; // qpdf's key length and options
     };
-    // RC4 of 40 and 128 bits and AES of 128 (revisions 2, 3 and 4), with and without object
+    // RC4 of 40 and 128 bits and AES of 128 and 256 (revisions 2, 3, 4 and 6), with and without object
     // streams, whose encrypted bytes the reader must measure before PoDoFo inflates them.
     const Case cases[] = {
         {"rc4-40", {"40"}},
         {"rc4-128", {"128", "--use-aes=n"}},
         {"aes-128", {"128", "--use-aes=y"}},
+        {"aes-256", {"256"}},
     };
     for (const Case& c : cases) {
         for (const char* streams : {"--object-streams=disable", "--object-streams=generate"}) {
@@ -117,6 +118,13 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
             ASSERT_EQ(widths.size(), 2u);
             EXPECT_NEAR(widths[0], 50.0, 0.01);
             EXPECT_NEAR(widths[1], 20.0, 0.01);
+            // The encrypted object stream is measured by its /Length, whatever line end and
+            // blanks its writer put before the end keyword.
+            std::string bytes = ReadBytes(locked);
+            EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
+            for (size_t at = 0; (at = bytes.find("\nendstream", at)) != std::string::npos; at += 20)
+                bytes.replace(at, 1, "\r\n \r\n");
+            EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
         }
     }
     // A file that opens only with a user password is refused and says why.
@@ -131,6 +139,31 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
     // An unprotected file is read as before and needs none.
     EXPECT_TRUE(importer.ImportPage(PathOf(plain), 0, 0));
     EXPECT_FALSE(importer.NeedsPassword());
+}
+
+TEST(PdfDocumentTest, APageTreeThatIsOnePageReadsAsThatPage)
+{
+    // The catalog's /Pages is the page itself: pdftocairo and Ghostscript show it (pdftocairo
+    // saying the file is malformed), and so does the import.
+    const std::string pdf = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Page /MediaBox [0 0 200 100] /Resources << >> /Contents 3 0 R >>",
+        Stream("", kTwoSquares),
+    });
+    const std::filesystem::path folder = TestFolder();
+    const std::vector<std::filesystem::path> files = {WriteFile(folder, "lone-page.pdf", pdf)};
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        CZR_NuboObjectImporterPdf importer;
+        EXPECT_EQ(importer.GetPageCount(PathOf(file)), 1);
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(PathOf(file), 0, 0);
+        ASSERT_TRUE(group);
+        const std::vector<double> widths = LeafWidths(group.get());
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_NEAR(widths[0], 50.0, 0.01);
+        EXPECT_NEAR(widths[1], 20.0, 0.01);
+        EXPECT_FALSE(importer.ImportPage(PathOf(file), 1, 0));
+    }
 }
 
 TEST(PdfDocumentTest, DamagedCrossReferencesAreRebuiltFromTheObjects)
@@ -530,6 +563,29 @@ TEST(PdfDocumentTest, TilingPatternsFillThePathOnly)
             EXPECT_EQ(group->GetChildCount(), 4u);
             EXPECT_NEAR(BoxWidth(*group) / kUnit, c.width, 0.01);
         }
+    }
+}
+
+TEST(PdfDocumentTest, TilingPatternsPaintAtAnyScaleOfTheirMatrix)
+{
+    // The same cells of 10 points with a square of 8, written in pattern units a hundredth of a
+    // point and less (as Inkscape writes them, 0.0075 with cells of thousands of units), paint
+    // what they paint at a scale of one, which is what Ghostscript and pdftocairo draw.
+    for (const double scale : {1.0, 0.75, 0.0075, 0.001}) {
+        SCOPED_TRACE(scale);
+        const double cell = 10.0 / scale, square = 8.0 / scale;
+        char dictionary[256], content[64];
+        std::snprintf(dictionary, sizeof dictionary,
+                      "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 %.6f %.6f] /XStep %.6f /YStep %.6f "
+                      "/Matrix [%.6f 0 0 %.6f 0 0] /Resources << >>",
+                      cell, cell, cell, cell, scale, scale);
+        std::snprintf(content, sizeof content, "0 0 %.6f %.6f re f", square, square);
+        const std::string pdf =
+            PagePdf("/Pattern cs /P0 scn 0 0 18 18 re f", "<< /Pattern << /P0 5 0 R >> >>", {Stream(dictionary, content)});
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(pdf);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(Leaves(group.get()).size(), 4u);
+        EXPECT_NEAR(BoxWidth(*group) / kUnit, 18.0, 0.01);
     }
 }
 

@@ -301,6 +301,20 @@ TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
         {"", "-50 -50 300 300 rectfill", 1, 1, 612},
         {"", "500 700 200 200 rectfill", 1, 1, 612},
         {"", "10 10 590 780 rectfill", 1, 0, 0},
+        // The box given in the trailer, as "(atend)" in the header says: the artwork is within it.
+        {"%%BoundingBox: (atend)\n", "500 700 200 200 rectfill\n%%Trailer\n%%BoundingBox: 500 700 700 900", 1, 0, 0},
+        {"%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)\n",
+         "500 700 200 200 rectfill 485 700 10 10 rectfill\n%%Trailer\n%%BoundingBox: 490 700 700 900\n"
+         "%%HiResBoundingBox: 490 700 700 900",
+         2, 1, 210},
+        // A clip far larger than the page (xfig's) cuts nothing of what it clips: it goes.
+        {box, "newpath -1000 5812 moveto -1000 -1000 lineto 9000 -1000 lineto 9000 5812 lineto closepath clip "
+              "newpath 10 10 80 80 rectfill",
+         1, 0, 0},
+        {box, "0.06299 0.06299 scale newpath -1000 5812 moveto -1000 -1000 lineto 8812 -1000 lineto 8812 5812 "
+              "lineto closepath clip newpath 7.5 setlinewidth 200 200 moveto 1200 1200 lineto stroke "
+              "300 300 500 500 rectfill",
+         2, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header + c.body);

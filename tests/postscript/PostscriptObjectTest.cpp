@@ -312,7 +312,8 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
 {
     CZR_PostscriptVM_Object_DictSystem system;
     system.Populate();
-    EXPECT_EQ(system.Length(), 299);
+    // The standard names and those other producers' prologues call.
+    EXPECT_EQ(system.Length(), 328);
     std::string key;
     int operators = 0;
     for (int32_t i = 0; i < system.Length(); ++i) {
@@ -323,7 +324,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
             EXPECT_EQ(value->Executable(), 1);
         }
     }
-    EXPECT_EQ(operators, 298);
+    EXPECT_EQ(operators, 327);
     EXPECT_NE(system.Find("setblackgeneration"), nullptr);
     EXPECT_NE(system.Find("status"), nullptr);
     for (const char* name : {"makepattern", "setpattern", "rectfill", "rectstroke", "rectclip"})

@@ -413,7 +413,9 @@ TEST(PostscriptOperators, Dictionaries)
         {"/a 1 def currentdict /a undef /a load", "1"},
         {"systemdict type statusdict systemdict eq errordict $error eq globaldict shareddict eq",
          "/dicttype true true true"},
-        {"GlobalFontDirectory SharedFontDirectory eq currentpagedevice length", "true 0"},
+        // The page device holds the page's size, a Letter page without a file's box.
+        {"GlobalFontDirectory SharedFontDirectory eq currentpagedevice length", "true 1"},
+        {"currentpagedevice /PageSize get aload pop", "612.0 792.0"},
         {"1 internaldict type", "/dicttype"},
         {"countdictstack", "4"},
         {"currentdict length", "45"},
@@ -552,6 +554,13 @@ TEST(PostscriptOperators, RegisteredNames)
         {"1 2 3 4 5 6 7 8 Lb", "", PsStatusUnderflow, false},
         {"1 clip 1 eoclip 1 initclip strokepath flattenpath reversepath pathforall", "1 1 1"},
         {"1 sethalftone 1 ufill 1 uefill 1 shfill setscreen setcolorscreen currentcolorscreen 7", "7"},
+        // What producers' prologues ask of the device, and user paths.
+        {"product type revision serialnumber realtime pop pop pop", "/stringtype"},
+        {"(job) setjobname /RelativeColorimetric findcolorrendering currentoverprint currentshared",
+         "/DefaultColorRendering false false false"},
+        {"true (pw) startjob /ISOLatin1Encoding where exch pop /StandardEncoding findencoding length", "false true 256"},
+        {"/F << /PaintProc { pop 1 2 add } /Matrix [1 0 0 1 5 5] >> def F execform", "3"},
+        {"{ 0 0 9 9 setbbox 0 0 moveto 9 9 lineto } uappend currentpoint", "9.0 9.0"},
     });
 }
 
