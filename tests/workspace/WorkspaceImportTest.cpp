@@ -256,8 +256,10 @@ TEST_F(WorkspaceImportTest, TheExtensionPicksTheImport)
         WriteFileText(folder / c.name, "x");
         window->calls.clear();
         const size_t boxes = headless->MessageBoxTexts().size();
+        // The DXF reader says in its own words why it read nothing.
         if (c.told)
-            headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+            headless->ScriptMessageBox(IDOK, c.calls == std::vector<std::string>{"dxf"} ? u"is not a DXF drawing"
+                                                                                        : u"Nothing could be imported");
         EXPECT_EQ(ImportChosen(folder / c.name), c.result);
         EXPECT_EQ(window->calls, c.calls);
         EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + (c.told ? 1 : 0));
@@ -391,9 +393,11 @@ TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSai
         if (std::string(name) == "truncated.dxf")
             WriteFileText(folder / name, "0\nSECT");
         const size_t boxes = headless->MessageBoxTexts().size();
-        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        // An empty drawing is said as any empty import; a damaged one in the DXF reader's words.
+        const char16_t* said = std::string(name) == "empty.dxf" ? u"Nothing could be imported" : u"nothing was imported";
+        headless->ScriptMessageBox(IDOK, said);
         EXPECT_FALSE(ImportChosen(folder / name));
-        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        headless->ScriptMessageBox(IDOK, said);
         window->OnFileDropped(PathOf(folder / name), 0, 0);
         EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
         EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
