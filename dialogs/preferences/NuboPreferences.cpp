@@ -649,6 +649,29 @@ std::vector<std::u16string> RecentFingerprint(const CZR_NuboRecentProjects& rece
     return out;
 }
 
+// The values kept beside the table, one entry each: the favourite fonts, the chosen layout and the
+// custom colours.
+std::vector<std::u16string> OthersFingerprint(const CZR_NuboPreferences& prefs)
+{
+    std::vector<std::u16string> out;
+    std::u16string fonts;
+    for (size_t i = 0; i < prefs.favoriteFonts.Count(); ++i) {
+        const char16_t* name = prefs.favoriteFonts.Get(i)->GetText();
+        fonts += name ? name : u"";
+        fonts += u'\n';
+    }
+    out.push_back(fonts);
+    const std::string layout = std::to_string(prefs.current_workspace);
+    out.emplace_back(layout.begin(), layout.end());
+    std::u16string colours;
+    for (uint32_t colour : prefs.custcol) {
+        colours += static_cast<char16_t>(colour & 0xFFFF);
+        colours += static_cast<char16_t>(colour >> 16);
+    }
+    out.push_back(colours);
+    return out;
+}
+
 bool StoreHolds(CZR_RegistryKey& key, const char16_t* name)
 {
     uint32_t type = 0;
@@ -666,6 +689,7 @@ void CZR_NuboPreferences::RememberStoredValues()
     for (const PreferenceValue& value : values)
         m_storedValues.push_back(ValueFingerprint(value, *this));
     m_storedRecent = RecentFingerprint(recentProjects);
+    m_storedOthers = OthersFingerprint(*this);
 }
 
 bool CZR_NuboPreferences::LoadFromRegistry()
@@ -817,9 +841,17 @@ bool CZR_NuboPreferences::SaveToRegistry()
     if (!stoken.IsEmpty())
         WriteEnciphered(key, u"stoken", stoken, MakeAccountKey(share_username));
 
-    key.WriteDword(u"favorite_fonts", uint32_t(favoriteFonts.Count()));
-    for (size_t i = 0; i < favoriteFonts.Count(); ++i)
-        WriteText(key, IndexedName("favfont%d", int(i)).c_str(), favoriteFonts.Get(i)->GetText());
+    // As with the table: what this copy did not change is left as the store has it.
+    const std::vector<std::u16string> others = OthersFingerprint(*this);
+    const bool othersKnown = m_storedOthers.size() == others.size();
+    auto changed = [&](size_t part, const char16_t* name) {
+        return !othersKnown || others[part] != m_storedOthers[part] || !StoreHolds(key, name);
+    };
+    if (changed(0, u"favorite_fonts")) {
+        key.WriteDword(u"favorite_fonts", uint32_t(favoriteFonts.Count()));
+        for (size_t i = 0; i < favoriteFonts.Count(); ++i)
+            WriteText(key, IndexedName("favfont%d", int(i)).c_str(), favoriteFonts.Get(i)->GetText());
+    }
 
     key.WriteDword(u"total_workspaces", uint32_t(workspaces.size()));
     for (size_t i = 0; i < workspaces.size(); ++i) {
@@ -830,13 +862,15 @@ bool CZR_NuboPreferences::SaveToRegistry()
         WriteLayout(key, int(i), layout);
     }
 
-    key.WriteDword(u"current_workspace", uint32_t(current_workspace));
+    if (changed(1, u"current_workspace"))
+        key.WriteDword(u"current_workspace", uint32_t(current_workspace));
     WriteText(key, u"app_path", programFolder.GetText());
     WriteText(key, u"import_path", importFolder.GetText());
     WriteText(key, u"user_library_path", libraryFolder.GetText());
     WriteText(key, u"user_art_path", artworkFolder.GetText());
-    for (int i = 0; i < 16; ++i)
-        key.WriteDword(IndexedName("custcol_%d", i).c_str(), custcol[size_t(i)]);
+    if (changed(2, u"custcol_15"))
+        for (int i = 0; i < 16; ++i)
+            key.WriteDword(IndexedName("custcol_%d", i).c_str(), custcol[size_t(i)]);
     key.Close();
     RememberStoredValues();
     return true;

@@ -302,6 +302,7 @@ private:
     // only what this copy changed, so another copy running on the same home keeps its own changes.
     std::vector<std::u16string> m_storedValues;
     std::vector<std::u16string> m_storedRecent;
+    std::vector<std::u16string> m_storedOthers;
 };
 
 // The program's preferences object.

@@ -189,6 +189,8 @@ TEST_F(PreferencesTest, TwoCopiesOnOneHomeKeepEachOthersChanges)
     ASSERT_TRUE(first.LoadFromRegistry());
     ASSERT_TRUE(second.LoadFromRegistry());
     first.angle_constrain = 30.0;
+    first.custcol[2] = 0x123456;
+    first.AddFavoriteFont(u"Caladea");
     ASSERT_TRUE(first.recentProjects.AddRecent(PathOf(one)));
     ASSERT_TRUE(first.SaveToRegistry());
     // The second copy quits last, with a change of its own.
@@ -200,6 +202,8 @@ TEST_F(PreferencesTest, TwoCopiesOnOneHomeKeepEachOthersChanges)
     ASSERT_TRUE(after.LoadFromRegistry());
     EXPECT_EQ(after.angle_constrain, 30.0) << "the first copy's change stays";
     EXPECT_EQ(after.nudge_increment, 0.25);
+    EXPECT_EQ(after.custcol[2], 0x123456u) << "the first copy's colours stay";
+    ASSERT_EQ(after.favoriteFonts.Count(), 1u) << "and its favourite font";
     std::vector<std::u16string> recent;
     for (size_t i = 0; i < after.recentProjects.GetCount(); ++i)
         recent.emplace_back(after.recentProjects.GetAt(i)->GetText());
