@@ -1,6 +1,8 @@
 // The object dialogs' hot paths: OK of a 100 x 100 "Duplicate" grid of a 50-node shape with its
 // undo step (goal: under 500 ms), and one path offset preview of 1,000 shapes beside Clipper's own
-// ClipperOffset on the same polygons in the same run (goal: within 2x of it).
+// ClipperOffset on the same polygons in the same run (goal: within 2x of it); Path Offset of 0.1 in
+// of 1,000 and 10,000 circles, the dialog opened and OK pressed (preview, final offset, refit and
+// the outlines replaced), beside ClipperOffset of each circle's polygon (goal: within 5x of it).
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
@@ -159,5 +161,71 @@ void BM_ClipperOffset1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClipperOffset1000)->Unit(benchmark::kMillisecond);
+
+// Circles of 0.25 in across on a grid, as drawn with the ellipse tool.
+std::unique_ptr<CZR_NuboObject> Circle(int i)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    const double x = (i % 100) * 30.0;
+    const double y = (i / 100) * 30.0;
+    shape->OwnPathList().AddCircle(ShapeRect{x, y, x + 24.0, y + 24.0});
+    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+    return shape;
+}
+
+void BM_PathOffsetCircles(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<BenchHost>();
+        for (int i = 0; i < count; ++i)
+            host->AddSelected(Circle(i));
+        state.ResumeTiming();
+        {
+            CZR_NuboPathOffsetDialog dialog(*host);
+            if (dialog.OnOK())
+                dialog.Finish(1);
+        }
+        state.PauseTiming();
+        if (!host->pushed)
+            state.SkipWithError("no offset was made");
+        host.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_object_us"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PathOffsetCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ClipperOffset per object on the polygons of the same circles, flattened as the offset flattens
+// them (0.1 document units), round joins.
+void BM_ClipperOffsetCircles(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    constexpr double kScale = 1000.0;
+    std::vector<ClipperLib::Paths> polygons;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 100) * 30.0 + 12.0;
+        const double y = (i / 100) * 30.0 + 12.0;
+        // As many segments as a flattening to 0.1 units gives a circle of radius 12.
+        const int segments = static_cast<int>(std::ceil(M_PI / std::acos(1.0 - 0.1 / 12.0)));
+        ClipperLib::Path path;
+        for (const auto& [px, py] : Ring(x, y, 12.0, segments))
+            path.emplace_back(static_cast<ClipperLib::cInt>(px * kScale), static_cast<ClipperLib::cInt>(py * kScale));
+        polygons.push_back({path});
+    }
+    for (auto _ : state) {
+        for (const ClipperLib::Paths& polygon : polygons) {
+            ClipperLib::ClipperOffset offset(2.0, 0.1 * kScale);
+            offset.AddPaths(polygon, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+            ClipperLib::Paths out;
+            offset.Execute(out, 9.6 * kScale);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+}
+BENCHMARK(BM_ClipperOffsetCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -517,6 +518,60 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
     return true;
 }
 
+uint64_t CZR_PDFParser::CountOperatorsAtLeast(const char* bytes, size_t length, uint64_t limit)
+{
+    uint64_t count = 0;
+    // Words inside arrays and dictionaries are operands, not operators.
+    size_t depth = 0;
+    for (size_t i = 0; i < length && count <= limit;) {
+        const char c = bytes[i];
+        if (IsPdfSpace(c)) {
+            ++i;
+        } else if (c == '%') {
+            while (i < length && bytes[i] != '\n' && bytes[i] != '\r')
+                ++i;
+        } else if (c == '(') {
+            i = EndOfLiteralString(bytes, length, i);
+        } else if (c == '<' && i + 1 < length && bytes[i + 1] == '<') {
+            ++depth;
+            i += 2;
+        } else if (c == '>' && i + 1 < length && bytes[i + 1] == '>') {
+            depth = depth > 0 ? depth - 1 : 0;
+            i += 2;
+        } else if (c == '<') {
+            while (i < length && bytes[i] != '>')
+                ++i;
+            ++i;
+        } else if (c == '[' || c == ']') {
+            depth = c == '[' ? depth + 1 : (depth > 0 ? depth - 1 : 0);
+            ++i;
+        } else if (IsPdfDelimiter(c)) {
+            // A name is passed over whole; other delimiters alone.
+            ++i;
+            if (c == '/')
+                while (i < length && !IsPdfSpace(bytes[i]) && !IsPdfDelimiter(bytes[i]))
+                    ++i;
+        } else {
+            const size_t start = i;
+            while (i < length && !IsPdfSpace(bytes[i]) && !IsPdfDelimiter(bytes[i]))
+                ++i;
+            const std::string_view word(bytes + start, i - start);
+            // Only words that cannot be numbers, booleans, null or a reference's R count.
+            const unsigned char first = static_cast<unsigned char>(word[0]);
+            if (!std::isalpha(first) && first != '\'' && first != '"')
+                continue;
+            if (word == "true" || word == "false" || word == "null" || word == "R")
+                continue;
+            // An inline image's data follows: what lies past it is not counted.
+            if (word == "ID")
+                break;
+            if (depth == 0)
+                ++count;
+        }
+    }
+    return count;
+}
+
 bool CZR_PDFParser::Load(const char* bytes, size_t length)
 {
     Unload();
@@ -882,6 +937,12 @@ bool CZR_PDFParser::PageContent(PdfPage* page, std::string& content)
         return false;
     if (content.size() > static_cast<size_t>(std::numeric_limits<long>::max()))
         return false;
+    // A page over the operator budget by its own stream is refused before any of it is drawn,
+    // instead of after the interpreter has run up to the budget.
+    if (CountOperatorsAtLeast(content.data(), content.size(), kMaxOperators) > kMaxOperators) {
+        m_operators = kMaxOperators + 1;
+        return false;
+    }
     return NestingWithinLimit(content.data(), content.size(), false);
 }
 

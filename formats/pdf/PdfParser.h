@@ -173,6 +173,10 @@ public:
     // Whether the bytes look safe to hand to PoDoFo: a PDF header near the start and no nesting of
     // arrays or dictionaries beyond kMaxSyntaxNesting, in the file or in its object streams.
     static bool PrecheckBytes(const char* bytes, size_t length);
+    // A count of the operators in a content stream that is never above what the interpreter counts
+    // for it: words outside strings, names, comments and numbers, up to the first inline image's
+    // data (which is not read as tokens); it stops once past limit.
+    static uint64_t CountOperatorsAtLeast(const char* bytes, size_t length, uint64_t limit);
     // Whether arrays and dictionaries outside strings and comments nest no deeper than
     // kMaxSyntaxNesting; with skipStreamData the data between stream and endstream is not read.
     static bool NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/livarot/Path.h"
 
@@ -14,9 +15,12 @@ LivarotPoint Bezier(LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPo
     return u * u * u * p0 + 3.0 * t * u * u * c1 + 3.0 * t * t * u * c2 + t * t * t * p3;
 }
 
-// Distance of a fit from the points it should pass, at the points' parameters.
+// Distance of a fit from the points it should pass, at the points' parameters. A long stretch's
+// error, a sum that only grows, is given up as soon as it reaches stopAt: the fit is refused then
+// whatever the rest adds, and most tries of a growing stretch end so.
 double FitError(const double* x, const double* y, const double* parameters, const double* segmentLengths, int count,
-                double totalLength, LivarotPoint c1, LivarotPoint c2)
+                double totalLength, LivarotPoint c1, LivarotPoint c2,
+                double stopAt = std::numeric_limits<double>::infinity())
 {
     const LivarotPoint p0{x[0], y[0]};
     const LivarotPoint p3{x[count - 1], y[count - 1]};
@@ -36,8 +40,11 @@ double FitError(const double* x, const double* y, const double* parameters, cons
         }
         error /= totalLength;
     } else {
-        for (int i = 1; i <= count - 2; i++)
+        for (int i = 1; i <= count - 2; i++) {
             error += squaredDistance(i);
+            if (error >= stopAt)
+                break;
+        }
     }
     return error;
 }
@@ -173,6 +180,10 @@ void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
         cubic.startTangent = cubic.endTangent = {0.0, 0.0};
         int e = s + 1;
         int c = 2;
+        // The fresh fit of the stretch as it stands after a longer one failed; a smaller step that
+        // fails at once finds the same stretch and takes that fit again instead of making it anew.
+        int fitted = 0;
+        PathDescrCubicTo stretch = cubic;
         for (int step = 64; step >= 1; step /= 2) {
             for (;;) {
                 if (e + step >= count || (maxSpan > 0 && c + step > maxSpan))
@@ -181,7 +192,11 @@ void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
                     e += step;
                     c += step;
                 } else {
-                    FitStretch(first + s, c, cubic, threshold);
+                    if (fitted != c) {
+                        FitStretch(first + s, c, stretch, threshold);
+                        fitted = c;
+                    }
+                    cubic = stretch;
                     break;
                 }
             }
@@ -270,7 +285,7 @@ bool Path::TryFitCubic(int first, int count, PathFitCache& cache, PathDescrCubic
         return false;
     const double firstError =
         FitError(cache.x.data(), cache.y.data(), cache.parameters.data(), cache.segmentLengths.data(), count,
-                 cache.totalLength, p0 + cubic.startTangent / 3.0, p3 - cubic.endTangent / 3.0);
+                 cache.totalLength, p0 + cubic.startTangent / 3.0, p3 - cubic.endTangent / 3.0, threshold * threshold);
     if (!(firstError < threshold * threshold))
         return false;
     RefineFit(cache.x.data(), cache.y.data(), cache.scratch.data(), cache.parameters.data(),

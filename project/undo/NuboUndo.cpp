@@ -1420,7 +1420,30 @@ bool CZR_NuboAutoSave::Hand(const FilePath& path, std::string text)
 
 bool CZR_NuboAutoSave::WaitForFiles()
 {
-    return !m_queue || m_queue->Wait();
+    if (!m_queue || m_queue->Wait())
+        return true;
+    // Which file failed is not known: none of them is taken to hold its last text.
+    m_written.clear();
+    return false;
+}
+
+bool CZR_NuboAutoSave::SubmitPageText(const FilePath& path, std::shared_ptr<const std::string> text, bool unchanged)
+{
+    std::string native = Native(path);
+    const WrittenText made{text->size(), std::hash<std::string_view>()(*text)};
+    auto found = m_written.find(native);
+    if (unchanged && found != m_written.end() && found->second == made)
+        return true;
+    if (found != m_written.end())
+        m_written.erase(found);
+    if (!m_queue->Submit(native, std::move(text)))
+        return false;
+    try {
+        m_written.emplace(std::move(native), made);
+    } catch (const std::exception&) {
+        // written again next time
+    }
+    return true;
 }
 
 bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
@@ -1548,9 +1571,11 @@ bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
 bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path, bool reuse)
 {
     std::shared_ptr<const std::string> text = MakePageFileText(page, reuse);
-    if (!text)
+    if (!text) {
+        m_written.erase(Native(path));
         return false;
-    return m_queue->Submit(Native(path), std::move(text));
+    }
+    return SubmitPageText(path, std::move(text), false);
 }
 
 std::shared_ptr<const std::string> CZR_NuboAutoSave::MakePageFileText(CZR_NuboPage& page, bool reuse)
@@ -1621,8 +1646,20 @@ bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
         return ok;
     }
     if (flags & 1) {
-        for (size_t i = 0; i < document->GetPageCount() && i < m_pageFiles.size(); ++i)
-            ok = WritePageFile(*document->GetPage(i), m_pageFiles[i]) && ok;
+        // A page is left out only when its text is the one last written to its file, and that
+        // write is known to have succeeded: the files handed over before are waited for first.
+        // The text is made for every page, so a change no step named cannot be missed; only the
+        // disk's part is saved.
+        ok = WaitForFiles() && ok;
+        for (size_t i = 0; i < document->GetPageCount() && i < m_pageFiles.size(); ++i) {
+            std::shared_ptr<const std::string> text = MakePageFileText(*document->GetPage(i), false);
+            if (!text) {
+                m_written.erase(Native(m_pageFiles[i]));
+                ok = false;
+                continue;
+            }
+            ok = SubmitPageText(m_pageFiles[i], std::move(text), true) && ok;
+        }
     } else if (CZR_NuboPage* page = document->GetCurrentPage()) {
         // Only the index goes to the disk (a project just opened is its own copy), but the current
         // page's text is made now, while the project is being opened, so that the save after the

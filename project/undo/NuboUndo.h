@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CZR_NuboDocument;
@@ -179,7 +180,8 @@ public:
     // Reads the auto-saved pages an index names into the document. The document's pages are
     // replaced only when at least one page was read; false otherwise.
     virtual bool ReadRecovered(const FilePath& indexFile, CZR_NuboDocument* document);
-    // Flag 2: the current page's file; flag 1: every page's file; neither: no page file, but the
+    // Flag 2: the current page's file; flag 1: every page's file whose text differs from the one
+    // last written to it (the others are on the disk as they would be written); neither: no page file, but the
     // current page's text is made for the next step's save to start from. The index first
     // whenever the page count changed. False when a file could not be written or there is no
     // folder.
@@ -197,11 +199,12 @@ public:
     const FilePath& GetSetFolder() const { return m_setFolder; }
     int32_t GetFound() const { return m_found; }
     const std::vector<FilePath>& GetPageFiles() const { return m_pageFiles; }
-    // The next Write rewrites the index.
+    // The next Write rewrites the index, and every page's file (they may be gone).
     void ResetPageCount()
     {
         m_pageCount = 0;
         ForgetPageText();
+        m_written.clear();
     }
     // What the steps changed since the last save, for the next save after a step: it writes the
     // objects of these ids (or those holding them) again, and those whose values differ from the
@@ -232,6 +235,18 @@ private:
     // Gives a file's whole text to the queue, to become the file at path; false for an empty text
     // (its making failed).
     bool Hand(const FilePath& path, std::string text);
+    // Hands the page file's text to the queue unless unchanged is set and the file's last text was
+    // the same; records what it handed over.
+    bool SubmitPageText(const FilePath& path, std::shared_ptr<const std::string> text, bool unchanged);
+
+    // What each page file's last handed-over text was (its length and hash), by native path; an
+    // entry stands only while no write since has failed and the file was not removed.
+    struct WrittenText {
+        size_t length = 0;
+        size_t hash = 0;
+        bool operator==(const WrittenText&) const = default;
+    };
+    std::unordered_map<std::string, WrittenText> m_written;
 
     std::unique_ptr<AutoSaveFileQueue> m_queue;
     std::unique_ptr<AutoSavePageText> m_pageText;

@@ -1128,6 +1128,47 @@ TEST(PdfHostileInputTest, ContentStreamsExpandingPastTheirLimitsAreRefused)
     }
 }
 
+// A page whose own stream holds more operators than one page may carry out is refused before any
+// of it is drawn (it used to be interpreted up to the budget first, for many seconds), and says so.
+TEST(PdfHostileInputTest, APageOverTheOperatorBudgetIsRefusedBeforeItIsDrawn)
+{
+    const uint64_t budget = CZR_PDFParser::kMaxOperators;
+    std::string content = "0 0 10 10 re f\n";
+    content.reserve(content.size() + 2 * budget);
+    for (uint64_t i = 0; i < budget; ++i)
+        content += "n\n";
+    const std::string pdf = PagePdf(content);
+    Recorder recorder;
+    EXPECT_FALSE(RecordPage(recorder, pdf));
+    EXPECT_TRUE(recorder.calls.empty()) << recorder.calls.front();
+    CZR_NuboObjectImporterPdf importer;
+    EXPECT_FALSE(importer.ImportPageOfMemory(pdf.data(), pdf.size(), 0));
+    EXPECT_TRUE(importer.PassedOperatorLimit());
+
+    // The count before interpreting never passes what the interpreter counts: only words outside
+    // strings, names, comments, arrays and dictionaries, and nothing from an inline image's data on.
+    const struct {
+        const char* content;
+        uint64_t operators;
+    } counts[] = {
+        {"0 0 m 10 10.5 l -1 .5 l S", 4},
+        {"(re f \\) re (f)) Tj", 1},
+        {"/re /f#20 gs", 1},
+        {"% re f n\nn", 1},
+        {"/P << /A true /B [x y] /C << /D z >> >> BDC EMC", 2},
+        {"[(a) 10 (b)] TJ", 1},
+        {"<7265> Tj true false null 1 0 R", 1},
+        {"q BI /W 1 /H 1 ID \x01re f re\nEI n", 2},
+        {"(a) ' 1 2 (b) \" T*", 3},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(CZR_PDFParser::CountOperatorsAtLeast(c.content, std::strlen(c.content), 100), c.operators);
+    }
+    // It stops once past its limit.
+    EXPECT_EQ(CZR_PDFParser::CountOperatorsAtLeast("n n n n n n", 11, 2), 3u);
+}
+
 TEST(PdfImporterTest, OnePathOfManySubPathsBecomesOneShape)
 {
     // Each sub-path used to search the whole list and tell the shape: quadratic in their number.

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1542,6 +1543,76 @@ TEST(UndoHistoryTest, RecoveryAfterAKill)
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
                             [&](const FilePath& path) { return path.GetNativePath() == childFolder.string(); }),
               1);
+}
+
+// A whole save after pages came (Add Page) writes again only the page files whose text changed,
+// yet what it leaves is every page as it stands: a change made without a save in between, on the
+// page that was current or on one no step named, is written; a page file whose write failed is
+// written at the next save.
+TEST(UndoHistoryTest, WholeSaveRewritesOnlyChangedPagesAndRecoveryGivesBackEveryPage)
+{
+    StateFolder state;
+    const fs::path folder = state.ru / "999990" / "1";
+    fs::create_directories(folder);
+    auto document = MakeDocument(3);
+    for (size_t i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k)
+            AddRectangle(*document->GetPage(i), 10.0 * k, 5.0 * i, 10.0 * k + 8, 5.0 * i + 4);
+    CZR_UndoManager_Nubo manager(document.get(), PathOf(folder));
+    CZR_NuboAutoSave& autoSave = manager.GetAutoSave();
+    ASSERT_TRUE(autoSave.Write(document.get(), 1));
+    auto inode = [](const FilePath& path) {
+        struct stat info {};
+        return stat(path.GetNativePath().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    auto inodes = [&] {
+        std::vector<ino_t> all;
+        for (const FilePath& path : autoSave.GetPageFiles())
+            all.push_back(inode(path));
+        return all;
+    };
+    auto recovered = [&] {
+        auto copy = MakeDocument(1);
+        CZR_NuboAutoSave reader;
+        EXPECT_TRUE(reader.ReadRecovered(PathOf(folder / "_nuboauto_0"), copy.get()));
+        EXPECT_EQ(copy->GetPageCount(), document->GetPageCount());
+        for (size_t i = 0; i < document->GetPageCount() && i < copy->GetPageCount(); ++i)
+            EXPECT_EQ(PageBytes(*copy, *copy->GetPage(i)), PageBytes(*document, *document->GetPage(i))) << "page " << i;
+    };
+    const std::vector<ino_t> first = inodes();
+    ASSERT_EQ(first.size(), 3u);
+
+    // Page 1 changes with no save; page 0 is current and changes too; then a page comes.
+    AddRectangle(*document->GetPage(1), 100, 100, 120, 130);
+    AddRectangle(*document->GetPage(0), 200, 100, 220, 130);
+    document->AddPage(true);
+    AddRectangle(*document->GetCurrentPage(), 1, 1, 2, 2);
+    ASSERT_TRUE(autoSave.Write(document.get(), 1));
+    const std::vector<ino_t> second = inodes();
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_NE(second[1], first[1]);
+    EXPECT_EQ(second[2], first[2]) << "an unchanged page's file is left as it is";
+    recovered();
+
+    // Nothing changed: nothing is written again.
+    ASSERT_TRUE(autoSave.Write(document.get(), 1));
+    EXPECT_EQ(inodes(), second);
+
+    // A write that fails leaves no page taken for written, so the next save writes it.
+    const FilePath blocked = autoSave.GetPageFiles()[2];
+    fs::remove(blocked.GetNativePath());
+    fs::create_directories(fs::path(blocked.GetNativePath()) / "x");
+    AddRectangle(*document->GetPage(2), 300, 300, 310, 310);
+    EXPECT_FALSE(autoSave.Write(document.get(), 1));
+    fs::remove_all(blocked.GetNativePath());
+    ASSERT_TRUE(autoSave.Write(document.get(), 1));
+    recovered();
+
+    // Files removed with the history's temporary files are written again whole.
+    manager.DeleteTempFiles(false);
+    ASSERT_TRUE(autoSave.Write(document.get(), 1));
+    recovered();
 }
 
 TEST(UndoHistoryTest, RecoveryReadsOnlyInsideTheSetFolderAndKeepsTheDocumentOnFailure)
