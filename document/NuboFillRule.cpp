@@ -1022,6 +1022,29 @@ bool FindCrossings(std::span<const Polygon> polygons, std::vector<int>& parent, 
     return true;
 }
 
+// Hands each contour of an outline of straight lines to visit, as its points (an empty one for a
+// close without a move before it).
+template <typename Visit>
+void ForEachContour(const Path& outline, Visit visit)
+{
+    std::vector<LivarotPoint> contour;
+    auto flush = [&]() {
+        visit(contour);
+        contour.clear();
+    };
+    for (const auto& command : outline.commands) {
+        if (command->Kind() == PathDescr::MOVETO) {
+            flush();
+            contour.push_back(static_cast<const PathDescrMoveTo&>(*command).p);
+        } else if (command->Kind() == PathDescr::LINETO) {
+            contour.push_back(static_cast<const PathDescrLineTo&>(*command).p);
+        } else if (command->Kind() == PathDescr::CLOSE) {
+            flush();
+        }
+    }
+    flush();
+}
+
 // The area the closed polygon covers under rule, as the engine outlines it; negative when the
 // engine cannot work it out.
 double CoveredArea(const std::vector<LivarotPoint>& points, WindingRule rule)
@@ -1040,23 +1063,10 @@ double CoveredArea(const std::vector<LivarotPoint>& points, WindingRule rule)
     Path outline;
     region.ToPath(&outline);
     double sum = 0.0;
-    std::vector<LivarotPoint> contour;
-    auto flush = [&]() {
+    ForEachContour(outline, [&](const std::vector<LivarotPoint>& contour) {
         if (contour.size() >= 3)
             sum += SignedArea(contour);
-        contour.clear();
-    };
-    for (const auto& command : outline.commands) {
-        if (command->Kind() == PathDescr::MOVETO) {
-            flush();
-            contour.push_back(static_cast<const PathDescrMoveTo&>(*command).p);
-        } else if (command->Kind() == PathDescr::LINETO) {
-            contour.push_back(static_cast<const PathDescrLineTo&>(*command).p);
-        } else if (command->Kind() == PathDescr::CLOSE) {
-            flush();
-        }
-    }
-    flush();
+    });
     return std::abs(sum);
 }
 
@@ -1120,8 +1130,7 @@ bool RegionOutlines(std::span<const Polygon> polygons, const std::vector<int>& m
     if (offset != 0) {
         // Drop the contours that run along the frame.
         Path kept;
-        std::vector<LivarotPoint> contour;
-        auto flush = [&]() {
+        ForEachContour(outline, [&](const std::vector<LivarotPoint>& contour) {
             const bool onFrame = !contour.empty() && std::all_of(contour.begin(), contour.end(), [&](LivarotPoint p) {
                 return std::abs(p.x - x0) < 0.01 || std::abs(p.x - x1) < 0.01 || std::abs(p.y - y0) < 0.01 ||
                        std::abs(p.y - y1) < 0.01;
@@ -1132,19 +1141,7 @@ bool RegionOutlines(std::span<const Polygon> polygons, const std::vector<int>& m
                     kept.LineTo(contour[i]);
                 kept.Close();
             }
-            contour.clear();
-        };
-        for (const auto& command : outline.commands) {
-            if (command->Kind() == PathDescr::MOVETO) {
-                flush();
-                contour.push_back(static_cast<const PathDescrMoveTo&>(*command).p);
-            } else if (command->Kind() == PathDescr::LINETO) {
-                contour.push_back(static_cast<const PathDescrLineTo&>(*command).p);
-            } else if (command->Kind() == PathDescr::CLOSE) {
-                flush();
-            }
-        }
-        flush();
+        });
         outline.Clear();
         for (auto& command : kept.commands)
             outline.commands.push_back(std::move(command));

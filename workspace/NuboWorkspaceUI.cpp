@@ -594,36 +594,26 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
         }
         break;
     }
-    case WM_MOUSEWHEEL: {
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
         POINT at{static_cast<short>(LOWORD(static_cast<uintptr_t>(message.lParam))),
                  static_cast<short>(HIWORD(static_cast<uintptr_t>(message.lParam)))};
         HWND under = WindowFromPoint(at);
         CZR_NuboControlMatUI* canvas = GetCanvas();
         // With Ctrl held the canvas zooms instead; the view must not scroll away under it.
-        const bool zooming = (GET_KEYSTATE_WPARAM(message.wParam) & MK_CONTROL) != 0;
-        if (!zooming && (under == m_window || (canvas && under == canvas->GetWindow()))) {
-            const short delta = static_cast<short>(HIWORD(message.wParam));
-            int x = 0;
-            int y = 0;
-            GetScrollPosition(x, y);
-            SetScrollPosition(x, delta > 0 ? y - kWheelStep : y + kWheelStep);
-        }
-        break;
-    }
-    case WM_MOUSEHWHEEL: {
+        const bool zooming =
+            message.message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(message.wParam) & MK_CONTROL) != 0;
+        const short delta = static_cast<short>(HIWORD(message.wParam));
+        if (zooming || delta == 0 || !(under == m_window || (canvas && under == canvas->GetWindow())))
+            break;
+        int x = 0;
+        int y = 0;
+        GetScrollPosition(x, y);
         // A tilted wheel or a touch pad's sideways swipe moves the view sideways, by the same step.
-        POINT at{static_cast<short>(LOWORD(static_cast<uintptr_t>(message.lParam))),
-                 static_cast<short>(HIWORD(static_cast<uintptr_t>(message.lParam)))};
-        HWND under = WindowFromPoint(at);
-        CZR_NuboControlMatUI* canvas = GetCanvas();
-        if (under == m_window || (canvas && under == canvas->GetWindow())) {
-            const short delta = static_cast<short>(HIWORD(message.wParam));
-            int x = 0;
-            int y = 0;
-            GetScrollPosition(x, y);
-            if (delta != 0)
-                SetScrollPosition(std::min(delta > 0 ? x + kWheelStep : x - kWheelStep, m_scrollRangeX), y);
-        }
+        if (message.message == WM_MOUSEHWHEEL)
+            SetScrollPosition(std::min(delta > 0 ? x + kWheelStep : x - kWheelStep, m_scrollRangeX), y);
+        else
+            SetScrollPosition(x, delta > 0 ? y - kWheelStep : y + kWheelStep);
         break;
     }
     case kCopyDataSocketMessage:
