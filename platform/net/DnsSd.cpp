@@ -61,6 +61,10 @@ template <typename F> void Bind(void* library, const char* name, F& slot)
     slot = reinterpret_cast<F>(system::FindSharedLibrarySymbol(library, name));
 }
 
+// Avahi's compatibility layer warns on stderr at every call unless told not to. Set while the
+// program starts, before any thread exists, since other threads read the environment.
+[[maybe_unused]] const bool g_quietAvahiSet = setenv("AVAHI_COMPAT_NOWARN", "1", 0) == 0;
+
 // Loaded once; the entry points stay bound until a test swaps the library.
 const Binding& Loaded()
 {
@@ -69,8 +73,6 @@ const Binding& Loaded()
     if (b.tried)
         return b;
     b.tried = true;
-    // Avahi's compatibility layer warns on stderr at every call unless told not to.
-    setenv("AVAHI_COMPAT_NOWARN", "1", 0);
     b.library = system::OpenSharedLibrary(b.path.empty() ? "libdns_sd.so.1" : b.path.c_str());
     if (!b.library)
         return b;

@@ -56,13 +56,15 @@ struct WebKitCalls {
     bool loaded = false;
 };
 
+// Views draw in software (below) and GTK runs without GL: WebKit is told so before it looks,
+// which it would otherwise report as a warning on every run. The switch is set while the program
+// starts, before any thread exists: changing the environment while the print or network threads
+// read it (CUPS and GLib do) can make them read freed memory.
+[[maybe_unused]] const bool g_compositingSwitchSet = setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
+
 WebKitCalls LoadWebKit()
 {
     WebKitCalls calls;
-    // Views draw in software (below) and GTK runs without GL: WebKit is told so before it looks,
-    // which it would otherwise report as a warning on every run.
-    if (!std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE"))
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     // Kept for the rest of the run: views and their callbacks live in it.
     void* library = dlopen("libwebkit2gtk-4.1.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library)
