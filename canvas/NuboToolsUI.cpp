@@ -534,6 +534,149 @@ bool CZR_NuboToolsPanel::OnPaint(const DialogMessage&)
     LineTo(dc, client.right - 1, client.bottom - 1);
     LineTo(dc, 0, client.bottom - 1);
     SelectObject(dc, previous);
+    if (IsScrolling()) {
+        // An arrow that has nothing more to show in its direction is drawn faint.
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+        const int middle = client.right / 2;
+        auto arrow = [&](int tipY, int baseY, bool live) {
+            SetDCBrushColor(dc, live ? RGB(40, 40, 40) : RGB(165, 165, 165));
+            const POINT points[3] = {{middle, tipY}, {middle - 6, baseY}, {middle + 6, baseY}};
+            Polygon(dc, points, 3);
+        };
+        arrow(3, kArrowHeight - 4, m_scroll > 0);
+        arrow(client.bottom - 4, client.bottom - kArrowHeight + 3, m_scroll < m_scrollRange);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+    }
     EndPaint(m_window, &paint);
     return true;
+}
+
+void CZR_NuboToolsPanel::RememberPlaces()
+{
+    if (!m_places.empty() || !m_window)
+        return;
+    int top = 0, bottom = 0;
+    for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_CHILD))
+            continue;
+        ItemPlace place{child, {}};
+        ::GetWindowRect(child, &place.rect);
+        POINT corners[2] = {{place.rect.left, place.rect.top}, {place.rect.right, place.rect.bottom}};
+        ScreenToClient(m_window, &corners[0]);
+        ScreenToClient(m_window, &corners[1]);
+        place.rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        top = m_places.empty() ? place.rect.top : std::min<int>(top, place.rect.top);
+        bottom = std::max<int>(bottom, place.rect.bottom);
+        m_places.push_back(place);
+    }
+    // The column needs its items plus the margin above the first one again below the last.
+    m_margin = top;
+    m_contentHeight = m_places.empty() ? 0 : bottom + top;
+}
+
+int CZR_NuboToolsPanel::ScrollStep() const
+{
+    // One button's pitch: the distance between the tops of the first two buttons.
+    int first = -1, second = -1;
+    for (const ItemPlace& place : m_places) {
+        const int height = place.rect.bottom - place.rect.top;
+        if (height < 4)
+            continue;
+        if (first < 0 || place.rect.top < first) {
+            second = first;
+            first = place.rect.top;
+        } else if (second < 0 || place.rect.top < second) {
+            second = place.rect.top;
+        }
+    }
+    return second > first && first >= 0 ? second - first : 24;
+}
+
+void CZR_NuboToolsPanel::PlaceItems()
+{
+    if (!m_window)
+        return;
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    const int height = client.bottom;
+    // Between the arrow strips the column shows what fits; its ends are kept the template's margin.
+    const int band = height - 2 * kArrowHeight;
+    m_scrollRange = height >= m_contentHeight || m_places.empty() ? 0 : std::max(0, m_contentHeight - band);
+    m_scroll = std::clamp(m_scroll, 0, m_scrollRange);
+    const int shift = IsScrolling() ? kArrowHeight - m_scroll : 0;
+    for (const ItemPlace& place : m_places) {
+        if (!IsWindow(place.window))
+            continue;
+        const int top = place.rect.top + shift;
+        const int bottom = place.rect.bottom + shift;
+        MoveWindow(place.window, place.rect.left, top, place.rect.right - place.rect.left, bottom - top, TRUE);
+        // An item cut by an arrow strip is hidden whole: half a button is a poor target.
+        const bool inside = !IsScrolling() || (top >= kArrowHeight && bottom <= height - kArrowHeight);
+        if (inside != (IsWindowVisible(place.window) != FALSE))
+            ShowWindow(place.window, inside ? SW_SHOWNA : SW_HIDE);
+    }
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+bool CZR_NuboToolsPanel::ScrollTo(int offset)
+{
+    const int wanted = std::clamp(offset, 0, m_scrollRange);
+    if (wanted == m_scroll)
+        return false;
+    m_scroll = wanted;
+    PlaceItems();
+    return true;
+}
+
+bool CZR_NuboToolsPanel::OnSize(int, int)
+{
+    RememberPlaces();
+    PlaceItems();
+    return true;
+}
+
+bool CZR_NuboToolsPanel::OnLButtonDown(int, int y, WPARAM)
+{
+    if (!IsScrolling())
+        return false;
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    if (y < kArrowHeight)
+        ScrollTo(m_scroll - ScrollStep());
+    else if (y >= client.bottom - kArrowHeight)
+        ScrollTo(m_scroll + ScrollStep());
+    return true;
+}
+
+bool CZR_NuboToolsPanel::OnMouseWheel(int delta, const DialogMessage&)
+{
+    if (!IsScrolling())
+        return false;
+    // A notch is 120; a fine-grained wheel's smaller steps add up to the same.
+    ScrollTo(m_scroll - delta * ScrollStep() / 120);
+    return true;
+}
+
+void CZR_NuboToolsPanel::SetCurrentTool(int tool)
+{
+    CZR_NuboToolsDialog::SetCurrentTool(tool);
+    // A tool chosen by its key shows its button even when the column had scrolled past it.
+    CZR_NuboToolsButton* button = GetButtonForTool(tool);
+    if (!IsScrolling() || !button || !button->GetWindow())
+        return;
+    for (const ItemPlace& place : m_places) {
+        if (place.window != button->GetWindow())
+            continue;
+        RECT client{};
+        ::GetClientRect(m_window, &client);
+        const int top = place.rect.top + kArrowHeight - m_scroll;
+        const int bottom = place.rect.bottom + kArrowHeight - m_scroll;
+        if (top < kArrowHeight)
+            ScrollTo(place.rect.top - m_margin);
+        else if (bottom > client.bottom - kArrowHeight)
+            ScrollTo(place.rect.bottom + m_margin + 2 * kArrowHeight - client.bottom);
+        return;
+    }
 }

@@ -212,4 +212,32 @@ public:
     virtual bool CreatePanel(HWND mainWindow);
     bool OnPaint(const DialogMessage& message) override;
     bool OnEraseBackground(HDC) override { return true; }
+    // A window too short for the whole column scrolls it: an arrow strip at each end, the wheel
+    // over the column, and the current tool's button brought into view when the tool changes.
+    bool OnSize(int clientWidth, int clientHeight) override;
+    bool OnLButtonDown(int x, int y, WPARAM keys) override;
+    bool OnMouseWheel(int delta, const DialogMessage& message) override;
+    void SetCurrentTool(int tool) override;
+
+    // The arrow strips' height, and how far one arrow click or wheel notch moves the column.
+    static constexpr int kArrowHeight = 14;
+    bool IsScrolling() const { return m_scrollRange > 0; }
+    int GetScrollOffset() const { return m_scroll; }
+    // Moves the column to offset (clamped to what there is to see); false when it stays.
+    bool ScrollTo(int offset);
+
+private:
+    struct ItemPlace {
+        HWND window = nullptr;
+        RECT rect{};
+    };
+    void RememberPlaces();
+    void PlaceItems();
+    int ScrollStep() const;
+
+    std::vector<ItemPlace> m_places;
+    int m_contentHeight = 0;
+    int m_margin = 0;
+    int m_scroll = 0;
+    int m_scrollRange = 0;
 };

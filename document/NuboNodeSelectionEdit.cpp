@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -159,12 +160,42 @@ long CZR_NuboNodeSelection::ConvertToCusps()
     return changed;
 }
 
+namespace {
+
+struct NodeState {
+    double x, y;
+    int32_t kind, nodeType;
+    bool operator==(const NodeState&) const = default;
+};
+
+std::vector<NodeState> StateOf(const CZR_NuboSubPath& subPath)
+{
+    std::vector<NodeState> out;
+    out.reserve(subPath.NodeCount());
+    for (size_t i = 0; i < subPath.NodeCount(); ++i) {
+        const CZR_NuboPathNode* node = subPath.NodeAt(i);
+        out.push_back({node->x, node->y, node->kind, node->nodeType});
+    }
+    return out;
+}
+
+} // namespace
+
 long CZR_NuboNodeSelection::ApplyNodeType(int32_t type)
 {
+    // Only a node whose type or handles really changed counts, and it counts as a change of the
+    // document too: the edit step around this records nothing when nothing changed, and a type
+    // given to a node that already had it must not become a step that undoes nothing.
     long changed = 0;
-    for (const auto& entry : m_entries)
-        if (entry->subPath && entry->anchor && entry->subPath->SetNodeType(entry->anchor, type))
+    for (const auto& entry : m_entries) {
+        if (!entry->subPath || !entry->anchor)
+            continue;
+        const std::vector<NodeState> before = StateOf(*entry->subPath);
+        if (entry->subPath->SetNodeType(entry->anchor, type) && StateOf(*entry->subPath) != before) {
             ++changed;
+            CountObjectChange();
+        }
+    }
     return changed;
 }
 

@@ -336,6 +336,7 @@ void CZR_NuboWorkspaceUI::SetTextFont(const CZR_NuboFont* font, int index, int f
     const CZR_NuboFont copy = *font;
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
     const int tool = m_document ? m_document->GetToolData().toolCode : 0;
+    bool stepped = false;
     if (page && page->GetSelection().IsTextSelection()) {
         // With the selection or node tool the whole text takes the font; with a text tool the
         // highlighted characters, or the whole text being typed when none are highlighted (the
@@ -363,7 +364,7 @@ void CZR_NuboWorkspaceUI::SetTextFont(const CZR_NuboFont* font, int index, int f
         if (changed > 0) {
             for (CZR_NuboObject* each : page->GetSelection().GetObjects())
                 each->UpdateBounds();
-            PushIfChanged(*this, std::move(action));
+            stepped = PushIfChanged(*this, std::move(action));
             RedrawCanvas(0);
         }
     }
@@ -375,7 +376,9 @@ void CZR_NuboWorkspaceUI::SetTextFont(const CZR_NuboFont* font, int index, int f
     CZR_NuboControlMatUI* canvas = GetCanvas();
     const bool textTool = tool == 2 || tool == 3 || tool == 4 || tool == 29;
     current.fontChosen = canvas && canvas->IsCaretOn() && textTool;
-    if (flags & (1 | 0x10 | 4))
+    // The step's push showed the panels before the font above became the current one: they are
+    // shown again, or the Text section would name the font the text had before.
+    if ((flags & (1 | 0x10 | 4)) || stepped)
         UpdatePropertySections();
 }
 

@@ -3,6 +3,7 @@
 #include "cutui/controllers/ControllerStrings.h"
 #include "devices/camera/NuboScanCutAnalyzer.h"
 #include "devices/camera/ScannerTwain.h"
+#include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboImageRefCache.h"
 #include "document/NuboObjectImage.h"
@@ -79,6 +80,7 @@ bool CZR_NuboScanCutDialog::AttachControls()
     horizontalBar.AttachToDialogItem(kHorizontalBarItem, &window, 0);
     statusText.AttachToDialogItem(kStatusItem, &window, 0);
     hintText.AttachToDialogItem(2085, &window, 0);
+    hintPane.AttachToDialogItem(kHintPaneItem, &window, 0);
     sizeList.AttachToDialogItem(kSizeListItem, &window, 0);
     widthBox.AttachToDialogItem(kWidthItem, &window, 0);
     heightBox.AttachToDialogItem(kHeightItem, &window, 0);
@@ -96,6 +98,12 @@ bool CZR_NuboScanCutDialog::AttachControls()
 
 bool CZR_NuboScanCutDialog::InitControls()
 {
+    hintFolder.SetInModuleFolder(u"Hints");
+    for (const char16_t* part : {u"hpgl", u"ScanCut"}) {
+        FilePath next;
+        next.JoinFolder(part, hintFolder);
+        hintFolder = next;
+    }
     statusText.SetTextFormat(true, u"%s", u"");
     hintText.SetTextId(kTextShiftHint);
     for (const SheetSize& sheet : kSheets)
@@ -124,6 +132,7 @@ bool CZR_NuboScanCutDialog::OnInitDialog()
     // The left column stays, the preview and its bars stretch, the right column follows the right
     // edge and the buttons the bottom edge.
     layout.Add(&preview, false, false, true, true);
+    layout.Add(&hintPane, false, false, false, true);
     layout.Add(&verticalBar, true, false, false, true);
     layout.Add(&horizontalBar, false, true, true, false);
     for (CZR_Control* right : std::initializer_list<CZR_Control*>{&loupe, &sizeList, &widthBox, &heightBox,
@@ -242,9 +251,18 @@ void CZR_NuboScanCutDialog::SetOkCaption()
     buttons[0].SetTextId(page == 0 && IsCustomMarks() ? kTextNext : kTextOk);
 }
 
+void CZR_NuboScanCutDialog::ShowHintPage(const char16_t* name)
+{
+    FilePath file;
+    GetLocalizedHintPagePath(name, hintFolder, file);
+    if (file.Exists())
+        hintPane.NavigateToFile(file);
+}
+
 void CZR_NuboScanCutDialog::ShowPage(int number)
 {
     page = number;
+    ShowHintPage(page == 0 ? u"intro" : u"marks");
     if (page == 0) {
         EnableItem(kPreviousItem, false);
         EnableItem(kOkItem, LoadPicture(picturePath));

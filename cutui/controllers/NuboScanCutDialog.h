@@ -13,6 +13,7 @@
 #include "core/FilePath.h"
 #include "ui/controls/NuboControlScanCutPreview.h"
 #include "ui/controls/ControlImage.h"
+#include "ui/controls/WebBrowserControl.h"
 #include "ui/framework/AnchorLayout.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/ControlEditBox.h"
@@ -46,6 +47,7 @@ public:
     static constexpr int kCancelItem = 2;
     static constexpr int kLoadItem = 2071;
     static constexpr int kPreviewItem = 2072;
+    static constexpr int kHintPaneItem = 2083;
     static constexpr int kStatusItem = 2073;
     static constexpr int kZoomInItem = 2074;
     static constexpr int kZoomOutItem = 1791;
@@ -91,6 +93,9 @@ public:
     virtual bool LoadPicture(const FilePath& path);
     // Shows page 0 (image) or 1 (marks).
     virtual void ShowPage(int number);
+    // Shows the hint page of that name (in the user's language when there is one).
+    void ShowHintPage(const char16_t* name);
+    CZR_WebBrowserControl& GetHintPane() { return hintPane; }
     // Straightens the picture by the four corners to the real size; true when written.
     virtual bool Straighten();
     // OK or Next: the next page, or the picture placed and the dialog ended.
@@ -140,6 +145,9 @@ private:
     // The buttons: OK, Cancel, Previous, Load, zoom in, zoom out, fit, Scan.
     CZR_ControlButton buttons[8];
     CZR_ControlStaticText hintText;
+    // The page that says what to do at each step, in the group box at the left.
+    CZR_WebBrowserControl hintPane;
+    FilePath hintFolder;
     // The marks' colours: top left, top right, bottom left, bottom right.
     CZR_ControlImage swatches[4];
     // The client size at creation; the layout moves the controls by the change since.

@@ -286,8 +286,10 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
         return nullptr;
     }
     Window* w = FromHandle(hwnd);
-    if (!w->dialog)
+    if (!w->dialog) {
         w->dialog = std::make_unique<DialogState>();
+        w->dialog->createdAt = GetTickCount();
+    }
     DialogState* ds = w->dialog.get();
     ds->templateId = t.id;
     ds->modal = modal;
@@ -401,6 +403,15 @@ bool IsDialogMessageImpl(HWND dialog, MSG* msg, bool runFilter)
                     SendMessageW(next, BM_CLICK, 0, 0);
             }
             return true;
+        }
+        if ((key == VK_RETURN || key == VK_ESCAPE) && dlg->dialog) {
+            DialogState& state = *dlg->dialog;
+            bool& downHere = key == VK_RETURN ? state.returnDownHere : state.escapeDownHere;
+            const bool repeat = (msg->lParam & (LPARAM(1) << 30)) != 0;
+            if (!repeat && (msg->time == 0 || static_cast<int32_t>(msg->time - state.createdAt) >= 0))
+                downHere = true;
+            if (!downHere)
+                return true;
         }
         if (key == VK_RETURN) {
             HWND focus = GetFocus();
@@ -648,8 +659,10 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window* w = FromHandle(hwnd);
     if (!w)
         return 0;
-    if (message == WM_NCCREATE && !w->dialog)
+    if (message == WM_NCCREATE && !w->dialog) {
         w->dialog = std::make_unique<DialogState>();
+        w->dialog->createdAt = GetTickCount();
+    }
     if (message == WM_NCDESTROY && w->dialog && w->dialog->modal)
         PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0); // wakes the loop of a run that lost its dialog
     DLGPROC proc = DialogProcOf(w);

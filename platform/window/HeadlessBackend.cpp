@@ -112,8 +112,10 @@ void HeadlessBackend::ModalDialogStarted(HWND dialog, unsigned templateId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_dialogs.find(templateId);
-    if (it == m_dialogs.end() || it->second.empty())
+    if (it == m_dialogs.end() || it->second.empty()) {
+        QueueEveryDialogAction(dialog);
         return;
+    }
     auto action = std::move(it->second.front());
     it->second.pop_front();
     m_idle.push_front([dialog, action = std::move(action)]() {
@@ -145,6 +147,23 @@ void HeadlessBackend::MessageBoxStarted(HWND box, std::u16string_view text, std:
         });
         return;
     }
+    QueueEveryDialogAction(box);
+}
+
+void HeadlessBackend::ScriptEveryDialog(std::function<void(HWND window)> action)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_everyDialog = std::move(action);
+}
+
+void HeadlessBackend::QueueEveryDialogAction(HWND window)
+{
+    if (!m_everyDialog)
+        return;
+    m_idle.push_front([window, action = m_everyDialog]() {
+        if (IsWindow(window))
+            action(window);
+    });
 }
 
 bool HeadlessBackend::ScriptedChooserAnswer(std::u16string_view key, std::vector<std::u16string>& answer)

@@ -51,6 +51,9 @@ public:
     // Answers the next message box whose text or caption is the string-table entry.
     void ScriptMessageBoxForString(unsigned stringId, int answer);
     void ScriptChooser(std::u16string key, std::vector<std::u16string> answer);
+    // Runs for every modal dialog and message box that comes up with no script of its own, until
+    // replaced (an empty action stops it).
+    void ScriptEveryDialog(std::function<void(HWND window)> action);
     size_t PendingScripts() const;
 
     void ModalDialogStarted(HWND dialog, unsigned templateId) override;
@@ -87,12 +90,15 @@ private:
     };
 
     bool TakeIdleStep(std::function<void()>& step);
+    // Queues the standing action for a window with no script; the mutex is held.
+    void QueueEveryDialogAction(HWND window);
 
     std::atomic<uint64_t> m_now{1000};
     SIZE m_screen{1920, 1080};
     bool m_autoAdvance = false;
     std::chrono::milliseconds m_grace{3000};
     int m_starved = 0;
+    std::function<void(HWND window)> m_everyDialog;
     mutable std::mutex m_mutex;
     std::deque<std::function<void()>> m_idle;
     std::map<unsigned, std::deque<std::function<void(HWND)>>> m_dialogs;

@@ -82,6 +82,8 @@ void Line(HDC hdc, int x0, int y0, int x1, int y1, COLORREF color)
     DeleteObject(pen);
 }
 
+constexpr COLORREF kClientEdgeBorder = RGB(122, 122, 122);
+
 void Bevel(HDC hdc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
 {
     Line(hdc, r.left, r.bottom - 1, r.left, r.top, topLeft);
@@ -119,9 +121,12 @@ void StylePainter::PaintFrame(HDC hdc, const RECT& r, Frame kind)
         break;
     }
     case Frame::ClientEdge: {
-        Bevel(hdc, r, SystemColor(COLOR_BTNSHADOW), SystemColor(COLOR_BTNHIGHLIGHT));
+        // The field frame the combo boxes draw, closed on all four sides: the classic sunken
+        // bevel's white lower and right edges vanished on the light dialog face, so a name box
+        // seemed to have no right border.
+        ::Frame(hdc, r, kClientEdgeBorder);
         RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-        Bevel(hdc, inner, SystemColor(COLOR_3DDKSHADOW), SystemColor(COLOR_3DLIGHT));
+        ::Frame(hdc, inner, SystemColor(COLOR_WINDOW));
         break;
     }
     }

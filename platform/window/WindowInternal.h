@@ -57,6 +57,12 @@ struct DialogState {
     INT_PTR result = 0;
     bool commandHandled = false;
     std::function<bool(MSG&)> filter;
+    // When the dialog came up, and whether Return and Escape went down while it had them: a
+    // press from before it came up, or the repeats of a key held down since, belong to the
+    // window that had the keyboard then and answer nothing here.
+    DWORD createdAt = 0;
+    bool returnDownHere = false;
+    bool escapeDownHere = false;
 };
 
 struct Window {

@@ -12,7 +12,9 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 #include "tests/cutui/CutTestSupport.h"
 #include "tests/ui/LabelFit.h"
 #include "ui/controls/NuboControlFillButton4.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,6 +204,107 @@ TEST_F(RunTimeLabelFitTest, TheCutDialogsFitTheirTexts)
         Users()->RemoveCutter(cutter);
     }
     EXPECT_TRUE(cut.empty()) << cut.size() << " texts do not fit:\n" << Listed(cut);
+}
+
+// Every command of the main window's menus that opens a dialog (its item ends with "...") with a
+// shape selected: each dialog and message box that comes up, and each window it leaves open, is
+// measured once the program has filled it, then cancelled. Commands that leave the program for a
+// web page or another program are left out.
+TEST_F(RunTimeLabelFitTest, EveryDialogTheMenusOpenFitsItsTexts)
+{
+    // A Roland in the user's list, so the cutter commands open their dialogs filled.
+    CZR_NuboCutter* cutter = Brand(48);
+    ASSERT_TRUE(cutter);
+    MakeActive(cutter);
+    auto window = std::make_unique<CZR_NuboWorkspaceDialog>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    HWND main = window->GetWindow();
+    ShowWindow(main, SW_SHOW);
+    MoveWindow(main, 0, 0, 1598, 900, TRUE);
+    PumpMessagesUntilIdle();
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 384, 288});
+    CZR_NuboDefaultStyle::Get().ApplyFill(*shape);
+    CZR_NuboDefaultStyle::Get().ApplyStroke(*shape);
+    ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0, 0, 0));
+    PumpMessagesUntilIdle();
+
+    // Web pages, the system report opened in another program, the driver installer and the
+    // tablet's network service.
+    const std::set<UINT> leaveOut = {33151, 33298, 33146, 33326, 33405};
+    std::vector<std::pair<UINT, std::string>> commands;
+    std::function<void(HMENU)> collect = [&](HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            if (HMENU sub = GetSubMenu(menu, i)) {
+                collect(sub);
+                continue;
+            }
+            char16_t text[256] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 255, MF_BYPOSITION);
+            std::u16string label = text;
+            const size_t tab = label.find(u'\t');
+            if (tab != std::u16string::npos)
+                label.resize(tab);
+            while (!label.empty() && label.back() == u' ')
+                label.pop_back();
+            const UINT id = GetMenuItemID(menu, i);
+            if (label.size() > 3 && label.compare(label.size() - 3, 3, u"...") == 0 && !leaveOut.count(id))
+                commands.emplace_back(id, labelfit::Ascii(label));
+        }
+    };
+    collect(GetMenu(main));
+    ASSERT_GT(commands.size(), 20u);
+
+    std::vector<std::string> cut;
+    std::string where;
+    int measured = 0;
+    auto measure = [&](HWND shown) {
+        ++measured;
+        const std::string named = where + ": \"" + labelfit::Ascii(labelfit::TextOf(shown)) + "\"";
+        labelfit::CutTextsBelow(shown, named, cut);
+    };
+    headless->ScriptEveryDialog([&](HWND shown) {
+        measure(shown);
+        SendMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+        // A question without Cancel is answered No; a dialog that ignores Cancel is ended.
+        if (IsWindow(shown) && GetDlgItem(shown, IDNO))
+            SendMessageW(shown, WM_COMMAND, IDNO, 0);
+        if (IsWindow(shown) && IsWindowVisible(shown))
+            EndDialog(shown, IDCANCEL);
+    });
+    auto topLevels = [] {
+        std::set<HWND> out;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (IsWindowVisible(w))
+                out.insert(w);
+        return out;
+    };
+    std::vector<std::string> opened;
+    for (const auto& [id, label] : commands) {
+        where = label;
+        const int before = measured;
+        const std::set<HWND> shownBefore = topLevels();
+        SendMessageW(main, WM_COMMAND, id, 0);
+        PumpMessagesUntilIdle();
+        // A window the command left open (a panel, a modeless dialog) is measured and closed.
+        for (HWND w : topLevels())
+            if (!shownBefore.count(w) && w != main) {
+                measure(w);
+                SendMessageW(w, WM_CLOSE, 0, 0);
+                if (IsWindow(w) && IsWindowVisible(w))
+                    ShowWindow(w, SW_HIDE);
+            }
+        PumpMessagesUntilIdle();
+        if (measured > before)
+            opened.push_back(label);
+        ASSERT_TRUE(IsWindow(main)) << label << " closed the main window";
+    }
+    headless->ScriptEveryDialog(nullptr);
+    // Most of them open something with a shape selected; the rest need more (a cutter, a file).
+    EXPECT_GT(opened.size(), commands.size() / 2) << Listed(opened);
+    EXPECT_TRUE(cut.empty()) << cut.size() << " texts do not fit:\n" << Listed(cut);
+    window.reset();
+    Users()->RemoveCutter(cutter);
 }
 
 } // namespace unity_RunTimeLabelFitTest

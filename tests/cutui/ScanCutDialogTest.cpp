@@ -112,7 +112,14 @@ TEST_F(ScanCutDialogTest, CornersAndSheetSizes)
     std::u16string width, height;
     bool loaded = false;
     ScanCutPoint corners[4];
+    std::u16string hint;
+    bool hintShown = false;
     headless->ScriptDialog(CZR_NuboScanCutDialog::kTemplateId, [&](HWND d) {
+        // The group at the left shows what to do first.
+        if (CZR_WtlWebBrowserControl* host = dialog->GetHintPane().GetHost()) {
+            hint = host->GetCurrentUrl();
+            hintShown = host->GetHostWindow() && IsWindowVisible(host->GetHostWindow());
+        }
         headless->ScriptChooser(u"open", {PathOf(picture).GetText()});
         Click(d, CZR_NuboScanCutDialog::kLoadItem);
         loaded = IsWindowEnabled(GetDlgItem(d, CZR_NuboScanCutDialog::kOkItem));
@@ -124,6 +131,8 @@ TEST_F(ScanCutDialogTest, CornersAndSheetSizes)
     });
     EXPECT_EQ(dialog->RunModal(CZR_NuboScanCutDialog::kTemplateId, nullptr), 2);
     EXPECT_TRUE(loaded);
+    EXPECT_TRUE(hintShown);
+    EXPECT_NE(hint.find(u"ScanCut/intro.html"), std::u16string::npos) << std::string(hint.begin(), hint.end());
     const double expected[4][2] = {{150, 150}, {850, 150}, {150, 450}, {850, 450}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(corners[i].x, expected[i][0]) << i;

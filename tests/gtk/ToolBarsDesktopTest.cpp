@@ -5,6 +5,7 @@
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
+#include "WindowScreenCompare.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolsUI.h"
@@ -13,6 +14,8 @@
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
@@ -22,7 +25,10 @@
 #include "tests/support/TestSandbox.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboStatusBarUI.h"
+#include "ui/controls/NuboControlLayers.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -209,6 +215,90 @@ TEST(ToolBarsDesktop, FlyoutStarHandAndZoomOnTheRealMainWindow)
         PumpFor(200);
     }
     StopCutterCatalogue();
+}
+
+// A 1024 x 560 window on the desktop: the tool column scrolls, so clicks on its lower arrow strip
+// bring the hand into reach and a click on it takes the tool; Layers shows a row above the status
+// bar, on the screen as the list draws it.
+TEST(ToolBarsDesktop, AShortWindowReachesTheLastToolAndShowsALayersRow)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    CZR_NuboPreferences& preferences = GetNuboPreferences();
+    preferences.ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
+    shape->UpdateBounds();
+    std::unique_ptr<CZR_NuboObject> owned = std::move(shape);
+    ASSERT_TRUE(w.GetDocument()->GetCurrentPage()->AddObject(owned, 1, nullptr));
+    ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+    std::string id;
+    ASSERT_EQ(RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+              0);
+    id = id.substr(0, id.find('\n'));
+    // The desktop, not the program, makes the window short, as a user dragging its edge would.
+    ASSERT_EQ(RunChild({"xdotool", "windowsize", id, "1024", "560"}, kWaitMs), 0);
+    ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            RECT r{};
+            ::GetWindowRect(w.GetWindow(), &r);
+            return r.bottom - r.top <= 560 && r.right - r.left == 1024;
+        },
+        kWaitMs));
+    w.GetPropertiesSideBar()->ActivateEntry(CZR_NuboPropSideBarUI::kLayers);
+    w.RefreshLayersPanel(true);
+    PumpFor(500);
+
+    CZR_NuboToolsPanel* bar = w.GetToolBar();
+    ASSERT_TRUE(bar && bar->GetWindow());
+    ASSERT_TRUE(bar->IsScrolling());
+    HWND hand = GetDlgItem(bar->GetWindow(), 1079);
+    ASSERT_TRUE(hand);
+    EXPECT_FALSE(IsWindowVisible(hand));
+    RECT column{};
+    ::GetWindowRect(bar->GetWindow(), &column);
+    auto clickAt = [&](POINT p) {
+        ASSERT_EQ(RunChild({"xdotool", "mousemove", Text(p.x), Text(p.y)}, kWaitMs), 0);
+        PumpFor(100);
+        ASSERT_EQ(RunChild({"xdotool", "click", "1"}, kWaitMs), 0);
+        PumpFor(250);
+    };
+    const POINT downArrow{(column.left + column.right) / 2, column.bottom - CZR_NuboToolsPanel::kArrowHeight / 2};
+    for (int clicks = 0; clicks < 20 && !IsWindowVisible(hand); ++clicks)
+        clickAt(downArrow);
+    ASSERT_TRUE(IsWindowVisible(hand));
+    PumpFor(300);
+    EXPECT_EQ(PixelsDifferingFromScreen(bar->GetWindow()), 0) << "the scrolled column on the screen";
+    RECT button{};
+    ::GetWindowRect(hand, &button);
+    clickAt(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    EXPECT_TRUE(PumpUntil([&] { return w.GetDocument()->GetToolData().toolCode == 8; }, kWaitMs));
+
+    CZR_NuboPropertiesSectionUI4Layers* layers = w.GetLayersSection();
+    ASSERT_TRUE(layers);
+    HWND list = layers->GetListControl()->GetWindow();
+    ASSERT_TRUE(list && IsWindowVisible(list));
+    RECT rows{};
+    ::GetWindowRect(list, &rows);
+    RECT status{};
+    ::GetWindowRect(w.GetStatusBar()->GetWindow(), &status);
+    EXPECT_GE(rows.bottom - rows.top, CZR_NuboControlLayersUI::kRowHeight);
+    EXPECT_LE(rows.bottom, status.top);
+    const WindowPixels shown = CompareWindowWithScreen(list);
+    EXPECT_GT(shown.compared, 0);
+    EXPECT_EQ(shown.differing, 0) << "the layer row on the screen";
+    DestroyWindow(w.GetWindow());
+    PumpFor(200);
 }
 
 } // namespace unity_ToolBarsDesktopTest

@@ -125,6 +125,25 @@ TEST_F(ControlsBasicRender, TheDialogIsDrawnWithEveryControl)
     GetWindowRect(d, &wr);
     EXPECT_EQ(cairo_image_surface_get_width(image), wr.right - wr.left);
     EXPECT_EQ(cairo_image_surface_get_height(image), wr.bottom - wr.top);
+    // The sunken edge of the edit box is closed on all four sides against the dialog's face: its
+    // lower and right edges must not be the face's near-white.
+    {
+        RECT frame{};
+        GetWindowRect(GetDlgItem(d, 1101), &frame);
+        OffsetRect(&frame, -wr.left, -wr.top);
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        auto dark = [&](int x, int y) {
+            const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            return ((p >> 16) & 0xFF) < 160 && ((p >> 8) & 0xFF) < 160 && (p & 0xFF) < 160;
+        };
+        const int midX = (frame.left + frame.right) / 2, midY = (frame.top + frame.bottom) / 2;
+        EXPECT_TRUE(dark(frame.left, midY)) << "left edge";
+        EXPECT_TRUE(dark(frame.right - 1, midY)) << "right edge";
+        EXPECT_TRUE(dark(midX, frame.top)) << "top edge";
+        EXPECT_TRUE(dark(midX, frame.bottom - 1)) << "bottom edge";
+    }
     cairo_surface_destroy(image);
 
     EXPECT_EQ(Pixel(d, 3, 3), kFace) << "the dialog's own background";

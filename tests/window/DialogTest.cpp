@@ -121,6 +121,42 @@ TEST_F(Dialogs, EnterPressesTheDefaultButtonOrTheFocusedPushButton)
     EXPECT_EQ(g_record.commands, (std::vector<int>{1001, IDOK}));
 }
 
+// Return and Escape pressed in another window before a dialog came up, or held down from there,
+// answer nothing in it (a Return that closed the print dialog must not answer the question that
+// opens after it); a press in the dialog itself does.
+TEST_F(Dialogs, AKeyPressedBeforeTheDialogCameUpAnswersNothing)
+{
+    HWND main = TopLevel(u"main", 0, 0, 640, 480);
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        const int answer = key == VK_RETURN ? IDOK : IDCANCEL;
+        // Held down from before: its repeats are ignored, a fresh press answers.
+        g_record = {};
+        headless->SetKeyState(key, true);
+        headless->ScriptDialog(101, [this, key](HWND d) {
+            headless->KeyDown(key);
+            headless->KeyDown(key);
+            PumpMessagesUntilIdle();
+            EXPECT_TRUE(IsWindow(d) && g_record.commands.empty()) << "a repeat of a key held from before";
+            headless->KeyUp(key);
+            headless->PressKey(key);
+        });
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(101), main, RecordingDialogProc, 0), answer);
+        EXPECT_EQ(g_record.commands, (std::vector<int>{answer}));
+        // Pressed before the dialog came up and taken from the queue after: ignored.
+        g_record = {};
+        headless->PressKey(key);
+        headless->AdvanceClock(40);
+        headless->ScriptDialog(101, [this, key](HWND d) {
+            PumpMessagesUntilIdle();
+            EXPECT_TRUE(IsWindow(d) && g_record.commands.empty()) << "a press from before the dialog";
+            headless->PressKey(key);
+        });
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(101), main, RecordingDialogProc, 0), answer);
+        EXPECT_EQ(g_record.commands, (std::vector<int>{answer}));
+    }
+}
+
 TEST_F(Dialogs, EscapeSendsCancelAndMnemonicsClickOrMoveTheFocus)
 {
     HWND d = Modeless();

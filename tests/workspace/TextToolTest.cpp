@@ -793,6 +793,46 @@ TEST_F(TextSectionTest, UndoOfAPickedFontShowsTheFontTheTextHasAgain)
 
 // ---- Font dialogs -----------------------------------------------------------------------------------
 
+// The main window's own Text section after a font picked in its list: the step's push showed the
+// panels before the font was the current one, so the list named the text's old font again.
+TEST_F(TextToolTest, TheMainWindowsTextSectionNamesTheFontPickedInIt)
+{
+    auto* section = dynamic_cast<CZR_NuboPropertiesSectionUI4Text*>(
+        window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kText));
+    ASSERT_TRUE(section && section->FontList());
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    if (!fonts || fonts->availableFonts.size() < 2)
+        GTEST_SKIP() << "fewer than two fonts are installed";
+    window->SetTextFont(fonts->GetFont(0, 0), 0, 0);
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    window->SetGlyphAttributes(&Page().GetSelection());
+    section->SetFontView(0);
+    section->Refresh();
+    HWND list = section->FontList();
+    auto shown = [&] {
+        const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        char16_t name[256] = {};
+        if (row >= 0 && SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) < 255)
+            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
+        return std::u16string(name);
+    };
+    const std::u16string first = fonts->GetFont(0, 0)->GetFaceName().GetText();
+    const std::u16string second = fonts->GetFont(1, 0)->GetFaceName().GetText();
+    ASSERT_EQ(shown(), first);
+    SendMessageW(list, CB_SETCURSEL, 1, 0);
+    SendMessageW(section->GetWindow(), WM_COMMAND, MAKEWPARAM(1086, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(std::u16string(text->GlyphAtIndex(0)->font.GetFaceName().GetText()), second);
+    EXPECT_EQ(shown(), second) << "the list names the font the text took";
+    window->Undo();
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(shown(), first) << "and the text's font again after Undo";
+}
+
 TEST_F(TextToolTest, TheTextSectionsFontListsFollowDeletedPastedAndLoadedFonts)
 {
     auto* section = dynamic_cast<CZR_NuboPropertiesSectionUI4Text*>(

@@ -17,6 +17,7 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/PenLibrary.h"
+#include "platform/window/Input.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
@@ -28,6 +29,9 @@
 #include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 #include "canvas/NuboToolsUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "ui/controls/NuboControlLayers.h"
 
 #include <filesystem>
 #include <functional>
@@ -503,6 +507,97 @@ TEST_F(WorkspaceFrameTest, TheToolColumnNeverCoversTheStatusBar)
         EXPECT_GE(strip.bottom - strip.top, tallest);
         tallest = strip.bottom - strip.top;
     }
+}
+
+// A window too short for the tool column scrolls it: the arrow strip under the column, the wheel
+// and a tool chosen by its key each bring the hidden buttons into reach, and Layers keeps a row in
+// view above the status bar. A tall window shows every button and no arrows.
+TEST_F(WorkspaceFrameTest, AShortWindowScrollsTheToolColumnAndKeepsALayersRow)
+{
+    HWND main = window->GetWindow();
+    CZR_NuboToolsPanel* bar = window->GetToolBar();
+    ASSERT_TRUE(bar && bar->GetWindow());
+    HWND tools = bar->GetWindow();
+    HWND status = window->GetStatusBar()->GetWindow();
+    auto screenRect = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r;
+    };
+    auto click = [](POINT p) {
+        InjectMouseMove(p);
+        InjectMouseButton(VK_LBUTTON, true, p);
+        InjectMouseButton(VK_LBUTTON, false, p);
+        PumpMessagesUntilIdle();
+    };
+    auto centre = [&](HWND w) {
+        const RECT r = screenRect(w);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    auto tool = [&] { return window->GetDocument()->GetToolData().toolCode; };
+    // The buttons from the zoom tool down, the ones a short window used to cut off.
+    const int lowest[] = {1694, 1084, 1079};
+    window->GetPropertiesSideBar()->ActivateEntry(CZR_NuboPropSideBarUI::kLayers);
+    for (int height : {560, 576}) {
+        SCOPED_TRACE(height);
+        MoveWindow(main, 0, 0, 1024, height, TRUE);
+        PumpMessagesUntilIdle();
+        ASSERT_TRUE(bar->IsScrolling());
+        ASSERT_TRUE(bar->ScrollTo(0) || bar->GetScrollOffset() == 0);
+        const RECT column = screenRect(tools);
+        EXPECT_LE(column.bottom, screenRect(status).top);
+        HWND hand = GetDlgItem(tools, 1079);
+        ASSERT_TRUE(hand);
+        EXPECT_FALSE(IsWindowVisible(hand));
+        // Every shown button lies whole between the arrow strips.
+        for (HWND child = GetWindow(tools, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child))
+                continue;
+            const RECT r = screenRect(child);
+            EXPECT_GE(r.top, column.top + CZR_NuboToolsPanel::kArrowHeight);
+            EXPECT_LE(r.bottom, column.bottom - CZR_NuboToolsPanel::kArrowHeight);
+        }
+        // Clicks on the lower arrow strip reach the hand, and a click on it takes its tool.
+        const POINT downArrow{(column.left + column.right) / 2, column.bottom - CZR_NuboToolsPanel::kArrowHeight / 2};
+        for (int clicks = 0; clicks < 20 && !IsWindowVisible(hand); ++clicks)
+            click(downArrow);
+        for (int id : lowest)
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(tools, id))) << id;
+        click(centre(hand));
+        EXPECT_EQ(tool(), 8);
+        // The top button went out of view; the wheel brings it back and it takes its tool.
+        HWND selection = GetDlgItem(tools, 1693);
+        EXPECT_FALSE(IsWindowVisible(selection));
+        InjectMouseWheel(120 * 30, centre(hand));
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(bar->GetScrollOffset(), 0);
+        ASSERT_TRUE(IsWindowVisible(selection));
+        click(centre(selection));
+        EXPECT_EQ(tool(), 0);
+        // A tool chosen by its key brings its button into view.
+        window->SelectTool(19, false);
+        PumpMessagesUntilIdle();
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(tools, 1084)));
+        window->SelectTool(0, false);
+        PumpMessagesUntilIdle();
+        EXPECT_TRUE(IsWindowVisible(selection));
+
+        // Layers: its list shows at least a row, above the status bar.
+        CZR_NuboPropertiesSectionUI4Layers* layers = window->GetLayersSection();
+        ASSERT_TRUE(layers && layers->GetListControl()->GetWindow());
+        HWND list = layers->GetListControl()->GetWindow();
+        EXPECT_TRUE(IsWindowVisible(list));
+        const RECT rows = screenRect(list);
+        EXPECT_GE(rows.bottom - rows.top, CZR_NuboControlLayersUI::kRowHeight);
+        EXPECT_LE(rows.bottom, screenRect(status).top);
+    }
+    // A tall window: no arrows, every button in place.
+    MoveWindow(main, 0, 0, 1024, 900, TRUE);
+    PumpMessagesUntilIdle();
+    EXPECT_FALSE(bar->IsScrolling());
+    for (HWND child = GetWindow(tools, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(tools, 1079)));
 }
 
 // A layout saved on a larger screen comes back inside this screen's work area.

@@ -2,6 +2,8 @@
 // (compared as saved files), and the panels show the document as it is after every command,
 // import, undo and redo.
 
+#include "canvas/options/NuboFooterSectionUI.h"
+#include "canvas/options/NuboFooterUI.h"
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolUI.h"
 #include "canvas/tools/NuboToolUI_ArrowNode.h"
@@ -744,6 +746,13 @@ protected:
             {"Node deleted", nodeEdit(kToolArrowNode, 300 / 96.0, 500 / 96.0, key(VK_DELETE, {}))},
             {"Node made smooth", nodeEdit(kToolArrowNode, 40 / 96.0, 400 / 96.0,
                                             [](CZR_NuboWorkspaceDialog& w) { w.ConvertNodesToSmooth(); })},
+            // The other node types, as the Path menu gives them.
+            {"Node made symmetric", nodeEdit(kToolArrowNode, 40 / 96.0, 400 / 96.0,
+                                               [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(33390, DialogMessage{}); })},
+            {"Node made a cusp", nodeEdit(kToolArrowNode, 40 / 96.0, 400 / 96.0,
+                                            [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(33388, DialogMessage{}); })},
+            {"Node made a corner", nodeEdit(kToolArrowNode, 40 / 96.0, 400 / 96.0,
+                                              [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(33387, DialogMessage{}); })},
             {"Pen adds a node", nodeEdit(kToolDraw, 3.3, 500 / 96.0, nullptr)},
             {"Pen deletes a node", nodeEdit(kToolDraw, 70 / 96.0, 490 / 96.0, nullptr)},
         };
@@ -1609,7 +1618,48 @@ TEST_F(WorkspaceHistoryTest, NodeEditsUndoAndRedoExactly)
              ClickOnCanvas(kToolDraw, 1.0, 1.0);
          }},
     };
-    for (const Case& c : cases) {
+    // The node types, from the Path menu and from the node tool's strip, on a node of a curve (a
+    // rounded rectangle's) and on the box's corner between two lines.
+    struct TypeCase {
+        const char* name;
+        int command;  // Path menu command, or 0 for the strip's button
+        int button;   // the node tool's strip button, when command is 0
+        bool rounded; // on the rounded rectangle's node, else the box's corner
+    };
+    const TypeCase typeCases[] = {
+        {"Path > Convert Node to Corner, curve", 33387, 0, true},
+        {"Path > Convert Node to Cusp, curve", 33388, 0, true},
+        {"Path > Convert Node to Symmetric, curve", 33390, 0, true},
+        {"Path > Convert Node to Smooth, lines", 33389, 0, false},
+        {"Path > Convert Node to Symmetric, lines", 33390, 0, false},
+        {"node tool's corner button, curve", 0, 1802, true},
+        {"node tool's smooth button, lines", 0, 1806, false},
+    };
+    std::vector<Case> all = cases;
+    for (const TypeCase& t : typeCases)
+        all.push_back({t.name, [&, t] {
+                           CZR_NuboObject* target = nullptr;
+                           double x = 1.0, y = 1.0;
+                           if (t.rounded) {
+                               DragOnCanvas(kToolShapeRectRounded, 3.0, 1.0, 4.5, 2.5);
+                               target = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+                               ASSERT_TRUE(nodePoint(target, x, y));
+                           }
+                           Page().GetSelection().DeselectAll();
+                           ClickOnCanvas(kToolArrowNode, x, y);
+                           ASSERT_GT(Page().GetSelection().GetNodeSelection().Count(), 0);
+                           mark();
+                           if (t.command) {
+                               window->OnCommand(t.command, DialogMessage{});
+                           } else {
+                               CZR_NuboFooterUI4* strip = window->GetOptionsBar();
+                               ASSERT_TRUE(strip && strip->GetShownSection());
+                               HWND section = strip->GetShownSection()->GetWindow();
+                               SendMessageW(section, WM_COMMAND, MAKEWPARAM(t.button, BN_CLICKED),
+                                            reinterpret_cast<LPARAM>(GetDlgItem(section, t.button)));
+                           }
+                       }});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         window.reset();
         window = std::make_unique<CZR_NuboWorkspaceDialog>();

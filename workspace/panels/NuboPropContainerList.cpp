@@ -516,6 +516,23 @@ void CZR_NuboPropContainerList::FillBar()
     Restack();
 }
 
+void CZR_NuboPropContainerList::KeepLastInBar(int barHeight)
+{
+    if (containers.size() < 2)
+        return;
+    CZR_NuboPropContainerView* last = containers.back().get();
+    int need = last->minimumHeight - (barHeight - last->top);
+    if (need <= 0)
+        return;
+    for (size_t i = containers.size() - 1; i-- > 0 && need > 0;) {
+        CZR_NuboPropContainerView* giver = containers[i].get();
+        const int give = std::min(need, std::max(0, giver->height - giver->minimumHeight));
+        giver->height -= give;
+        need -= give;
+    }
+    Restack();
+}
+
 void CZR_NuboPropContainerList::LayoutWidth()
 {
     for (auto& container : containers)

@@ -125,6 +125,9 @@ public:
     void Restack();
     // The last container takes the rest of the bar.
     void FillBar();
+    // A bar of this height too short for the last container's minimum: the containers above give
+    // what they hold beyond their own minimums, nearest first, so the last one stays in the bar.
+    void KeepLastInBar(int barHeight);
     void LayoutWidth();
     void InvalidateAll();
     int BarHeight() const { return host ? host->GetBarHeight() : 0; }

@@ -355,6 +355,9 @@ void CZR_NuboPropSideBarUI::OnLButtonDblClk(int, int y)
 void CZR_NuboPropSideBarUI::OnSized(int height)
 {
     if (!m_list.containers.empty()) {
+        // A short window must not push the last container (Layers, in the layout that sets it
+        // apart) out of the bar: the containers above shrink first.
+        m_list.KeepLastInBar(height);
         CZR_NuboPropContainerView* last = m_list.containers.back().get();
         m_list.ResizeContainer(last, height - last->top);
     }
