@@ -588,6 +588,10 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return MA_NOACTIVATE;
     case WM_ERASEBKGND:
         return 1;
+    case MN_GETHMENU: {
+        OpenPopup* p = PopupForWindow(hwnd);
+        return p ? reinterpret_cast<LRESULT>(p->menu) : 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
