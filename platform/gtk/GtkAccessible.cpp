@@ -257,6 +257,26 @@ bool GetItemInfo(HMENU menu, int index, MENUITEMINFOW& info)
     return GetMenuItemInfoW(menu, static_cast<UINT>(index), TRUE, &info) != FALSE;
 }
 
+bool IsMenuWindow(HWND hwnd)
+{
+    return SameClass(hwnd, u"#32768");
+}
+
+// Whether a menu item sits in its window's menu bar (else in a menu that drops from it or pops up).
+bool IsBarItem(const Key& k)
+{
+    return !IsMenuWindow(k.hwnd) && GetMenu(k.hwnd) == k.menu;
+}
+
+// The popup window showing a menu now, or null while it is closed.
+HWND PopupShowing(HMENU menu)
+{
+    for (HWND top : GetThreadTopLevelWindows(GetCurrentThreadId()))
+        if (IsMenuWindow(top) && MenuOfPopup(top) == menu)
+            return top;
+    return nullptr;
+}
+
 // ---- What each object is --------------------------------------------------------------------------------------
 
 bool Alive(const Key& k)
@@ -278,11 +298,6 @@ bool Alive(const Key& k)
         return k.index < static_cast<int>(SendMessageW(k.hwnd, LB_GETCOUNT, 0, 0));
     }
     return false;
-}
-
-bool IsMenuWindow(HWND hwnd)
-{
-    return SameClass(hwnd, u"#32768");
 }
 
 // Top-level windows that are a control themselves (a drop list's list, a menu) show that control.
@@ -344,6 +359,16 @@ std::vector<Key> ChildrenOf(const Key& k)
         const int count = GetMenuItemCount(k.menu);
         for (int i = 0; i < count; ++i)
             out.push_back(Key{Kind::MenuItem, k.hwnd, k.menu, i, k.top});
+        break;
+    }
+    case Kind::MenuItem: {
+        // A submenu's items sit under its title, shown or not, as the desktop's menus keep them.
+        MENUITEMINFOW info;
+        if (GetItemInfo(k.menu, k.index, info) && info.hSubMenu) {
+            const int count = GetMenuItemCount(info.hSubMenu);
+            for (int i = 0; i < count; ++i)
+                out.push_back(Key{Kind::MenuItem, k.hwnd, info.hSubMenu, i, k.top});
+        }
         break;
     }
     default:
@@ -546,14 +571,23 @@ uint64_t StatesOf(const Key& k)
     case Kind::MenuItem: {
         MENUITEMINFOW info;
         if (GetItemInfo(k.menu, k.index, info)) {
+            const bool bar = IsBarItem(k);
+            // An item of a closed menu is there but not on the screen.
+            const bool open = bar || PopupShowing(k.menu);
+            if (!open)
+                s &= ~Bit(ATK_STATE_SHOWING);
             if (info.fState & MFS_GRAYED)
                 s &= ~(Bit(ATK_STATE_ENABLED) | Bit(ATK_STATE_SENSITIVE));
             if (!(info.fType & MFT_SEPARATOR))
                 s |= Bit(ATK_STATE_SELECTABLE);
             if (info.fState & MFS_CHECKED)
                 s |= Bit(ATK_STATE_CHECKED) | Bit(ATK_STATE_CHECKABLE);
-            if (info.fState & MFS_HILITE)
+            // The highlighted item of an open menu has the keyboard, as the desktop's menus report.
+            if ((info.fState & MFS_HILITE) && open) {
                 s |= Bit(ATK_STATE_SELECTED);
+                if (!bar)
+                    s |= Bit(ATK_STATE_FOCUSED);
+            }
         }
         break;
     }
@@ -601,7 +635,7 @@ RECT RectOf(const Key& k)
         break;
     }
     case Kind::MenuItem:
-        GetMenuItemRect(IsMenuWindow(k.hwnd) ? nullptr : k.hwnd, k.menu, static_cast<UINT>(k.index), &r);
+        GetMenuItemRect(IsBarItem(k) ? k.hwnd : nullptr, k.menu, static_cast<UINT>(k.index), &r);
         break;
     case Kind::Tab:
     case Kind::ListItem: {
@@ -939,9 +973,36 @@ static const char* ActionOf(const Key& k)
         return nullptr;
     if (k.kind == Kind::Tab)
         return "switch";
+    if (k.kind == Kind::MenuItem) {
+        MENUITEMINFOW info;
+        if (!GetItemInfo(k.menu, k.index, info) || (info.fType & MFT_SEPARATOR))
+            return nullptr;
+        return (IsBarItem(k) || PopupShowing(k.menu)) ? "click" : nullptr;
+    }
     if (k.kind == Kind::Window && SameClass(k.hwnd, u"Button") && !IsButtonOfType(k.hwnd, {BS_GROUPBOX}))
         return "click";
     return nullptr;
+}
+
+// A title of the menu bar opens its menu as a click on it does, or closes it when open; an item
+// of an open menu is pressed in that menu.
+static gboolean PressMenuItem(const Key& k)
+{
+    if (HWND popup = IsBarItem(k) ? nullptr : PopupShowing(k.menu))
+        return PostMessageW(popup, MN_PRESSITEM, static_cast<WPARAM>(k.index), 0);
+    if (!IsBarItem(k) || !IsWindowEnabled(k.hwnd))
+        return FALSE;
+    MENUITEMINFOW info;
+    if (GetItemInfo(k.menu, k.index, info) && info.hSubMenu && PopupShowing(info.hSubMenu)) {
+        HWND open = GetTrackedMenuWindow();
+        return open && PostMessageW(open, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    RECT r{};
+    if (!GetMenuItemRect(k.hwnd, k.menu, static_cast<UINT>(k.index), &r))
+        return FALSE;
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    return PostMessageW(k.hwnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU),
+                        MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
 static gint nubo_node_get_n_actions(AtkAction* action)
@@ -957,7 +1018,11 @@ static const gchar* nubo_node_get_action_name(AtkAction* action, gint index)
 static gboolean nubo_node_do_action(AtkAction* action, gint index)
 {
     const Key& k = *NodeOf(action)->key;
-    if (index != 0 || !ActionOf(k) || !IsWindowEnabled(k.hwnd))
+    if (index != 0 || !ActionOf(k))
+        return FALSE;
+    if (k.kind == Kind::MenuItem)
+        return PressMenuItem(k);
+    if (!IsWindowEnabled(k.hwnd))
         return FALSE;
     if (k.kind == Kind::Tab)
         return PostMessageW(k.hwnd, TCM_SETCURFOCUS, static_cast<WPARAM>(k.index), 0);

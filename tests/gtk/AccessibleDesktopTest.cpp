@@ -4,8 +4,8 @@
 // bridge. The script finds, through AT-SPI, the dialog's buttons, check box, drop list, page tabs
 // and edit boxes with their roles, names (from their text or the label before them), states and
 // places; presses a check box, switches a tab and moves the focus, and hears each change
-// announced; reads the main window's menu bar titles and the tool column's tools by their tool
-// tips; and ends the dialog by pressing OK.
+// announced; ends the dialog by pressing OK; reads the main window's menu bar titles and the
+// tool column's tools by their tool tips, opens the File menu and leaves through its Exit item.
 
 #include "GtkTestSupport.h"
 
@@ -55,11 +55,16 @@ public:
     void RebuildWorkspaceMenu() override {}
 };
 
+bool g_gaveUp = false;
+
 void GiveUp(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
+    g_gaveUp = true;
     if (HWND box = FindWindowW(nullptr, u"Preferences"))
         PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    else
+        PostQuitMessage(5);
 }
 
 // The program's part: the main window, and the Preferences dialog run modally over it until the
@@ -91,10 +96,22 @@ bool RunAccessiblePeerIfAsked(int& exitCode)
     CZR_NuboPreferences prefs;
     prefs.ResetToDefaults();
     CZR_NuboOptionsDialog dialog(&host, prefs, 1);
-    const UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
+    UINT_PTR timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
     const int result = dialog.RunModal(kOptionsDialogTemplate, w.GetWindow());
     KillTimer(nullptr, timer);
-    exitCode = result == IDOK ? 0 : 4;
+    if (result != IDOK) {
+        exitCode = 4;
+        return true;
+    }
+    // The script goes on with the main window's menus and leaves through File > Exit.
+    timer = SetTimer(nullptr, 0, kGiveUpMs, GiveUp);
+    MSG msg;
+    while (IsWindow(w.GetWindow()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(nullptr, timer);
+    exitCode = g_gaveUp ? 5 : 0;
     return true;
 }
 
@@ -128,7 +145,7 @@ TEST(AccessibleDesktop, ScreenReaderReadsControlsMenusAndToolsThroughAtSpi)
         GTEST_SKIP() << "the accessibility bus does not start here:\n" << output;
     EXPECT_EQ(code, 0) << output;
     EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
-    EXPECT_NE(output.find("ok OK pressed through AT-SPI ends the dialog"), std::string::npos) << output;
+    EXPECT_NE(output.find("ok File > Exit pressed through AT-SPI ends the program"), std::string::npos) << output;
 }
 
 } // namespace unity_AccessibleDesktopTest

@@ -248,10 +248,15 @@ def run(program):
     # A drop list named by the label before it.
     check(find(prefs, "combo box", "SVG DPI:") is not None, "the drop list is named by its label \"SVG DPI:\"")
 
+    # OK ends the dialog through the same action a screen reader uses.
+    ok.queryAction().doAction(0)
+    check(pump(20, lambda: top_window(find_app(), "Preferences") is None and program.poll() is None),
+          "OK pressed through AT-SPI ends the dialog")
+
     # The main window: the menu bar's titles and the tools of the tool column, named.
     print("---- Main window")
     for depth, node in walk(main_window, limit=400):
-        if role(node) in ("menu bar", "menu", "tool bar", "toggle button"):
+        if role(node) in ("menu bar", "tool bar", "toggle button") or (role(node) == "menu" and depth <= 4):
             print("  " * depth + describe(node))
     bar = find(main_window, "menu bar")
     titles = [m.name for m in children(bar)] if bar is not None else []
@@ -265,13 +270,26 @@ def run(program):
     check(any(n.startswith("Selection Tool") for n in names) and "Knife" in names,
           "the tools are named by their tool tips")
 
-    # OK ends the dialog, and so the program, through the same action a screen reader uses.
-    ok.queryAction().doAction(0)
+    # An open menu: its items show, with their names; pressing one chooses it.
+    file_menu = find(bar, "menu", "File") if bar is not None else None
+    if not check(file_menu is not None, "the File menu"):
+        return 1
+    items = children(file_menu)
+    item_names = [i.name for i in items]
+    check("Exit" in item_names and "New Project" in item_names, "the File menu's items: %s" % item_names)
+    check(not any(has(i, pyatspi.STATE_SHOWING) for i in items), "the closed menu's items are not showing")
+    check(pump(10, lambda: has(file_menu, pyatspi.STATE_ENABLED)), "the menu bar takes input again")
+    file_menu.queryAction().doAction(0)
+    check(pump(10, lambda: all(has(i, pyatspi.STATE_SHOWING) for i in items)), "the open menu's items show")
+    exit_item = items[item_names.index("Exit")] if "Exit" in item_names else None
+    if exit_item is not None:
+        check(exit_item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width > 0, "Exit has a place on the screen")
+        exit_item.queryAction().doAction(0)
     try:
         code = program.wait(20)
     except subprocess.TimeoutExpired:
         code = None
-    check(code == 0, "OK pressed through AT-SPI ends the dialog (the program ended with %s)" % code)
+    check(code == 0, "File > Exit pressed through AT-SPI ends the program (it ended with %s)" % code)
     return 1 if failures else 0
 
 
