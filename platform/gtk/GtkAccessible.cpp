@@ -543,8 +543,7 @@ uint64_t StatesOf(const Key& k)
         if (focus && (focus == k.hwnd || (SameClass(k.hwnd, u"ComboBox") && GetParent(focus) == k.hwnd)))
             s |= Bit(ATK_STATE_FOCUSED);
         const AtkRole role = RoleOfWindow(k.hwnd);
-        if (IsCheckable(k.hwnd) || (role == ATK_ROLE_TOGGLE_BUTTON && SameClass(k.hwnd, u"Button") &&
-                                    (style & BS_TYPEMASK) != BS_OWNERDRAW)) {
+        if (IsCheckable(k.hwnd) || role == ATK_ROLE_TOGGLE_BUTTON) {
             s |= Bit(ATK_STATE_CHECKABLE);
             const LRESULT check = SendMessageW(k.hwnd, BM_GETCHECK, 0, 0);
             if (check == BST_CHECKED)

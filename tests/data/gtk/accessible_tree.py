@@ -269,6 +269,16 @@ def run(program):
     check(len(tools) >= 10 and all(names), "the tool column's tools are named: %s" % names)
     check(any(n.startswith("Selection Tool") for n in names) and "Knife" in names,
           "the tools are named by their tool tips")
+    chosen = [t.name for t in tools if has(t, pyatspi.STATE_CHECKED)]
+    check(len(chosen) == 1 and chosen[0].startswith("Selection Tool"), "the chosen tool is checked: %s" % chosen)
+    knife = tools[names.index("Knife")] if "Knife" in names else None
+    if knife is not None:
+        knife.queryAction().doAction(0)
+        check(pump(10, lambda: has(knife, pyatspi.STATE_CHECKED)), "pressing Knife chooses it")
+        chosen = [t.name for t in tools if has(t, pyatspi.STATE_CHECKED)]
+        check(chosen == ["Knife"], "only the chosen tool is checked: %s" % chosen)
+        check(any(e[0] == "object:state-changed:checked" and e[1] == "Knife" and e[2] == 1 for e in events),
+              "the change of tool is announced")
 
     # An open menu: its items show, with their names; pressing one chooses it.
     file_menu = find(bar, "menu", "File") if bar is not None else None
