@@ -7,7 +7,7 @@
 //
 // The objects are made when an assistive program first asks for them and stay until their
 // window, tab, item or menu entry goes. Changes are found by comparing what was last reported
-// with what the windows show now, from an idle turn after each repaint or activation: the window
+// with what the windows show now, shortly after a repaint or an activation: the window
 // system repaints whatever changes state, so no control has to announce itself. Nothing of this
 // runs before an assistive program asks (without an accessibility bus nobody does).
 
@@ -35,8 +35,11 @@ namespace {
 // item, and a font list of thousands must not make every look at the window slow.
 constexpr int kMostListItems = 1000;
 constexpr int kTextCapacity = 512;
+// Repaints within this time are looked at together: a drag repaints the canvas many times a
+// second, and a screen reader needs to hear of a change, not of every frame.
+constexpr guint kRefreshDelayMs = 100;
 
-enum class Kind { Window, MenuBar, MenuPopup, MenuItem, Tab, ListItem };
+enum class Kind { Window, MenuBar, MenuPopup, MenuItem, Tab, ListItem, DropList, DropItem };
 
 // Which thing of the window system an object stands for. A menu item's window is the window whose
 // bar holds it or the popup window that shows its menu.
@@ -296,6 +299,10 @@ bool Alive(const Key& k)
         return k.index < static_cast<int>(SendMessageW(k.hwnd, TCM_GETITEMCOUNT, 0, 0));
     case Kind::ListItem:
         return k.index < static_cast<int>(SendMessageW(k.hwnd, LB_GETCOUNT, 0, 0));
+    case Kind::DropList:
+        return true;
+    case Kind::DropItem:
+        return k.index < static_cast<int>(SendMessageW(k.hwnd, CB_GETCOUNT, 0, 0));
     }
     return false;
 }
@@ -346,6 +353,10 @@ std::vector<Key> ChildrenOf(const Key& k)
                 out.push_back(Key{Kind::Tab, k.hwnd, nullptr, i, k.top});
             // The pages a tab control holds follow its tabs.
             AddVisibleChildren(k.hwnd, k.top, out);
+        } else if (SameClass(k.hwnd, u"ComboBox")) {
+            // Its edit box, then the list it drops, as the desktop's drop lists hold their items.
+            AddVisibleChildren(k.hwnd, k.top, out);
+            out.push_back(Key{Kind::DropList, k.hwnd, nullptr, -1, k.top});
         } else if (SameClass(k.hwnd, u"ListBox") || SameClass(k.hwnd, u"ComboLBox")) {
             const int count = std::min<int>(kMostListItems, static_cast<int>(SendMessageW(k.hwnd, LB_GETCOUNT, 0, 0)));
             for (int i = 0; i < count; ++i)
@@ -359,6 +370,12 @@ std::vector<Key> ChildrenOf(const Key& k)
         const int count = GetMenuItemCount(k.menu);
         for (int i = 0; i < count; ++i)
             out.push_back(Key{Kind::MenuItem, k.hwnd, k.menu, i, k.top});
+        break;
+    }
+    case Kind::DropList: {
+        const int count = std::min<int>(kMostListItems, static_cast<int>(SendMessageW(k.hwnd, CB_GETCOUNT, 0, 0)));
+        for (int i = 0; i < count; ++i)
+            out.push_back(Key{Kind::DropItem, k.hwnd, nullptr, i, k.top});
         break;
     }
     case Kind::MenuItem: {
@@ -458,7 +475,10 @@ AtkRole RoleOf(const Key& k)
     case Kind::Tab:
         return ATK_ROLE_PAGE_TAB;
     case Kind::ListItem:
+    case Kind::DropItem:
         return ATK_ROLE_LIST_ITEM;
+    case Kind::DropList:
+        return ATK_ROLE_LIST;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -493,13 +513,18 @@ std::string NameOf(const Key& k)
         SendMessageW(k.hwnd, TCM_GETITEMW, static_cast<WPARAM>(k.index), reinterpret_cast<LPARAM>(&item));
         return ReadableText(Buffered(buffer));
     }
-    case Kind::ListItem: {
-        const LRESULT length = SendMessageW(k.hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(k.index), 0);
+    case Kind::ListItem:
+    case Kind::DropItem: {
+        const bool drop = k.kind == Kind::DropItem;
+        const LRESULT length =
+            SendMessageW(k.hwnd, drop ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(k.index), 0);
         if (length <= 0 || length > 4096)
             return {};
         std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-        SendMessageW(k.hwnd, LB_GETTEXT, static_cast<WPARAM>(k.index), reinterpret_cast<LPARAM>(text.data()));
-        return ReadableText(Buffered(text.c_str()));
+        SendMessageW(k.hwnd, drop ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(k.index),
+                     reinterpret_cast<LPARAM>(text.data()));
+        // An item's text is read as it is: an ampersand in a font's or a file's name is no mnemonic.
+        return Utf8(Buffered(text.c_str()));
     }
     default:
         return {};
@@ -597,6 +622,17 @@ uint64_t StatesOf(const Key& k)
         if (SendMessageW(k.hwnd, TCM_GETCURSEL, 0, 0) == k.index)
             s |= Bit(ATK_STATE_SELECTED);
         break;
+    case Kind::DropList:
+    case Kind::DropItem:
+        // The items are on the screen while the list is dropped.
+        if (!SendMessageW(k.hwnd, CB_GETDROPPEDSTATE, 0, 0))
+            s &= ~Bit(ATK_STATE_SHOWING);
+        if (k.kind == Kind::DropItem) {
+            s |= Bit(ATK_STATE_SELECTABLE);
+            if (SendMessageW(k.hwnd, CB_GETCURSEL, 0, 0) == k.index)
+                s |= Bit(ATK_STATE_SELECTED);
+        }
+        break;
     case Kind::ListItem: {
         s |= Bit(ATK_STATE_SELECTABLE);
         const DWORD style = StyleOf(k.hwnd);
@@ -635,6 +671,12 @@ RECT RectOf(const Key& k)
     }
     case Kind::MenuItem:
         GetMenuItemRect(IsBarItem(k) ? k.hwnd : nullptr, k.menu, static_cast<UINT>(k.index), &r);
+        break;
+    case Kind::DropList:
+        if (SendMessageW(k.hwnd, CB_GETDROPPEDSTATE, 0, 0))
+            SendMessageW(k.hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+        break;
+    case Kind::DropItem:
         break;
     case Kind::Tab:
     case Kind::ListItem: {
@@ -808,7 +850,7 @@ void QueueRefresh()
     if (g_refreshQueued || (g_nodes.empty() && g_areas.empty()) || !Backend())
         return;
     g_refreshQueued = true;
-    g_idle_add_full(G_PRIORITY_LOW, RunRefresh, nullptr, nullptr);
+    g_timeout_add_full(G_PRIORITY_LOW, kRefreshDelayMs, RunRefresh, nullptr, nullptr);
 }
 
 // Where the window system's screen coordinates lie on the desktop's screen: the drawing area of the

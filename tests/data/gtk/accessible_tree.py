@@ -228,7 +228,8 @@ def run(program):
     # Switching the tab through its action shows the other page (announced as new children).
     if tabs_found:
         general.queryAction().doAction(0)
-        check(pump(10, lambda: find(prefs, "check box", "Remember last mat size") is not None),
+        check(pump(10, lambda: find(prefs, "check box", "Remember last mat size") is not None and
+                   any(e[0].startswith("object:children-changed") for e in events)),
               "switching to the General tab shows its boxes")
         check(has(general, pyatspi.STATE_SELECTED) and not has(edit_tab, pyatspi.STATE_SELECTED),
               "General is the selected tab now")
@@ -246,7 +247,14 @@ def run(program):
               "the change of the check mark is announced")
 
     # A drop list named by the label before it.
-    check(find(prefs, "combo box", "SVG DPI:") is not None, "the drop list is named by its label \"SVG DPI:\"")
+    combo = find(prefs, "combo box", "SVG DPI:")
+    if check(combo is not None, "the drop list is named by its label \"SVG DPI:\""):
+        lists = [c for c in children(combo) if role(c) == "list"]
+        entries = children(lists[0]) if lists else []
+        chosen = [e.name for e in entries if has(e, pyatspi.STATE_SELECTED)]
+        check(len(entries) >= 2 and all(role(e) == "list item" and e.name for e in entries),
+              "the drop list holds its items: %s" % [e.name for e in entries])
+        check(len(chosen) == 1, "one of them is the chosen one: %s" % chosen)
 
     # OK ends the dialog through the same action a screen reader uses.
     ok.queryAction().doAction(0)
@@ -274,7 +282,8 @@ def run(program):
     knife = tools[names.index("Knife")] if "Knife" in names else None
     if knife is not None:
         knife.queryAction().doAction(0)
-        check(pump(10, lambda: has(knife, pyatspi.STATE_CHECKED)), "pressing Knife chooses it")
+        pump(10, lambda: any(e[0] == "object:state-changed:checked" and e[1] == "Knife" and e[2] == 1 for e in events))
+        check(has(knife, pyatspi.STATE_CHECKED), "pressing Knife chooses it")
         chosen = [t.name for t in tools if has(t, pyatspi.STATE_CHECKED)]
         check(chosen == ["Knife"], "only the chosen tool is checked: %s" % chosen)
         check(any(e[0] == "object:state-changed:checked" and e[1] == "Knife" and e[2] == 1 for e in events),
