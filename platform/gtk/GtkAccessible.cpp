@@ -63,6 +63,10 @@ struct Reported {
     bool childrenKnown = false;
     bool statesKnown = false;
     bool nameKnown = false;
+    // An edit box's text and caret (characters), once a reader has read them.
+    std::string text;
+    int caret = 0;
+    bool textKnown = false;
 };
 
 } // namespace
@@ -771,6 +775,69 @@ void DropNodes(const std::vector<Key>& keys)
     }
 }
 
+// An edit box's text as a reader may have it: a password box tells how much was typed, not what.
+std::u16string ShownTextOf(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return {};
+    std::u16string shown = GetWindowTextString(hwnd);
+    if (StyleOf(hwnd) & ES_PASSWORD)
+        shown.assign(shown.size(), u'\u25CF');
+    return shown;
+}
+
+// The caret's place in characters (the selection's end; the edit box counts UTF-16 units).
+int CaretOf(HWND hwnd)
+{
+    DWORD start = 0, end = 0;
+    if (!IsWindow(hwnd))
+        return 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::u16string all = GetWindowTextString(hwnd);
+    const size_t units = std::min<size_t>(end, all.size());
+    return static_cast<int>(g_utf8_strlen(Utf8(all.substr(0, units)).c_str(), -1));
+}
+
+// An edit box's text changed: what went and what came, found between the unchanged beginning and
+// end, in characters, as a screen reader speaks typing and deleting; then where the caret is.
+void AnnounceTextChange(AtkObject* object, Reported& r)
+{
+    const Key& k = *NodeOf(object)->key;
+    const std::string now = Utf8(ShownTextOf(k.hwnd));
+    const int caret = CaretOf(k.hwnd);
+    if (now != r.text) {
+        const glong oldLength = g_utf8_strlen(r.text.c_str(), -1);
+        const glong newLength = g_utf8_strlen(now.c_str(), -1);
+        glong head = 0;
+        while (head < oldLength && head < newLength &&
+               g_utf8_get_char(g_utf8_offset_to_pointer(r.text.c_str(), head)) ==
+                   g_utf8_get_char(g_utf8_offset_to_pointer(now.c_str(), head)))
+            ++head;
+        glong tail = 0;
+        while (tail < oldLength - head && tail < newLength - head &&
+               g_utf8_get_char(g_utf8_offset_to_pointer(r.text.c_str(), oldLength - 1 - tail)) ==
+                   g_utf8_get_char(g_utf8_offset_to_pointer(now.c_str(), newLength - 1 - tail)))
+            ++tail;
+        if (oldLength - head - tail > 0) {
+            gchar* gone = g_utf8_substring(r.text.c_str(), head, oldLength - tail);
+            g_signal_emit_by_name(object, "text-remove", static_cast<gint>(head),
+                                  static_cast<gint>(oldLength - head - tail), gone);
+            g_free(gone);
+        }
+        if (newLength - head - tail > 0) {
+            gchar* came = g_utf8_substring(now.c_str(), head, newLength - tail);
+            g_signal_emit_by_name(object, "text-insert", static_cast<gint>(head),
+                                  static_cast<gint>(newLength - head - tail), came);
+            g_free(came);
+        }
+        r.text = now;
+    }
+    if (caret != r.caret) {
+        r.caret = caret;
+        g_signal_emit_by_name(object, "text-caret-moved", caret);
+    }
+}
+
 // Announces what changed since the last report: children that came and went, states and names.
 void RefreshObject(AtkObject* object, std::vector<Key>& gone)
 {
@@ -803,6 +870,8 @@ void RefreshObject(AtkObject* object, std::vector<Key>& gone)
             g_object_notify(G_OBJECT(object), "accessible-name");
         }
     }
+    if (isNode && r->textKnown && G_TYPE_CHECK_INSTANCE_TYPE(object, nubo_text_node_get_type()))
+        AnnounceTextChange(object, *r);
     if (!r->childrenKnown)
         return;
     std::vector<Key> before = r->children;
@@ -1085,13 +1154,12 @@ static void nubo_text_node_class_init(NuboTextNodeClass*) {}
 
 static std::u16string TextOf(AtkText* text)
 {
-    const Key& k = *NodeOf(text)->key;
-    if (!IsWindow(k.hwnd))
-        return {};
-    // A password box does not tell what was typed, only how much.
-    std::u16string shown = GetWindowTextString(k.hwnd);
-    if (StyleOf(k.hwnd) & ES_PASSWORD)
-        shown.assign(shown.size(), u'\u25CF');
+    NuboNode* node = NodeOf(text);
+    std::u16string shown = ShownTextOf(node->key->hwnd);
+    // What a reader has read is what later changes are told against.
+    node->reported->text = Utf8(shown);
+    node->reported->caret = CaretOf(node->key->hwnd);
+    node->reported->textKnown = true;
     return shown;
 }
 
@@ -1120,15 +1188,7 @@ static gunichar nubo_text_node_get_character_at_offset(AtkText* text, gint offse
 
 static gint nubo_text_node_get_caret_offset(AtkText* text)
 {
-    const Key& k = *NodeOf(text)->key;
-    DWORD start = 0, end = 0;
-    if (!IsWindow(k.hwnd))
-        return 0;
-    SendMessageW(k.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    // The selection counts UTF-16 units; the caret's offset counts characters.
-    const std::u16string all = GetWindowTextString(k.hwnd);
-    const size_t units = std::min<size_t>(end, all.size());
-    return static_cast<gint>(g_utf8_strlen(Utf8(all.substr(0, units)).c_str(), -1));
+    return CaretOf(NodeOf(text)->key->hwnd);
 }
 
 static void nubo_text_node_text_init(AtkTextIface* iface)

@@ -142,7 +142,7 @@ def main():
     except Exception as error:
         print("no accessibility bus: %s" % error)
         return 77
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:checked",
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:state-changed:checked",
                                            "object:state-changed:focused", "object:state-changed:selected",
                                            "object:children-changed")
 
@@ -224,6 +224,11 @@ def run(program):
               "exactly one control is focused: %s" % [describe(n) for n in focused])
         check(any(e[0] == "object:state-changed:focused" and e[1] == angle.name and e[2] == 1 for e in events),
               "the focus change is announced")
+        angle.queryEditableText().setTextContents("30")
+        pump(10, lambda: any(e[0].startswith("object:text-changed:insert") and e[1] == angle.name for e in events))
+        check(angle.queryText().getText(0, -1) == "30", "the edit box takes a text set through AT-SPI")
+        check(any(e[0].startswith("object:text-changed:insert") and e[1] == angle.name for e in events),
+              "the new text is announced")
 
     # Switching the tab through its action shows the other page (announced as new children).
     if tabs_found:
