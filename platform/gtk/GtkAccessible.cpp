@@ -56,9 +56,12 @@ struct Key {
 };
 
 // What was last reported of an object, so a change can be announced.
+// What a reader was told comes from the announcements alone: a reader that asks between a change
+// and its announcement gets the new value, and the others still hear of it.
 struct Reported {
     uint64_t states = 0;
     std::string name;
+    std::string answeredName; // the string last handed out as the name
     std::vector<Key> children;
     bool childrenKnown = false;
     bool statesKnown = false;
@@ -736,12 +739,11 @@ std::vector<Key> CurrentChildren(AtkObject* object)
     return ChildrenOfTop(reinterpret_cast<NuboArea*>(widget)->hwnd);
 }
 
-// What an object's children are now; what a screen reader was shown is remembered, so a later
-// change can be announced.
+// What an object's children are now; from the first answer on, its changes are announced.
 std::vector<Key> ShownChildren(AtkObject* object)
 {
     std::vector<Key> children = CurrentChildren(object);
-    if (Reported* r = ReportedOf(object)) {
+    if (Reported* r = ReportedOf(object); r && !r->childrenKnown) {
         r->children = children;
         r->childrenKnown = true;
     }
@@ -977,9 +979,13 @@ static const gchar* nubo_node_get_name(AtkObject* object)
     NuboNode* node = NodeOf(object);
     if (object->name)
         return object->name;
-    node->reported->name = NameOf(*node->key);
-    node->reported->nameKnown = true;
-    return node->reported->name.c_str();
+    Reported& r = *node->reported;
+    r.answeredName = NameOf(*node->key);
+    if (!r.nameKnown) {
+        r.name = r.answeredName;
+        r.nameKnown = true;
+    }
+    return r.answeredName.c_str();
 }
 
 static gint nubo_node_get_n_children(AtkObject* object)
@@ -1010,8 +1016,10 @@ static AtkStateSet* nubo_node_ref_state_set(AtkObject* object)
     AtkStateSet* set = atk_state_set_new();
     NuboNode* node = NodeOf(object);
     const uint64_t states = StatesOf(*node->key);
-    node->reported->states = states;
-    node->reported->statesKnown = true;
+    if (!node->reported->statesKnown) {
+        node->reported->states = states;
+        node->reported->statesKnown = true;
+    }
     for (unsigned bit = 0; bit < ATK_STATE_LAST_DEFINED; ++bit)
         if (states & (uint64_t{1} << bit))
             atk_state_set_add_state(set, static_cast<AtkStateType>(bit));
@@ -1156,10 +1164,11 @@ static std::u16string TextOf(AtkText* text)
 {
     NuboNode* node = NodeOf(text);
     std::u16string shown = ShownTextOf(node->key->hwnd);
-    // What a reader has read is what later changes are told against.
-    node->reported->text = Utf8(shown);
-    node->reported->caret = CaretOf(node->key->hwnd);
-    node->reported->textKnown = true;
+    if (!node->reported->textKnown) {
+        node->reported->text = Utf8(shown);
+        node->reported->caret = CaretOf(node->key->hwnd);
+        node->reported->textKnown = true;
+    }
     return shown;
 }
 
