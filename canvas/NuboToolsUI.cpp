@@ -308,6 +308,17 @@ LRESULT CZR_NuboToolsButton::OnMessage(HWND hwnd, UINT message, WPARAM wParam, L
         m_hover = false;
         InvalidateButton();
         return 0;
+    // The chosen tool reads as a checked button, and a press without the mouse (an assistive
+    // program's) chooses it as a short click does.
+    case BM_GETCHECK:
+        return m_selected ? BST_CHECKED : BST_UNCHECKED;
+    case BM_CLICK:
+        if (!IsWindowEnabled(hwnd) || !m_bar)
+            return 0;
+        m_bar->OnButtonPressed(this);
+        m_selected = true;
+        InvalidateButton();
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     default:

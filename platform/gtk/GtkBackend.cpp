@@ -740,7 +740,7 @@ void GtkBackend::TopLevelCreated(HWND hwnd)
     t->resizable = (style & WS_THICKFRAME) != 0;
     gpointer data = hwnd;
 
-    t->area = gtk_drawing_area_new();
+    t->area = NewAccessibleArea(hwnd);
     GtkWidget* area = t->area;
     gtk_widget_set_can_focus(area, TRUE);
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -841,6 +841,7 @@ void GtkBackend::TopLevelDestroyed(HWND hwnd)
     }
     if (g_presented == hwnd)
         g_presented = nullptr;
+    AccessibleWindowGone(hwnd);
     if (t->im) {
         g_signal_handlers_disconnect_by_data(t->im, hwnd);
         gtk_im_context_set_client_window(t->im, nullptr);
@@ -988,6 +989,7 @@ void GtkBackend::TopLevelTextChanged(HWND hwnd)
 void GtkBackend::ActiveWindowChanged(HWND hwnd)
 {
     TopLevel* t = Find(hwnd);
+    AccessibleWindowChanged(hwnd);
     if (!t || !t->window || t->popup || !gtk_widget_get_visible(t->window))
         return;
     if (gtk_window_is_active(GTK_WINDOW(t->window)))
@@ -1000,6 +1002,7 @@ void GtkBackend::ActiveWindowChanged(HWND hwnd)
 void GtkBackend::SurfaceChanged(HWND topLevel, const RECT& area)
 {
     TopLevel* t = Find(topLevel);
+    AccessibleWindowChanged(topLevel);
     if (t && t->area)
         gtk_widget_queue_draw_area(t->area, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }

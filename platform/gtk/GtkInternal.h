@@ -129,6 +129,12 @@ void InstallColorChooser(bool install);
 void InstallPrintSetup(bool install);
 // Puts GTK's print dialog behind RunSystemPrintDialog, or takes it away (GtkPrintDialog.cpp).
 void InstallPrintDialog(bool install);
+// Accessibility (GtkAccessible.cpp): a drawing area whose accessible shows the window's controls
+// to assistive programs, and the calls that keep what it shows current.
+GtkWidget* NewAccessibleArea(HWND topLevel);
+void AccessibleWindowChanged(HWND topLevel);
+void AccessibleWindowGone(HWND topLevel);
+
 bool AnswerRunningChooser(const std::vector<std::u16string>& paths, bool accept);
 
 } // namespace nubogtk

@@ -230,11 +230,25 @@ void Notify(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageW(t_tracker.owner, message, wParam, lParam);
 }
 
+// The highlighted item of an open menu carries MFS_HILITE, as GetMenuState and assistive
+// programs read it; painting goes by the tracker's own selection.
+void MarkHighlighted(HMENU menu, int index, bool on)
+{
+    Menu* m = FindMenu(menu);
+    if (!m || index < 0 || index >= static_cast<int>(m->items.size()))
+        return;
+    if (on)
+        m->items[static_cast<size_t>(index)].state |= MFS_HILITE;
+    else
+        m->items[static_cast<size_t>(index)].state &= ~MFS_HILITE;
+}
+
 void ClosePopupsFrom(size_t level)
 {
     while (t_tracker.popups.size() > level) {
         OpenPopup p = t_tracker.popups.back();
         t_tracker.popups.pop_back();
+        MarkHighlighted(p.menu, p.selected, false);
         Notify(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(p.menu), 0);
         if (IsWindow(p.window))
             DestroyWindow(p.window);
@@ -325,7 +339,9 @@ void Select(size_t level, int index)
     if (index >= static_cast<int>(m->items.size()))
         index = -1;
     if (p.selected != index) {
+        MarkHighlighted(p.menu, p.selected, false);
         p.selected = index;
+        MarkHighlighted(p.menu, index, true);
         InvalidateRect(p.window, nullptr, TRUE);
         if (index >= 0) {
             const MenuItem& item = m->items[static_cast<size_t>(index)];
@@ -588,6 +604,28 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return MA_NOACTIVATE;
     case WM_ERASEBKGND:
         return 1;
+    case MN_GETHMENU: {
+        OpenPopup* p = PopupForWindow(hwnd);
+        return p ? reinterpret_cast<LRESULT>(p->menu) : 0;
+    }
+    case MN_PRESSITEM: {
+        // As a click on the item: a submenu opens, a command is chosen.
+        OpenPopup* p = PopupForWindow(hwnd);
+        Menu* m = p ? FindMenu(p->menu) : nullptr;
+        if (!m || wParam >= m->items.size() || !IsSelectable(m->items[wParam]))
+            return FALSE;
+        const size_t level = static_cast<size_t>(p - t_tracker.popups.data());
+        Select(level, static_cast<int>(wParam));
+        const MenuItem& item = m->items[wParam];
+        if (item.submenu) {
+            OpenSelectedSubmenu(level);
+            return TRUE;
+        }
+        if (!IsEnabled(item))
+            return FALSE;
+        Choose(item);
+        return TRUE;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);

@@ -77,5 +77,8 @@ BOOL EndMenu();
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 // The innermost popup window being tracked, or null.
 HWND GetTrackedMenuWindow();
+// Posted to an open popup menu window: presses the item at position wParam as a click on it does
+// (a submenu opens, a command is chosen), for assistive programs that press items by name.
+inline constexpr UINT MN_PRESSITEM = WM_USER + 0x01E0;
 // How many menu handles exist (made or loaded and not yet destroyed): what leak checks count.
 size_t CountLiveMenus();

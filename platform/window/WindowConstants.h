@@ -79,6 +79,8 @@ inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_INITMENU = 0x0116;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_MENUSELECT = 0x011F;
+// Asks a popup menu window for the menu it shows.
+inline constexpr UINT MN_GETHMENU = 0x01E1;
 inline constexpr UINT WM_MENUCHAR = 0x0120;
 inline constexpr UINT WM_ENTERIDLE = 0x0121;
 inline constexpr UINT WM_UNINITMENUPOPUP = 0x0125;

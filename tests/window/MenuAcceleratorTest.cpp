@@ -187,6 +187,48 @@ TEST_F(MenusAndAccelerators, PopupMenusTrackClicksKeysAndOwnerDrawnItems)
     DestroyMenu(bar);
 }
 
+// What assistive programs ask of an open menu: the menu a popup window shows, the highlighted item
+// (MF_HILITE, gone once the menu closes), and pressing an item by position as a click does: a
+// submenu opens, a command is chosen; a disabled item or a separator chooses nothing.
+TEST_F(MenusAndAccelerators, OpenMenusAnswerTheirMenuHighlightAndPressedItems)
+{
+    HWND owner = CreateWindowExW(0, u"STATIC", u"owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HMENU bar = LoadMenuW(nullptr, MAKEINTRESOURCEW(200));
+    HMENU edit = GetSubMenu(bar, 0);
+    HMENU more = GetSubMenu(edit, 4);
+    PumpMessagesUntilIdle();
+    HWND first = nullptr;
+    LRESULT pressedDisabled = -1, pressedSeparator = -1;
+    UINT highlighted = 0;
+    headless->QueueIdleStep([&]() {
+        first = GetTrackedMenuWindow();
+        EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageW(first, MN_GETHMENU, 0, 0)), edit);
+        headless->PressKey(VK_DOWN);
+    });
+    headless->QueueIdleStep([&]() {
+        highlighted = GetMenuState(edit, 0, MF_BYPOSITION);
+        pressedDisabled = SendMessageW(first, MN_PRESSITEM, 1, 0);
+        pressedSeparator = SendMessageW(first, MN_PRESSITEM, 2, 0);
+        PostMessageW(first, MN_PRESSITEM, 4, 0);
+    });
+    headless->QueueIdleStep([&]() {
+        HWND sub = GetTrackedMenuWindow();
+        EXPECT_NE(sub, first) << "pressing More opens its submenu";
+        EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageW(sub, MN_GETHMENU, 0, 0)), more);
+        EXPECT_TRUE(GetMenuState(edit, 4, MF_BYPOSITION) & MF_HILITE);
+        PostMessageW(sub, MN_PRESSITEM, 1, 0);
+    });
+    EXPECT_EQ(TrackPopupMenu(edit, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 312);
+    EXPECT_TRUE(highlighted & MF_HILITE) << "Down highlights Undo";
+    EXPECT_FALSE(pressedDisabled);
+    EXPECT_FALSE(pressedSeparator);
+    for (int i = 0; i < GetMenuItemCount(edit); ++i)
+        EXPECT_FALSE(GetMenuState(edit, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) << i;
+    EXPECT_EQ(SendMessageW(owner, MN_GETHMENU, 0, 0), 0);
+    DestroyMenu(bar);
+}
+
 // Letters typed in a popup whose items have no mnemonic for them select the first item the text
 // begins (a space included), a letter that fits none leaving it; Return chooses it, Escape leaves
 // with nothing chosen.
