@@ -5,11 +5,14 @@
 #include "imaging/codecs/PngStream.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -369,4 +372,79 @@ bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels
 bool SavePng(const CZR_Image& image, const FilePath& path)
 {
     return WritePngFile(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), path);
+}
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+}
+
+} // namespace
+
+bool KeepablePngForm(const uint8_t* bytes, size_t length, std::vector<uint8_t>& form)
+{
+    form.clear();
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!bytes || length < 8 || std::memcmp(bytes, kSignature, 8) != 0)
+        return false;
+    size_t at = 8;
+    size_t background = 0; // where the bKGD chunk starts, when there is one
+    bool header = false;
+    bool data = false;
+    while (length - at >= 12) {
+        const uint32_t size = BigEndian32(bytes + at);
+        if (size > 0x7FFFFFFFu || size > length - at - 12)
+            return false;
+        const uint8_t* type = bytes + at + 4;
+        const uint8_t* body = type + 4;
+        if (crc32(crc32(0L, Z_NULL, 0), type, uInt(size + 4)) != BigEndian32(body + size))
+            return false;
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        const size_t chunk = at;
+        at += size_t(size) + 12;
+        if (!header) {
+            // 8-bit RGB, the standard compression and filters, not interlaced.
+            if (name != "IHDR" || size != 13 || BigEndian32(body) == 0 || BigEndian32(body + 4) == 0 || body[8] != 8 ||
+                body[9] != 2 || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return false;
+            header = true;
+        } else if (name == "IDAT") {
+            data = true;
+        } else if (name == "IEND") {
+            if (!data || size != 0 || at != length)
+                return false;
+            break;
+        } else if (name == "bKGD") {
+            // Three 16-bit samples, each within the 8 bits of the picture's own.
+            if (background || data || size != 6 || body[0] || body[2] || body[4])
+                return false;
+            background = chunk;
+        } else if (name == "gAMA") {
+            // What the decoders take for no correction.
+            if (size != 4 || BigEndian32(body) < 45450 || BigEndian32(body) > 45460)
+                return false;
+        } else if (name != "pHYs" && name != "sRGB" && name != "tEXt" && name != "zTXt" && name != "iTXt" &&
+                   name != "tIME") {
+            return false;
+        }
+    }
+    if (at != length)
+        return false;
+    if (!background)
+        return true;
+    // An RGB tRNS chunk has the layout of an RGB bKGD chunk: only the name and the CRC change.
+    try {
+        form.assign(bytes, bytes + length);
+    } catch (const std::exception&) {
+        form.clear();
+        return false;
+    }
+    uint8_t* chunk = form.data() + background;
+    std::memcpy(chunk + 4, "tRNS", 4);
+    const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), chunk + 4, 10));
+    for (int i = 0; i < 4; ++i)
+        chunk[14 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return true;
 }

@@ -52,3 +52,11 @@ constexpr int kPngQuickLevel = 1;
 [[nodiscard]] bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path,
                                 int level = kPngSmallestLevel);
 [[nodiscard]] bool SavePng(const CZR_Image& image, const FilePath& path);
+// Whether a PNG stream's bytes may be kept for the picture the PNG importer makes of them: every
+// reader, this program's own included, reads them back as the same pixels. So only 8-bit RGB
+// without transparency, interlacing or colour management beyond sRGB (a gamma of 1/2.2 at most),
+// every chunk's CRC right and IEND the last bytes; anything damaged or odd is not. The importer
+// takes a background colour (bKGD) for transparent: such a stream is kept with the colour in a
+// transparency chunk (tRNS) instead, and form then holds those bytes; otherwise form is empty and
+// the bytes are kept as they are.
+[[nodiscard]] bool KeepablePngForm(const uint8_t* bytes, size_t length, std::vector<uint8_t>& form);
