@@ -381,9 +381,42 @@ uint32_t BigEndian32(const uint8_t* at)
     return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
 }
 
+// A colour no pixel of the picture has, out of a few unlikely ones; false when it holds them all.
+bool AbsentColour(const CZR_Image& picture, uint8_t colour[3])
+{
+    static const uint8_t kCandidates[4][3] = {{1, 254, 3}, {253, 2, 251}, {5, 250, 249}, {248, 7, 6}};
+    const int bytes = picture.GetBytesPerPixel();
+    const uint8_t* p = picture.GetPixels();
+    if (!p || bytes < 3)
+        return false;
+    bool seen[4] = {false, false, false, false};
+    const size_t count = size_t(picture.GetWidth()) * size_t(picture.GetHeight());
+    for (size_t i = 0; i < count; ++i, p += bytes)
+        for (int k = 0; k < 4; ++k)
+            seen[k] = seen[k] || (p[0] == kCandidates[k][0] && p[1] == kCandidates[k][1] && p[2] == kCandidates[k][2]);
+    for (int k = 0; k < 4; ++k)
+        if (!seen[k]) {
+            std::memcpy(colour, kCandidates[k], 3);
+            return true;
+        }
+    return false;
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* name, const uint8_t* body, uint32_t size)
+{
+    const size_t at = out.size();
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(size >> (24 - 8 * i)));
+    out.insert(out.end(), name, name + 4);
+    out.insert(out.end(), body, body + size);
+    const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), out.data() + at + 4, uInt(size + 4)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+}
+
 } // namespace
 
-bool KeepablePngForm(const uint8_t* bytes, size_t length, std::vector<uint8_t>& form)
+bool KeepablePngForm(const uint8_t* bytes, size_t length, const CZR_Image& decoded, std::vector<uint8_t>& form)
 {
     form.clear();
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -391,6 +424,7 @@ bool KeepablePngForm(const uint8_t* bytes, size_t length, std::vector<uint8_t>& 
         return false;
     size_t at = 8;
     size_t background = 0; // where the bKGD chunk starts, when there is one
+    size_t firstData = 0;  // where the first IDAT chunk starts
     bool header = false;
     bool data = false;
     while (length - at >= 12) {
@@ -411,6 +445,8 @@ bool KeepablePngForm(const uint8_t* bytes, size_t length, std::vector<uint8_t>& 
                 return false;
             header = true;
         } else if (name == "IDAT") {
+            if (!data)
+                firstData = chunk;
             data = true;
         } else if (name == "IEND") {
             if (!data || size != 0 || at != length)
@@ -432,19 +468,28 @@ bool KeepablePngForm(const uint8_t* bytes, size_t length, std::vector<uint8_t>& 
     }
     if (at != length)
         return false;
-    if (!background)
-        return true;
-    // An RGB tRNS chunk has the layout of an RGB bKGD chunk: only the name and the CRC change.
+    uint8_t colour[3] = {0, 0, 0};
+    if (!background && !AbsentColour(decoded, colour))
+        return false;
     try {
-        form.assign(bytes, bytes + length);
+        form.reserve(length + 18);
+        if (background) {
+            // An RGB tRNS chunk has the layout of an RGB bKGD chunk: only the name and the CRC change.
+            form.assign(bytes, bytes + length);
+            uint8_t* chunk = form.data() + background;
+            std::memcpy(chunk + 4, "tRNS", 4);
+            const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), chunk + 4, 10));
+            for (int i = 0; i < 4; ++i)
+                chunk[14 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        } else {
+            const uint8_t body[6] = {0, colour[0], 0, colour[1], 0, colour[2]};
+            form.assign(bytes, bytes + firstData);
+            PutChunk(form, "tRNS", body, 6);
+            form.insert(form.end(), bytes + firstData, bytes + length);
+        }
     } catch (const std::exception&) {
         form.clear();
         return false;
     }
-    uint8_t* chunk = form.data() + background;
-    std::memcpy(chunk + 4, "tRNS", 4);
-    const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), chunk + 4, 10));
-    for (int i = 0; i < 4; ++i)
-        chunk[14 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     return true;
 }

@@ -114,11 +114,11 @@ std::vector<uint8_t> Rgba(const CZR_Image& picture)
 
 } // namespace
 
-// An imported PNG of plain RGB is kept as its own bytes (a background colour, which the importer
-// takes for transparent, becoming the transparent colour); a damaged or odd one is encoded again.
-// Either way the kept copy reads back, as a saved project reads it, as the picture the encoding
-// would have kept.
-TEST_F(NuboObjectImageTest, APlainPngIsKeptAsItsOwnBytesAndReadsBackAsTheSamePicture)
+// An imported PNG of plain RGB keeps its compressed pixels, with the transparency the importer
+// gives it said in a chunk (its background colour, else a colour the picture does not hold); a
+// damaged or odd one is encoded again. Either way the kept copy reads back, as a saved project
+// reads it, as the picture the encoding would have kept, at the same depth.
+TEST_F(NuboObjectImageTest, APlainPngKeepsItsPixelDataAndReadsBackAsTheSamePicture)
 {
     CZR_Image opaque;
     ASSERT_TRUE(opaque.Create(23, 17, 24));
@@ -137,14 +137,14 @@ TEST_F(NuboObjectImageTest, APlainPngIsKeptAsItsOwnBytesAndReadsBackAsTheSamePic
     std::vector<uint8_t> trailing = plain;
     trailing.insert(trailing.end(), {'m', 'o', 'r', 'e'});
 
-    enum Kept { kAsItIs, kBackgroundTransparent, kEncodedAgain };
+    enum Kept { kTransparentColourAdded, kBackgroundTransparent, kEncodedAgain };
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
         Kept kept;
     } cases[] = {
-        {"plain RGB", plain, kAsItIs},
-        {"with text and sRGB", WithChunk(WithChunk(plain, "tEXt", {'a', 0, 'b'}), "sRGB", {0}), kAsItIs},
+        {"plain RGB", plain, kTransparentColourAdded},
+        {"with text and sRGB", WithChunk(WithChunk(plain, "tEXt", {'a', 0, 'b'}), "sRGB", {0}), kTransparentColourAdded},
         {"a white background", WithChunk(plain, "bKGD", {0, 255, 0, 255, 0, 255}), kBackgroundTransparent},
         {"a transparent colour", WithChunk(plain, "tRNS", {0, 255, 0, 255, 0, 255}), kEncodedAgain},
         {"a gamma other than 1/2.2", WithChunk(plain, "gAMA", {0, 0, 0x9C, 0x40}), kEncodedAgain},
@@ -162,18 +162,20 @@ TEST_F(NuboObjectImageTest, APlainPngIsKeptAsItsOwnBytesAndReadsBackAsTheSamePic
         ASSERT_TRUE(image.LoadFromFileKeeping(PathOf(path), decoded));
         EXPECT_EQ(kImageFormatPng, image.GetImageFormat());
         const std::vector<uint8_t> kept = Bytes(std::string(image.GetImageFile().GetNativePath()));
+        const uint8_t trns[4] = {'t', 'R', 'N', 'S'};
+        const uint8_t idat[4] = {'I', 'D', 'A', 'T'};
+        const auto dataOf = [&](const std::vector<uint8_t>& png) {
+            return std::vector<uint8_t>(std::search(png.begin(), png.end(), idat, idat + 4), png.end());
+        };
         switch (c.kept) {
-        case kAsItIs:
-            EXPECT_EQ(kept, c.bytes);
-            break;
-        case kBackgroundTransparent: {
-            ASSERT_EQ(kept.size(), c.bytes.size());
-            const uint8_t trns[4] = {'t', 'R', 'N', 'S'};
+        case kTransparentColourAdded:
+        case kBackgroundTransparent:
+            EXPECT_EQ(kept.size(), c.bytes.size() + (c.kept == kTransparentColourAdded ? 18 : 0));
             EXPECT_NE(std::search(kept.begin(), kept.end(), trns, trns + 4), kept.end());
+            EXPECT_EQ(dataOf(kept), dataOf(c.bytes));
             break;
-        }
         case kEncodedAgain:
-            EXPECT_NE(kept, c.bytes);
+            EXPECT_NE(dataOf(kept), dataOf(c.bytes));
             break;
         }
         std::vector<uint8_t> encoded;
@@ -182,6 +184,7 @@ TEST_F(NuboObjectImageTest, APlainPngIsKeptAsItsOwnBytesAndReadsBackAsTheSamePic
         ASSERT_TRUE(fromKept.DecodeMemory(kept.data(), kept.size()));
         ASSERT_TRUE(fromEncoded.DecodeMemory(encoded.data(), encoded.size()));
         EXPECT_EQ(fromKept.GetWidth(), decoded.GetWidth());
+        EXPECT_EQ(fromKept.GetBitsPerPixel(), fromEncoded.GetBitsPerPixel());
         EXPECT_EQ(Rgba(fromKept), Rgba(fromEncoded));
     }
 }
