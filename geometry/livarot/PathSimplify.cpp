@@ -9,7 +9,9 @@
 
 namespace {
 
-LivarotPoint Bezier(LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPoint p3, double t)
+// Inlined into the fitting loops, where it is most of the time spent.
+[[gnu::always_inline]] inline LivarotPoint Bezier(LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPoint p3,
+                                                  double t)
 {
     const double u = 1.0 - t;
     return u * u * u * p0 + 3.0 * t * u * u * c1 + 3.0 * t * t * u * c2 + t * t * t * p3;
@@ -180,10 +182,9 @@ void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
         cubic.startTangent = cubic.endTangent = {0.0, 0.0};
         int e = s + 1;
         int c = 2;
-        // The fresh fit of the stretch as it stands after a longer one failed; a smaller step that
-        // fails at once finds the same stretch and takes that fit again instead of making it anew.
-        int fitted = 0;
-        PathDescrCubicTo stretch = cubic;
+        // After a longer stretch failed, the stretch as it stands takes a fresh fit of its own; it
+        // is made once the stretch is final, since a later success (a smaller step) replaces it.
+        bool fresh = false;
         for (int step = 64; step >= 1; step /= 2) {
             for (;;) {
                 if (e + step >= count || (maxSpan > 0 && c + step > maxSpan))
@@ -191,15 +192,17 @@ void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
                 if (TryFit(first + s, c + step, cache, cubic, threshold)) {
                     e += step;
                     c += step;
+                    fresh = false;
                 } else {
-                    if (fitted != c) {
-                        FitStretch(first + s, c, stretch, threshold);
-                        fitted = c;
-                    }
-                    cubic = stretch;
+                    fresh = true;
                     break;
                 }
             }
+        }
+        if (fresh) {
+            PathDescrCubicTo stretch({0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0});
+            FitStretch(first + s, c, stretch, threshold);
+            cubic = stretch;
         }
         lastEnd = at(e);
         if (c == 2)
