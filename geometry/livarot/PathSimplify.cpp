@@ -148,6 +148,7 @@ void PathFitCache::Grow(int needed)
     scratch.resize(2 * capacity);
     parameters.resize(capacity);
     segmentLengths.resize(capacity);
+    lengthBefore.resize(capacity + 1);
 }
 
 int Path::Simplify(double threshold, int maxSpan)
@@ -220,18 +221,17 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
     cache.Grow(count);
     auto point = [&](int i) { return LivarotPoint{points[first + i].x, points[first + i].y}; };
     if (count > cache.loaded) {
-        double oldTotal = 0.0;
-        for (int i = 0; i < cache.loaded; i++)
-            oldTotal += cache.segmentLengths[i];
+        if (cache.loaded == 0)
+            cache.lengthBefore[0] = 0.0;
+        const double oldTotal = cache.lengthBefore[cache.loaded];
         for (int i = cache.loaded; i < count; i++) {
             const LivarotPoint p = point(i);
             cache.x[i] = p.x;
             cache.y[i] = p.y;
             cache.segmentLengths[i] = i == 0 ? 0.0 : Length(p - point(i - 1));
+            cache.lengthBefore[i + 1] = cache.lengthBefore[i] + cache.segmentLengths[i];
         }
-        double newTotal = 0.0;
-        for (int i = 0; i < count; i++)
-            newTotal += cache.segmentLengths[i];
+        const double newTotal = cache.lengthBefore[count];
         if (newTotal > 0.0) {
             const double scale = oldTotal / newTotal;
             for (int i = 0; i < cache.loaded; i++)
@@ -248,16 +248,10 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
         cache.loaded = count;
         cache.totalLength = newTotal;
     } else {
-        double total = 0.0;
-        for (int i = 0; i < count; i++)
-            total += cache.segmentLengths[i];
-        if (count != cache.trialCount) {
-            double cumulative = 0.0;
-            for (int i = 0; i < count; i++) {
-                cumulative += cache.segmentLengths[i];
-                cache.parameters[i] = total > 0.0 ? cumulative / total : 0.0;
-            }
-        }
+        const double total = cache.lengthBefore[count];
+        if (count != cache.trialCount)
+            for (int i = 0; i < count; i++)
+                cache.parameters[i] = total > 0.0 ? cache.lengthBefore[i + 1] / total : 0.0;
         cache.totalLength = total;
     }
     cache.trialCount = count;
