@@ -71,7 +71,19 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
         m_changed = false;
     }
     for (auto& entry : m_entries) {
-        std::unique_ptr<CZR_NuboObjectShape> shape = OffsetClipperPaths(entry->closed, entry->open, m_fonts, options);
+        if (!entry->offsetMade || entry->offsetJoin != options.joinKind ||
+            entry->offsetDistance != options.offsetDistance || entry->offsetMiterLimit != options.miterLimit) {
+            entry->offsetMade = ClipperOffsetPaths(entry->closed, entry->open, options,
+                                                   options.offsetDistance * kClipperScale, true, entry->offset);
+            entry->offsetJoin = options.joinKind;
+            entry->offsetDistance = options.offsetDistance;
+            entry->offsetMiterLimit = options.miterLimit;
+        }
+        std::unique_ptr<CZR_NuboObjectShape> shape;
+        if (entry->offsetMade) {
+            shape = ClosedClipperPathsToShape(entry->offset, options);
+            shape->AddFonts(m_fonts);
+        }
         if (shape) {
             shape->SetFillType(kFillNone);
             shape->SetStrokeColor(0);
