@@ -140,6 +140,16 @@ bool CZR_NuboObjectImage::LoadImageFile(const FilePath& file, CZR_Image& target,
         std::unique_ptr<uint8_t[]> bytes = file.ReadAllBytes(size);
         return bytes && SetJpegData(bytes.get(), size, false);
     }
+    if (!crop) {
+        // A plain PNG keeps its compressed pixels (with a chunk saying the transparency the
+        // importer gives it): it reads back as the same picture, and encoding a large picture
+        // again cost as much as decoding it.
+        size_t size = 0;
+        std::unique_ptr<uint8_t[]> bytes = file.ReadAllBytes(size);
+        std::vector<uint8_t> form;
+        if (bytes && KeepablePngForm(bytes.get(), size, target, form))
+            return SetPngData(form.data(), form.size(), false);
+    }
     std::vector<uint8_t> png;
     return EncodePngToMemory(target, png, kPngQuickLevel) && SetPngData(png.data(), png.size(), false);
 }

@@ -390,14 +390,16 @@ ContributionTable MakeContributions(int sourceLength, int targetLength)
     return table;
 }
 
-// Scales one line of samples; stride is the distance between neighbouring pixels of the line.
-void ScaleLine(const uint8_t* source, size_t sourceStride, uint8_t* target, size_t targetStride, int channels,
-               const ContributionTable& table)
+// Scales one line of samples; stride is the distance between neighbouring pixels of the line. The
+// number of channels is fixed at compile time: the channel loop then unrolls and the sums stay in
+// registers (the same sums in the same order, at a fraction of the time on large pictures).
+template <int channels>
+void ScaleLineOf(const uint8_t* source, size_t sourceStride, uint8_t* target, size_t targetStride,
+                 const ContributionTable& table)
 {
-    double sums[4];
     for (size_t u = 0; u < table.entries.size(); ++u) {
         const Contribution& c = table.entries[u];
-        std::fill(sums, sums + channels, 0.0);
+        double sums[channels] = {};
         const double* w = table.weights.data() + c.weightIndex;
         const uint8_t* s = source + size_t(c.first) * sourceStride;
         for (int i = 0; i < c.count; ++i, s += sourceStride)
@@ -406,6 +408,27 @@ void ScaleLine(const uint8_t* source, size_t sourceStride, uint8_t* target, size
         uint8_t* t = target + u * targetStride;
         for (int ch = 0; ch < channels; ++ch)
             t[ch] = static_cast<uint8_t>(std::clamp(sums[ch] + 0.5, 0.0, 255.0));
+    }
+}
+
+void ScaleLine(const uint8_t* source, size_t sourceStride, uint8_t* target, size_t targetStride, int channels,
+               const ContributionTable& table)
+{
+    switch (channels) {
+    case 1:
+        ScaleLineOf<1>(source, sourceStride, target, targetStride, table);
+        break;
+    case 2:
+        ScaleLineOf<2>(source, sourceStride, target, targetStride, table);
+        break;
+    case 3:
+        ScaleLineOf<3>(source, sourceStride, target, targetStride, table);
+        break;
+    case 4:
+        ScaleLineOf<4>(source, sourceStride, target, targetStride, table);
+        break;
+    default:
+        break;
     }
 }
 

@@ -92,6 +92,9 @@ struct PathFitCache {
     int capacity = 0;
     int loaded = 0;
     std::vector<double> x, y, scratch, parameters, segmentLengths;
+    // lengthBefore[i]: the loaded segments' lengths before point i summed in order, so a stretch's
+    // length is read rather than summed again at every try (the same sum, to the bit).
+    std::vector<double> lengthBefore;
     double totalLength = 0.0;
 
     void Reset()

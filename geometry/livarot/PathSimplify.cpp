@@ -9,7 +9,9 @@
 
 namespace {
 
-LivarotPoint Bezier(LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPoint p3, double t)
+// Inlined into the fitting loops, where it is most of the time spent.
+[[gnu::always_inline]] inline LivarotPoint Bezier(LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPoint p3,
+                                                  double t)
 {
     const double u = 1.0 - t;
     return u * u * u * p0 + 3.0 * t * u * u * c1 + 3.0 * t * t * u * c2 + t * t * t * p3;
@@ -146,6 +148,7 @@ void PathFitCache::Grow(int needed)
     scratch.resize(2 * capacity);
     parameters.resize(capacity);
     segmentLengths.resize(capacity);
+    lengthBefore.resize(capacity + 1);
 }
 
 int Path::Simplify(double threshold, int maxSpan)
@@ -180,10 +183,9 @@ void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
         cubic.startTangent = cubic.endTangent = {0.0, 0.0};
         int e = s + 1;
         int c = 2;
-        // The fresh fit of the stretch as it stands after a longer one failed; a smaller step that
-        // fails at once finds the same stretch and takes that fit again instead of making it anew.
-        int fitted = 0;
-        PathDescrCubicTo stretch = cubic;
+        // After a longer stretch failed, the stretch as it stands takes a fresh fit of its own; it
+        // is made once the stretch is final, since a later success (a smaller step) replaces it.
+        bool fresh = false;
         for (int step = 64; step >= 1; step /= 2) {
             for (;;) {
                 if (e + step >= count || (maxSpan > 0 && c + step > maxSpan))
@@ -191,15 +193,17 @@ void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
                 if (TryFit(first + s, c + step, cache, cubic, threshold)) {
                     e += step;
                     c += step;
+                    fresh = false;
                 } else {
-                    if (fitted != c) {
-                        FitStretch(first + s, c, stretch, threshold);
-                        fitted = c;
-                    }
-                    cubic = stretch;
+                    fresh = true;
                     break;
                 }
             }
+        }
+        if (fresh) {
+            PathDescrCubicTo stretch({0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0});
+            FitStretch(first + s, c, stretch, threshold);
+            cubic = stretch;
         }
         lastEnd = at(e);
         if (c == 2)
@@ -217,18 +221,17 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
     cache.Grow(count);
     auto point = [&](int i) { return LivarotPoint{points[first + i].x, points[first + i].y}; };
     if (count > cache.loaded) {
-        double oldTotal = 0.0;
-        for (int i = 0; i < cache.loaded; i++)
-            oldTotal += cache.segmentLengths[i];
+        if (cache.loaded == 0)
+            cache.lengthBefore[0] = 0.0;
+        const double oldTotal = cache.lengthBefore[cache.loaded];
         for (int i = cache.loaded; i < count; i++) {
             const LivarotPoint p = point(i);
             cache.x[i] = p.x;
             cache.y[i] = p.y;
             cache.segmentLengths[i] = i == 0 ? 0.0 : Length(p - point(i - 1));
+            cache.lengthBefore[i + 1] = cache.lengthBefore[i] + cache.segmentLengths[i];
         }
-        double newTotal = 0.0;
-        for (int i = 0; i < count; i++)
-            newTotal += cache.segmentLengths[i];
+        const double newTotal = cache.lengthBefore[count];
         if (newTotal > 0.0) {
             const double scale = oldTotal / newTotal;
             for (int i = 0; i < cache.loaded; i++)
@@ -245,16 +248,10 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
         cache.loaded = count;
         cache.totalLength = newTotal;
     } else {
-        double total = 0.0;
-        for (int i = 0; i < count; i++)
-            total += cache.segmentLengths[i];
-        if (count != cache.trialCount) {
-            double cumulative = 0.0;
-            for (int i = 0; i < count; i++) {
-                cumulative += cache.segmentLengths[i];
-                cache.parameters[i] = total > 0.0 ? cumulative / total : 0.0;
-            }
-        }
+        const double total = cache.lengthBefore[count];
+        if (count != cache.trialCount)
+            for (int i = 0; i < count; i++)
+                cache.parameters[i] = total > 0.0 ? cache.lengthBefore[i + 1] / total : 0.0;
         cache.totalLength = total;
     }
     cache.trialCount = count;

@@ -5,11 +5,14 @@
 #include "imaging/codecs/PngStream.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -369,4 +372,124 @@ bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels
 bool SavePng(const CZR_Image& image, const FilePath& path)
 {
     return WritePngFile(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), path);
+}
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+}
+
+// A colour no pixel of the picture has, out of a few unlikely ones; false when it holds them all.
+bool AbsentColour(const CZR_Image& picture, uint8_t colour[3])
+{
+    static const uint8_t kCandidates[4][3] = {{1, 254, 3}, {253, 2, 251}, {5, 250, 249}, {248, 7, 6}};
+    const int bytes = picture.GetBytesPerPixel();
+    const uint8_t* p = picture.GetPixels();
+    if (!p || bytes < 3)
+        return false;
+    bool seen[4] = {false, false, false, false};
+    const size_t count = size_t(picture.GetWidth()) * size_t(picture.GetHeight());
+    for (size_t i = 0; i < count; ++i, p += bytes)
+        for (int k = 0; k < 4; ++k)
+            seen[k] = seen[k] || (p[0] == kCandidates[k][0] && p[1] == kCandidates[k][1] && p[2] == kCandidates[k][2]);
+    for (int k = 0; k < 4; ++k)
+        if (!seen[k]) {
+            std::memcpy(colour, kCandidates[k], 3);
+            return true;
+        }
+    return false;
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* name, const uint8_t* body, uint32_t size)
+{
+    const size_t at = out.size();
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(size >> (24 - 8 * i)));
+    out.insert(out.end(), name, name + 4);
+    out.insert(out.end(), body, body + size);
+    const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), out.data() + at + 4, uInt(size + 4)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+}
+
+} // namespace
+
+bool KeepablePngForm(const uint8_t* bytes, size_t length, const CZR_Image& decoded, std::vector<uint8_t>& form)
+{
+    form.clear();
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!bytes || length < 8 || std::memcmp(bytes, kSignature, 8) != 0)
+        return false;
+    size_t at = 8;
+    size_t background = 0; // where the bKGD chunk starts, when there is one
+    size_t firstData = 0;  // where the first IDAT chunk starts
+    bool header = false;
+    bool data = false;
+    while (length - at >= 12) {
+        const uint32_t size = BigEndian32(bytes + at);
+        if (size > 0x7FFFFFFFu || size > length - at - 12)
+            return false;
+        const uint8_t* type = bytes + at + 4;
+        const uint8_t* body = type + 4;
+        if (crc32(crc32(0L, Z_NULL, 0), type, uInt(size + 4)) != BigEndian32(body + size))
+            return false;
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        const size_t chunk = at;
+        at += size_t(size) + 12;
+        if (!header) {
+            // 8-bit RGB, the standard compression and filters, not interlaced.
+            if (name != "IHDR" || size != 13 || BigEndian32(body) == 0 || BigEndian32(body + 4) == 0 || body[8] != 8 ||
+                body[9] != 2 || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return false;
+            header = true;
+        } else if (name == "IDAT") {
+            if (!data)
+                firstData = chunk;
+            data = true;
+        } else if (name == "IEND") {
+            if (!data || size != 0 || at != length)
+                return false;
+            break;
+        } else if (name == "bKGD") {
+            // Three 16-bit samples, each within the 8 bits of the picture's own.
+            if (background || data || size != 6 || body[0] || body[2] || body[4])
+                return false;
+            background = chunk;
+        } else if (name == "gAMA") {
+            // What the decoders take for no correction.
+            if (size != 4 || BigEndian32(body) < 45450 || BigEndian32(body) > 45460)
+                return false;
+        } else if (name != "pHYs" && name != "sRGB" && name != "tEXt" && name != "zTXt" && name != "iTXt" &&
+                   name != "tIME") {
+            return false;
+        }
+    }
+    if (at != length)
+        return false;
+    uint8_t colour[3] = {0, 0, 0};
+    if (!background && !AbsentColour(decoded, colour))
+        return false;
+    try {
+        form.reserve(length + 18);
+        if (background) {
+            // An RGB tRNS chunk has the layout of an RGB bKGD chunk: only the name and the CRC change.
+            form.assign(bytes, bytes + length);
+            uint8_t* chunk = form.data() + background;
+            std::memcpy(chunk + 4, "tRNS", 4);
+            const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), chunk + 4, 10));
+            for (int i = 0; i < 4; ++i)
+                chunk[14 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        } else {
+            const uint8_t body[6] = {0, colour[0], 0, colour[1], 0, colour[2]};
+            form.assign(bytes, bytes + firstData);
+            PutChunk(form, "tRNS", body, 6);
+            form.insert(form.end(), bytes + firstData, bytes + length);
+        }
+    } catch (const std::exception&) {
+        form.clear();
+        return false;
+    }
+    return true;
 }

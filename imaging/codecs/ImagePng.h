@@ -52,3 +52,13 @@ constexpr int kPngQuickLevel = 1;
 [[nodiscard]] bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path,
                                 int level = kPngSmallestLevel);
 [[nodiscard]] bool SavePng(const CZR_Image& image, const FilePath& path);
+// The bytes to keep, in form, for the picture the PNG importer made (decoded) of a PNG stream, when
+// its compressed pixels may stay as they are; false when the picture is to be encoded again. Every
+// reader, this program's own included, then reads form back as the same pixels at the same depth
+// as the encoding would have kept: so only 8-bit RGB without transparency, interlacing or colour
+// management beyond sRGB (a gamma of 1/2.2 at most), every chunk's CRC right and IEND the last
+// bytes; anything damaged or odd is not. The importer gives such a picture an alpha channel,
+// taking a background colour (bKGD) for transparent: form says the same with a transparency chunk
+// (tRNS) of that colour, or of a colour the picture does not hold when it has no background.
+[[nodiscard]] bool KeepablePngForm(const uint8_t* bytes, size_t length, const CZR_Image& decoded,
+                                   std::vector<uint8_t>& form);

@@ -1,11 +1,13 @@
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
+#include "document/NuboDeferredBounds.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
 #include "geometry/math/Matrix2D.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -54,6 +56,8 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
         ClearResults();
         ClipperPathOptions extraction;
         extraction.pathListFlags = kOutlineShadow;
+        // Where each outline's entry is, so that thousands of leaves do not each search them all.
+        std::unordered_map<const CZR_NuboPathList*, size_t> entryOf;
         for (CZR_NuboObject* leaf : leaves) {
             auto entry = std::make_unique<CZR_NuboOffsetEntry>();
             entry->object = leaf;
@@ -61,17 +65,30 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
             // An outline that cannot be converted is left out, so it is never replaced.
             if (!ObjectToClipperPaths(leaf, entry->closed, entry->open, extraction))
                 continue;
-            auto same = std::find_if(m_entries.begin(), m_entries.end(),
-                                     [&](const auto& earlier) { return earlier->source == entry->source; });
-            if (same != m_entries.end())
-                *same = std::move(entry);
-            else
+            const auto same = entryOf.find(entry->source);
+            if (same != entryOf.end()) {
+                m_entries[same->second] = std::move(entry);
+            } else {
+                entryOf.emplace(entry->source, m_entries.size());
                 m_entries.push_back(std::move(entry));
+            }
         }
         m_changed = false;
     }
     for (auto& entry : m_entries) {
-        std::unique_ptr<CZR_NuboObjectShape> shape = OffsetClipperPaths(entry->closed, entry->open, m_fonts, options);
+        if (!entry->offsetMade || entry->offsetJoin != options.joinKind ||
+            entry->offsetDistance != options.offsetDistance || entry->offsetMiterLimit != options.miterLimit) {
+            entry->offsetMade = ClipperOffsetPaths(entry->closed, entry->open, options,
+                                                   options.offsetDistance * kClipperScale, true, entry->offset);
+            entry->offsetJoin = options.joinKind;
+            entry->offsetDistance = options.offsetDistance;
+            entry->offsetMiterLimit = options.miterLimit;
+        }
+        std::unique_ptr<CZR_NuboObjectShape> shape;
+        if (entry->offsetMade) {
+            shape = ClosedClipperPathsToShape(entry->offset, options);
+            shape->AddFonts(m_fonts);
+        }
         if (shape) {
             shape->SetFillType(kFillNone);
             shape->SetStrokeColor(0);
@@ -84,6 +101,9 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
 void CZR_NuboObjectUtilsOffset::ApplyResults()
 {
     std::vector<std::pair<CZR_NuboObject*, std::unique_ptr<CZR_NuboObject>>> texts;
+    // Thousands of siblings replaced one after another: their parents' boxes are united once, at
+    // the end, not again after each of them.
+    auto deferredBounds = std::make_unique<NuboDeferredAncestorBounds>();
     for (auto& entry : m_entries) {
         CZR_NuboObject* object = entry->object;
         if (!object || !entry->result)
@@ -119,6 +139,7 @@ void CZR_NuboObjectUtilsOffset::ApplyResults()
         object->Transform(CZR_Matrix2D(), kMatrixFreeze);
         object->SetBoundsFromPathList(*object->GetStylePathList());
     }
+    deferredBounds.reset();
     for (auto& [text, group] : texts) {
         CZR_NuboObject* parent = text->GetParent();
         if (!parent)

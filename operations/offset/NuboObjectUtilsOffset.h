@@ -34,6 +34,13 @@ struct CZR_NuboOffsetEntry {
     ClipperPaths closed;
     ClipperPaths open;
     std::unique_ptr<CZR_NuboObjectShape> result; // null before the first offset or when it failed
+    // The last offset polygons and what they were made with: the preview's stand for the final
+    // offset of the same settings, which only refits them.
+    ClipperPaths offset;
+    bool offsetMade = false;
+    int32_t offsetJoin = 0;
+    double offsetDistance = 0.0;
+    double offsetMiterLimit = 0.0;
 };
 
 class CZR_NuboObjectUtilsOffset : public CZR_NuboObjectUtilsBase {

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -103,7 +104,13 @@ void AutoSavePageText::Begin(CZR_NuboPage& page, bool reuse, bool keep, std::fun
 
 uint64_t AutoSavePageText::Fingerprint(const CZR_NuboObject& object, bool& named, bool& unkept) const
 {
-    if (!named && !m_changedIds.empty() && m_changedIds.count(object.GetObjectId()) > 0)
+    return ObjectFingerprint(object, &m_changedIds, named, unkept);
+}
+
+uint64_t AutoSavePageText::ObjectFingerprint(const CZR_NuboObject& object, const std::unordered_set<int32_t>* changedIds,
+                                             bool& named, bool& unkept)
+{
+    if (!named && changedIds && !changedIds->empty() && changedIds->count(object.GetObjectId()) > 0)
         named = true;
     // Only the kinds whose whole text comes from the values digested below may keep their text:
     // texts, images and the other kinds, and objects carrying effects or fills of their own, read
@@ -203,7 +210,7 @@ uint64_t AutoSavePageText::Fingerprint(const CZR_NuboObject& object, bool& named
             unkept = true;
             return 0;
         }
-        hash = Mix(hash, Fingerprint(*child, named, unkept));
+        hash = Mix(hash, ObjectFingerprint(*child, changedIds, named, unkept));
         if (unkept)
             return 0;
     }
@@ -348,4 +355,24 @@ void AutoSavePageText::Finish(const std::shared_ptr<const std::string>& text)
 std::shared_ptr<const std::string> AutoSavePageText::TakeReplaced()
 {
     return std::move(m_replaced);
+}
+
+void AutoSavePageDigest::WriteTopObject(CZR_NuboObject& object, CZR_XmlWriter&, CZR_NuboZorp&)
+{
+    if (m_unkept)
+        return;
+    bool named = false;
+    const uint64_t fingerprint = AutoSavePageText::ObjectFingerprint(object, nullptr, named, m_unkept);
+    m_hash = Mix(Mix(m_hash, fingerprint), ++m_objects);
+}
+
+void AutoSavePageDigest::AddText(std::string_view text)
+{
+    m_hash = Mix(Mix(m_hash, text.size()), std::hash<std::string_view>()(text));
+}
+
+bool AutoSavePageDigest::Get(uint64_t& digest) const
+{
+    digest = m_hash;
+    return !m_unkept;
 }

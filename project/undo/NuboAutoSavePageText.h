@@ -76,6 +76,13 @@ private:
     // unkept that some of it is of a kind whose text is always written again.
     uint64_t Fingerprint(const CZR_NuboObject& object, bool& named, bool& unkept) const;
 
+public:
+    // The same digest, for one who keeps no named changes; unkept as above.
+    static uint64_t ObjectFingerprint(const CZR_NuboObject& object, const std::unordered_set<int32_t>* named,
+                                      bool& wasNamed, bool& unkept);
+
+private:
+
     // What the last save made of its page, and the text it replaced.
     std::shared_ptr<const std::string> m_text;
     std::shared_ptr<const std::string> m_replaced;
@@ -107,4 +114,23 @@ private:
     size_t m_reused = 0;
     size_t m_cursor = 0;
     std::unordered_map<const CZR_NuboObject*, size_t> m_pieceOf; // made when the order differs
+};
+
+// A digest of a page's text without the text of its objects: the page's own text is made with its
+// top-level objects left out, and each of them goes in by its values instead, as a kept piece's
+// check takes them. Equal digests stand for equal texts; a page holding an object whose text reads
+// more than its values gives none.
+class AutoSavePageDigest final : public ZorpTopObjectWriter {
+public:
+    void WriteTopObject(CZR_NuboObject& object, CZR_XmlWriter& writer, CZR_NuboZorp& zorp) override;
+    void EndTopObjects(CZR_XmlWriter&) override {}
+    // Takes in the page's own text, once it is made.
+    void AddText(std::string_view text);
+    // False when the page gives no digest.
+    bool Get(uint64_t& digest) const;
+
+private:
+    uint64_t m_hash = 0x510E527FADE682D1ull;
+    size_t m_objects = 0;
+    bool m_unkept = false;
 };

@@ -1427,13 +1427,21 @@ bool CZR_NuboAutoSave::WaitForFiles()
     return false;
 }
 
-bool CZR_NuboAutoSave::SubmitPageText(const FilePath& path, std::shared_ptr<const std::string> text, bool unchanged)
+bool CZR_NuboAutoSave::SubmitPageText(const FilePath& path, std::shared_ptr<const std::string> text, bool unchanged,
+                                      const uint64_t* digest)
 {
     std::string native = Native(path);
-    const WrittenText made{text->size(), std::hash<std::string_view>()(*text)};
+    WrittenText made{text->size(), std::hash<std::string_view>()(*text)};
+    if (digest) {
+        made.digest = *digest;
+        made.digested = true;
+    }
     auto found = m_written.find(native);
-    if (unchanged && found != m_written.end() && found->second == made)
+    if (unchanged && found != m_written.end() && found->second.SameText(made)) {
+        found->second.digest = made.digest;
+        found->second.digested = made.digested;
         return true;
+    }
     if (found != m_written.end())
         m_written.erase(found);
     if (!m_queue->Submit(native, std::move(text)))
@@ -1503,15 +1511,24 @@ bool PageTextCheckOn()
 
 // The page file's text; empty when the page could not be written. With pieces, the page's
 // top-level objects go through them.
-std::string MakePageText(CZR_NuboPage& page, std::string&& start, AutoSavePageText* pieces, bool reuse, bool keep)
+// The page's place in its document (-1 when it has none), as its file's text names it.
+long PageIndexOf(const CZR_NuboPage& page)
 {
-    CZR_NuboDocument* document = page.GetDocument();
-    ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(start));
     long index = -1;
-    if (document)
+    if (const CZR_NuboDocument* document = page.GetDocument())
         for (size_t i = 0; i < document->GetPageCount(); ++i)
             if (document->GetPage(i) == &page)
                 index = static_cast<long>(i);
+    return index;
+}
+
+// The page file's text (empty when the page could not be written), made with the page's top-level
+// objects written through top when it is set.
+std::string MakePageTextAt(CZR_NuboPage& page, long index, std::string&& start, ZorpTopObjectWriter* top,
+                           AutoSavePageText* pieces, bool reuse, bool keep)
+{
+    CZR_NuboDocument* document = page.GetDocument();
+    ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(start));
     writer.WriteNarrow("<nubo_auto_page p=\"");
     writer.WriteInt(static_cast<int32_t>(index)).WriteNarrow("\">\n");
     CZR_NuboZorpV4 zorp;
@@ -1520,8 +1537,9 @@ std::string MakePageText(CZR_NuboPage& page, std::string&& start, AutoSavePageTe
         pieces->Begin(
             page, reuse, keep, [&writer] { return writer.Position(); },
             [&writer](size_t from) { return writer.MadeSince(from); });
-        zorp.GetContext().topObjects = pieces;
+        top = pieces;
     }
+    zorp.GetContext().topObjects = top;
     // Kept text still waiting to be copied would be missing from the file.
     const bool ok = zorp.WritePage(page, writer) && !(pieces && pieces->HasPendingRun());
     zorp.GetContext().topObjects = nullptr;
@@ -1532,7 +1550,49 @@ std::string MakePageText(CZR_NuboPage& page, std::string&& start, AutoSavePageTe
     return text;
 }
 
+[[noreturn]] void PageDigestWrong(const std::string& whole)
+{
+    std::fprintf(stderr,
+                 "nubovant: the auto-save left a page file as it was because the page's digest was the same, "
+                 "but the page's text differs from the file's (%zu bytes now)\n%s\n",
+                 whole.size(), whole.substr(0, 600).c_str());
+    std::abort();
+}
+
+// The page file's text; empty when the page could not be written. With pieces, the page's
+// top-level objects go through them.
+std::string MakePageText(CZR_NuboPage& page, std::string&& start, AutoSavePageText* pieces, bool reuse, bool keep)
+{
+    return MakePageTextAt(page, PageIndexOf(page), std::move(start), nullptr, pieces, reuse, keep);
+}
+
+// A digest of the text the page's file would get, made without writing its objects; false when
+// the page holds an object that gives none. scratch lends its buffer.
+bool MakePageDigest(CZR_NuboPage& page, long index, std::string& scratch, uint64_t& digest)
+{
+    AutoSavePageDigest objects;
+    std::string shell = MakePageTextAt(page, index, std::move(scratch), &objects, nullptr, false, false);
+    const bool made = !shell.empty();
+    objects.AddText(shell);
+    shell.clear();
+    scratch = std::move(shell);
+    return made && objects.Get(digest);
+}
+
 } // namespace
+
+bool CZR_NuboAutoSave::WrittenWithDigest(const FilePath& path, CZR_NuboPage& page, uint64_t digest)
+{
+    const auto found = m_written.find(Native(path));
+    if (found == m_written.end() || !found->second.digested || found->second.digest != digest)
+        return false;
+    if (PageTextCheckOn()) {
+        const std::string whole = MakePageText(page, std::string(), nullptr, false, false);
+        if (!found->second.SameText(WrittenText{whole.size(), std::hash<std::string_view>()(whole)}))
+            PageDigestWrong(whole);
+    }
+    return true;
+}
 
 void CZR_NuboAutoSave::SetPageTextCheck(bool on)
 {
@@ -1648,17 +1708,27 @@ bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
     if (flags & 1) {
         // A page is left out only when its text is the one last written to its file, and that
         // write is known to have succeeded: the files handed over before are waited for first.
-        // The text is made for every page, so a change no step named cannot be missed; only the
-        // disk's part is saved.
+        // Every page is looked at (its digest of all its values, or else its text), so a change no
+        // step named cannot be missed.
         ok = WaitForFiles() && ok;
+        const CZR_NuboPage* current = document->GetCurrentPage();
+        std::string scratch;
         for (size_t i = 0; i < document->GetPageCount() && i < m_pageFiles.size(); ++i) {
-            std::shared_ptr<const std::string> text = MakePageFileText(*document->GetPage(i), false);
+            CZR_NuboPage& page = *document->GetPage(i);
+            // A page whose digest is the one its file was last written with is not written at
+            // all: only the page's own values are read, not its text made. The current page's
+            // text is made still, for the next step's save to start from.
+            uint64_t digest = 0;
+            const bool digested = &page != current && MakePageDigest(page, static_cast<long>(i), scratch, digest);
+            if (digested && WrittenWithDigest(m_pageFiles[i], page, digest))
+                continue;
+            std::shared_ptr<const std::string> text = MakePageFileText(page, false);
             if (!text) {
                 m_written.erase(Native(m_pageFiles[i]));
                 ok = false;
                 continue;
             }
-            ok = SubmitPageText(m_pageFiles[i], std::move(text), true) && ok;
+            ok = SubmitPageText(m_pageFiles[i], std::move(text), true, digested ? &digest : nullptr) && ok;
         }
     } else if (CZR_NuboPage* page = document->GetCurrentPage()) {
         // Only the index goes to the disk (a project just opened is its own copy), but the current

@@ -237,14 +237,22 @@ private:
     bool Hand(const FilePath& path, std::string text);
     // Hands the page file's text to the queue unless unchanged is set and the file's last text was
     // the same; records what it handed over.
-    bool SubmitPageText(const FilePath& path, std::shared_ptr<const std::string> text, bool unchanged);
+    // With digest, the page's digest (see AutoSavePageDigest) is recorded with the text.
+    bool SubmitPageText(const FilePath& path, std::shared_ptr<const std::string> text, bool unchanged,
+                        const uint64_t* digest = nullptr);
+    // Whether the page file's last handed-over text was made from a page of this digest (and its
+    // write has not failed since).
+    bool WrittenWithDigest(const FilePath& path, CZR_NuboPage& page, uint64_t digest);
 
     // What each page file's last handed-over text was (its length and hash), by native path; an
     // entry stands only while no write since has failed and the file was not removed.
     struct WrittenText {
         size_t length = 0;
         size_t hash = 0;
-        bool operator==(const WrittenText&) const = default;
+        // The digest of the page the text was made from, when it was taken.
+        uint64_t digest = 0;
+        bool digested = false;
+        bool SameText(const WrittenText& other) const { return length == other.length && hash == other.hash; }
     };
     std::unordered_map<std::string, WrittenText> m_written;
 

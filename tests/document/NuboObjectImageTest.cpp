@@ -9,6 +9,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 namespace unity_NuboObjectImageTest {
 
 namespace {
@@ -60,6 +64,129 @@ TEST_F(NuboObjectImageTest, FilesAreNamedByTheNumbersAndAJpegIsKeptByteForByteUn
     ASSERT_TRUE(image.LoadImageFile(PathOf(jpeg), clipped, &wide, false));
     EXPECT_EQ(10, clipped.GetWidth());
     EXPECT_EQ(10, clipped.GetHeight());
+}
+
+namespace {
+
+uint32_t PngCrc(const uint8_t* bytes, size_t length)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A chunk of the given name and contents, inserted before the first IDAT.
+std::vector<uint8_t> WithChunk(const std::vector<uint8_t>& png, const char* name, std::vector<uint8_t> body)
+{
+    std::vector<uint8_t> chunk;
+    PutBigEndian(chunk, static_cast<uint32_t>(body.size()));
+    chunk.insert(chunk.end(), name, name + 4);
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    PutBigEndian(chunk, PngCrc(chunk.data() + 4, chunk.size() - 4));
+    const uint8_t idat[4] = {'I', 'D', 'A', 'T'};
+    const auto at = std::search(png.begin(), png.end(), idat, idat + 4) - 4;
+    std::vector<uint8_t> out(png.begin(), at);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), at, png.end());
+    return out;
+}
+
+// The pixels as red, green, blue and alpha bytes, whatever the depth.
+std::vector<uint8_t> Rgba(const CZR_Image& picture)
+{
+    std::vector<uint8_t> out;
+    const int bytes = picture.GetBytesPerPixel();
+    const uint8_t* p = picture.GetPixels();
+    for (int i = 0; p && i < picture.GetWidth() * picture.GetHeight(); ++i, p += bytes)
+        out.insert(out.end(), {p[0], p[1], p[2], bytes == 4 ? p[3] : uint8_t(255)});
+    return out;
+}
+
+} // namespace
+
+// An imported PNG of plain RGB keeps its compressed pixels, with the transparency the importer
+// gives it said in a chunk (its background colour, else a colour the picture does not hold); a
+// damaged or odd one is encoded again. Either way the kept copy reads back, as a saved project
+// reads it, as the picture the encoding would have kept, at the same depth.
+TEST_F(NuboObjectImageTest, APlainPngKeepsItsPixelDataAndReadsBackAsTheSamePicture)
+{
+    CZR_Image opaque;
+    ASSERT_TRUE(opaque.Create(23, 17, 24));
+    for (int i = 0; i < 23 * 17 * 3; ++i)
+        opaque.GetPixels()[i] = static_cast<uint8_t>(i % 7 == 0 ? 255 : i * 37);
+    opaque.SetDpi(150, 150);
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(EncodePngToMemory(opaque, plain));
+    CZR_Image withAlpha;
+    FillPicture(withAlpha, 9, 9, 10, 20, 30, 128);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(EncodePngToMemory(withAlpha, rgba));
+    std::vector<uint8_t> badCrc = plain;
+    const uint8_t phys[4] = {'p', 'H', 'Y', 's'};
+    badCrc[static_cast<size_t>(std::search(badCrc.begin(), badCrc.end(), phys, phys + 4) - badCrc.begin()) + 13] ^= 1;
+    std::vector<uint8_t> trailing = plain;
+    trailing.insert(trailing.end(), {'m', 'o', 'r', 'e'});
+
+    enum Kept { kTransparentColourAdded, kBackgroundTransparent, kEncodedAgain };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        Kept kept;
+    } cases[] = {
+        {"plain RGB", plain, kTransparentColourAdded},
+        {"with text and sRGB", WithChunk(WithChunk(plain, "tEXt", {'a', 0, 'b'}), "sRGB", {0}), kTransparentColourAdded},
+        {"a white background", WithChunk(plain, "bKGD", {0, 255, 0, 255, 0, 255}), kBackgroundTransparent},
+        {"a transparent colour", WithChunk(plain, "tRNS", {0, 255, 0, 255, 0, 255}), kEncodedAgain},
+        {"a gamma other than 1/2.2", WithChunk(plain, "gAMA", {0, 0, 0x9C, 0x40}), kEncodedAgain},
+        {"an alpha channel", rgba, kEncodedAgain},
+        {"a damaged chunk", badCrc, kEncodedAgain},
+        {"bytes after the end", trailing, kEncodedAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder + "/picture.png";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        CZR_NuboObjectImage image;
+        CZR_Image decoded;
+        ASSERT_TRUE(image.LoadFromFileKeeping(PathOf(path), decoded));
+        EXPECT_EQ(kImageFormatPng, image.GetImageFormat());
+        const std::vector<uint8_t> kept = Bytes(std::string(image.GetImageFile().GetNativePath()));
+        const uint8_t trns[4] = {'t', 'R', 'N', 'S'};
+        const uint8_t idat[4] = {'I', 'D', 'A', 'T'};
+        const auto dataOf = [&](const std::vector<uint8_t>& png) {
+            return std::vector<uint8_t>(std::search(png.begin(), png.end(), idat, idat + 4), png.end());
+        };
+        switch (c.kept) {
+        case kTransparentColourAdded:
+        case kBackgroundTransparent:
+            EXPECT_EQ(kept.size(), c.bytes.size() + (c.kept == kTransparentColourAdded ? 18 : 0));
+            EXPECT_NE(std::search(kept.begin(), kept.end(), trns, trns + 4), kept.end());
+            EXPECT_EQ(dataOf(kept), dataOf(c.bytes));
+            break;
+        case kEncodedAgain:
+            EXPECT_NE(dataOf(kept), dataOf(c.bytes));
+            break;
+        }
+        std::vector<uint8_t> encoded;
+        ASSERT_TRUE(EncodePngToMemory(decoded, encoded, kPngQuickLevel));
+        CZR_ImagePng fromKept, fromEncoded;
+        ASSERT_TRUE(fromKept.DecodeMemory(kept.data(), kept.size()));
+        ASSERT_TRUE(fromEncoded.DecodeMemory(encoded.data(), encoded.size()));
+        EXPECT_EQ(fromKept.GetWidth(), decoded.GetWidth());
+        EXPECT_EQ(fromKept.GetBitsPerPixel(), fromEncoded.GetBitsPerPixel());
+        EXPECT_EQ(Rgba(fromKept), Rgba(fromEncoded));
+    }
 }
 
 TEST_F(NuboObjectImageTest, LargePicturesGetAReducedPreviewAndAreShownAtTheirPhysicalSize)

@@ -1,5 +1,6 @@
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
+#include "geometry/path/NuboPathNode.h"
 #include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,46 @@ TEST(Offset, EachObjectByItselfAndAppliedInPlace)
     offset.OffsetEach(Params(2, 5));
     EXPECT_EQ(1u, offset.Entries().size());
     EXPECT_NEAR(100 * 100, AreaOf(*offset.Entries()[0]->result), 1e-6);
+}
+
+// The polygons of one offset serve the next of the same join, distance and miter limit (the final
+// refit after the preview): each result is what a fresh operation gives for its settings, however
+// they follow each other.
+TEST(Offset, AnOffsetOfTheSameSettingsTakesTheLastPolygonsAndAChangedOneMakesThemAnew)
+{
+    PageFixture f;
+    CZR_NuboObject* circle = f.Layer(MakeCircle(50, 50, 20));
+    CZR_NuboObject* square = f.Layer(MakeRect(200, 0, 260, 60));
+    auto nodesOf = [](const CZR_NuboObject& shape) {
+        std::vector<double> numbers;
+        for (const CZR_NuboSubPath* subPath : shape.OwnPathList().SubPaths())
+            for (const auto& node : subPath->Nodes())
+                numbers.insert(numbers.end(), {node->x, node->y, static_cast<double>(node->kind)});
+        return numbers;
+    };
+    const struct {
+        int32_t join;
+        double distance, miterLimit;
+        uint8_t refit;
+    } steps[] = {{1, 4, 8, 0}, {1, 4, 8, 1}, {1, 4, 8, 1}, {1, 6, 8, 1}, {2, 6, 8, 1}, {2, 6, 2, 1}, {2, 6, 2, 0}};
+    CZR_NuboObjectUtilsOffset offset;
+    offset.AddObjects({circle, square}, 0);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.join << " " << step.distance << " " << step.miterLimit << " "
+                                        << int(step.refit));
+        CZR_NuboOffsetParams params = Params(step.join, step.distance);
+        params.miterLimit = step.miterLimit;
+        params.refit = step.refit;
+        ASSERT_TRUE(offset.OffsetEach(params));
+        CZR_NuboObjectUtilsOffset fresh;
+        fresh.AddObjects({circle, square}, 0);
+        ASSERT_TRUE(fresh.OffsetEach(params));
+        ASSERT_EQ(offset.Entries().size(), fresh.Entries().size());
+        for (size_t i = 0; i < fresh.Entries().size(); ++i) {
+            ASSERT_TRUE(offset.Entries()[i]->result && fresh.Entries()[i]->result);
+            EXPECT_EQ(nodesOf(*offset.Entries()[i]->result), nodesOf(*fresh.Entries()[i]->result)) << "entry " << i;
+        }
+    }
 }
 
 TEST(Offset, TextBecomesAGroupOfShapesInLetterOrder)

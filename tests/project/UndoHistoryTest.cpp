@@ -1615,6 +1615,67 @@ TEST(UndoHistoryTest, WholeSaveRewritesOnlyChangedPagesAndRecoveryGivesBackEvery
     recovered();
 }
 
+// A whole save leaves a page's file alone only while nothing its text is written from changed,
+// however the change was made: each change made to a page that is not current, with no step naming
+// it, has that page's file written again and no other page's.
+TEST(UndoHistoryTest, WholeSaveSeesEveryChangeOfAPageThatIsNotCurrent)
+{
+    StateFolder state;
+    const fs::path folder = state.ru / "999990" / "2";
+    fs::create_directories(folder);
+    auto document = MakeDocument(3);
+    std::vector<CZR_NuboObjectShape*> shapes;
+    for (size_t i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            shapes.push_back(AddRectangle(*document->GetPage(i), 10.0 * k, 5.0 * i, 10.0 * k + 8, 5.0 * i + 4));
+    CZR_NuboPage& page = *document->GetPage(1);
+    CZR_UndoManager_Nubo manager(document.get(), PathOf(folder));
+    CZR_NuboAutoSave& autoSave = manager.GetAutoSave();
+    ASSERT_TRUE(autoSave.Write(document.get(), 1));
+    auto inodes = [&] {
+        std::vector<ino_t> all;
+        for (const FilePath& path : autoSave.GetPageFiles()) {
+            struct stat info {};
+            all.push_back(stat(path.GetNativePath().c_str(), &info) == 0 ? info.st_ino : ino_t(0));
+        }
+        return all;
+    };
+    CZR_NuboObjectShape* middle = shapes[4];
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a fill colour", [&] { middle->SetFillColor(RGB(10, 20, 30)); }},
+        {"a node moved", [&] { middle->OwnPathList().SubPaths().front()->Nodes().front()->baseX += 0.5; }},
+        {"an object's name", [&] { middle->SetName(WideStringBuffer(u"Outline")); }},
+        {"the page's name", [&] { page.SetName(WideStringBuffer(u"Other")); }},
+        {"an object selected", [&] { page.GetSelection().Select(middle, false, false); }},
+        {"two objects swapped",
+         [&] {
+             std::unique_ptr<CZR_NuboObject> moved = shapes[5]->Detach();
+             page.GetRoot()->InsertChild(std::move(moved), 0);
+         }},
+        {"an object deleted", [&] { (void)shapes[3]->Detach(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ino_t> before = inodes();
+        c.change();
+        ASSERT_TRUE(autoSave.Write(document.get(), 1));
+        const std::vector<ino_t> after = inodes();
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_NE(after[1], before[1]);
+        EXPECT_EQ(after[2], before[2]);
+        auto copy = MakeDocument(1);
+        CZR_NuboAutoSave reader;
+        ASSERT_TRUE(reader.ReadRecovered(PathOf(folder / "_nuboauto_0"), copy.get()));
+        ASSERT_EQ(copy->GetPageCount(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(PageBytes(*copy, *copy->GetPage(i)), PageBytes(*document, *document->GetPage(i))) << "page " << i;
+    }
+}
+
 TEST(UndoHistoryTest, RecoveryReadsOnlyInsideTheSetFolderAndKeepsTheDocumentOnFailure)
 {
     StateFolder state;
