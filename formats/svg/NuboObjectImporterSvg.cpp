@@ -463,12 +463,15 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             return;
         }
         const GroupFrame* element = CurrentGroup();
+        const CZR_Matrix2D* later = nullptr;
         if (m_clips.back().transformLater && element && m_matrices.size() > element->matrixDepth &&
-            m_matrices.back().usable && !IsIdentity(m_matrices.back().matrix))
-            frame.owned->ApplyMatrix(m_matrices.back().matrix, kMatrixCommit);
+            m_matrices.back().usable && !IsIdentity(m_matrices.back().matrix)) {
+            later = &m_matrices.back().matrix;
+            frame.owned->ApplyMatrix(*later, kMatrixCommit);
+        }
         if (frame.maskContent)
             EraseMaskContent(*frame.owned);
-        m_clips.back().path = std::move(frame.owned);
+        KeepOutline(std::move(frame.owned), frame.maskContent, later);
         return;
     }
     if (frame.clip && !IsClipPathGroup(*group)) {

@@ -186,6 +186,15 @@ private:
         bool viewportClip = false;
         double viewport[4] = {};
     };
+    // A mask's outline and the region that bounds it: a rectangle in bounding-box fractions, or in
+    // the clipped element's units.
+    struct MaskLayer {
+        std::unique_ptr<CZR_NuboObject> path;
+        bool boundingBoxUnits = false;
+        bool regionInBox = true;
+        double region[4] = {-0.1, -0.1, 1.2, 1.2};
+        std::unique_ptr<CZR_NuboObject> regionPath; // the user-space region, moved as the outline is
+    };
     // A clip group being built: its clip path once the clipPath element's content closed.
     struct ClipFrame {
         std::unique_ptr<CZR_NuboObject> path;
@@ -200,6 +209,9 @@ private:
         // bounding-box units measure.
         bool hasElementBox = false;
         PathBox elementBox;
+        // The outlines of the masks on it (a mask's own mask after it), each cutting what the group
+        // holds beside the clip path.
+        std::vector<MaskLayer> masks;
     };
     // An open element; a pattern fill puts it into a wrapper group beside the pattern's content.
     struct ElementFrame {
@@ -284,6 +296,7 @@ private:
     bool InClipContent() const;
     bool InClipPathContent() const;
     void AddClipPath(CZR_NuboObject& group, ClipFrame& clip);
+    void KeepOutline(std::unique_ptr<CZR_NuboObject> outline, bool mask, const CZR_Matrix2D* later);
     // A shape filled (or clipping) by the nonzero rule becomes the outlines whose even-odd fill is
     // that region; rule is the paint state's fill or clip rule. list is in root user units, under
     // the element's own transform own when it is given.

@@ -209,7 +209,8 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
                            tReferencesDrawing.end();
     const size_t count = reference->CountElements();
     const bool tooMany = count > kMaxCopiedElements || tReferencedElements > kMaxCopiedElements - count;
-    if (reference->kind == kind && !again && !tooMany) {
+    const bool drawn = reference->kind == kind && !again && !tooMany;
+    if (drawn) {
         tReferencedElements += count;
         tReferencesDrawing.push_back(reference);
         // What the mask element itself sets (a fill, a colour) reaches its content, as from any
@@ -219,9 +220,14 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
         for (const auto& child : reference->children)
             if (kind != kElementClipPath || IsClipPathChild(*child))
                 child->Draw(cb);
-        tReferencesDrawing.pop_back();
     }
     end(cb.user);
+    // A mask's own mask cuts what it lets through, as a second mask on the same element; a mask
+    // met again on the way draws empty, as above.
+    if (drawn && kind == kElementMask && reference->style.Has(kBitMask) && reference->style.maskElement)
+        SendReferencedContent(reference->style.maskElement, kind, cb, begin, end);
+    if (drawn)
+        tReferencesDrawing.pop_back();
 }
 
 // Places a picture in its box (x, y, width, height) by the image's aspect flags: "none" fills the

@@ -248,6 +248,23 @@ const Fixture kFixtures[] = {
     // A fill set on the mask element reaches its content.
     {"mask-fill", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><mask id='m' fill='white'>"
                   "<rect width='60' height='60'/></mask><rect width='100' height='100' mask='url(#m)'/></svg>"},
+    // A mask lets nothing through outside its region, in bounding-box fractions or in user units
+    // (a percentage of the viewport); a region of no height hides the element.
+    {"mask-regions", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                     "<mask id='b' x='0.25' y='0' width='50%' height='1'><rect width='100' height='100' fill='white'/></mask>"
+                     "<mask id='u' maskUnits='userSpaceOnUse' x='60' y='20' width='20%' height='40'>"
+                     "<rect width='100' height='100' fill='white'/></mask>"
+                     "<mask id='z' height='0'><rect width='100' height='100' fill='white'/></mask>"
+                     "<rect x='5' y='5' width='40' height='40' mask='url(#b)'/><rect x='50' y='5' width='45' height='90' mask='url(#u)'/>"
+                     "<rect x='5' y='55' width='40' height='40' mask='url(#z)'/><rect x='5' y='80' width='10' height='10'/></svg>"},
+    // A mask's own mask cuts it; a clip path and a mask on one element both cut it.
+    {"mask-on-mask-and-clip", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                              "<clipPath id='c'><rect width='50' height='100'/></clipPath>"
+                              "<mask id='m2' maskUnits='userSpaceOnUse'><rect width='30' height='100' fill='white'/></mask>"
+                              "<mask id='m' maskUnits='userSpaceOnUse' mask='url(#m2)'><rect width='100' height='50' fill='white'/></mask>"
+                              "<mask id='h' maskUnits='userSpaceOnUse'><rect y='60' width='100' height='40' fill='white'/></mask>"
+                              "<rect width='100' height='50' mask='url(#m)'/>"
+                              "<g mask='url(#h)' clip-path='url(#c)'><circle cx='50' cy='75' r='25' fill='red'/></g></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
