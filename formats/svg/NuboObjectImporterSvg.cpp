@@ -606,7 +606,7 @@ void CZR_NuboObjectImporterSvg::EndElement()
             std::unique_ptr<CZR_NuboObject> fill =
                 frame.patternElement ? TilePattern(std::move(frame.patternContent), *frame.patternElement, shape,
                                                    list.OutlineBox(), tiled)
-                                     : std::move(frame.patternContent);
+                                     : nullptr;
             // Tiles lie in the element's user space, as its outline does.
             if (fill && tiled && pushed && !IsIdentity(matrix))
                 fill->ApplyMatrix(matrix, kMatrixCommit);
@@ -654,8 +654,9 @@ void CZR_NuboObjectImporterSvg::EndElement()
     } else {
         ForgetObjectsWithin(frame.shape.get());
         frame.shape.reset();
-        if (frame.patternContent && frame.wrapper)
-            frame.wrapper->AddChild(std::move(frame.patternContent));
+        // A pattern fills nothing without its shape's outline (text, an empty path).
+        if (frame.patternContent)
+            ForgetObjectsWithin(frame.patternContent.get());
     }
     if (frame.wrapper) {
         if (current)

@@ -749,6 +749,9 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
 thread_local bool tIdsDroppedLater = false;
 
 // Shapes are leaves that nothing of the tree points to, their id aside.
+// The pattern being drawn as a fill, until its own drawing starts.
+thread_local const CZR_SvgElement* tPatternFilling = nullptr;
+
 bool ReleasedOnceDrawn(const CZR_SvgElement& child)
 {
     return child.kind >= kElementPath && child.kind <= kElementRect && child.children.empty();
@@ -770,6 +773,15 @@ bool SvgRootDrawsChildrenApart(const CZR_SvgElement& element)
            element.style.Has(kBitDisplayed) && !element.disabled && !element.orderedBelow && document &&
            document->CssRules().empty() && document->GetElementCount() >= kDrawApartFromElements &&
            element.children.size() > 1;
+}
+
+int32_t DrawSvgPatternFill(CZR_SvgElement& pattern, const CZR_SvgDrawCallbacks& cb)
+{
+    const CZR_SvgElement* outer = tPatternFilling;
+    tPatternFilling = &pattern;
+    const int32_t status = pattern.Draw(cb);
+    tPatternFilling = outer;
+    return status;
 }
 
 int32_t DrawSvgElements(std::unique_ptr<CZR_SvgElement>* elements, size_t count, const CZR_SvgDrawCallbacks& cb,
@@ -808,6 +820,9 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     // Opening.
     if (kind == kElementClipPath || kind == kElementMask || kind == kElementMarker)
         return kSvgOk;
+    if (kind == kElementPattern && tPatternFilling != this)
+        return kSvgOk;
+    tPatternFilling = nullptr; // a pattern inside its content stays where it stands
     if (!parent && tMarkerDepth == 0) {
         tMarkerCopies = 0;
         if (tReferencesDrawing.empty())
@@ -953,9 +968,16 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
             cb.DrawText(u, l[0], l[1], text.c_str());
             break;
         case kElementPattern:
-            if (pattern && pattern->content) {
-                pattern->content->transform.Set(pattern->matrix);
-                status = pattern->content->Draw(cb);
+            if (pattern) {
+                // Content and transform may come from the pattern its reference names. The content
+                // group's transform is only ever this drawing's: each pattern sets it before it draws.
+                CZR_SvgPatternData data;
+                CZR_SvgViewport box;
+                const CZR_SvgElement* from = ResolveSvgPattern(*this, data, box);
+                if (CZR_SvgElement* content = from ? const_cast<CZR_SvgElement*>(from)->pattern->content.get() : nullptr) {
+                    content->transform.Set(data.matrix);
+                    status = content->Draw(cb);
+                }
             }
             break;
         case kElementImage:

@@ -265,6 +265,31 @@ const Fixture kFixtures[] = {
                               "<mask id='h' maskUnits='userSpaceOnUse'><rect y='60' width='100' height='40' fill='white'/></mask>"
                               "<rect width='100' height='50' mask='url(#m)'/>"
                               "<g mask='url(#h)' clip-path='url(#c)'><circle cx='50' cy='75' r='25' fill='red'/></g></svg>"},
+    // A pattern takes what it leaves out (attributes, content) from the one its href names, even
+    // one further down the file.
+    {"pattern-href", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
+                     "<pattern id='base' patternUnits='userSpaceOnUse' width='20' height='20'><rect width='10' height='10'/></pattern>"
+                     "<pattern id='moved' xlink:href='#base' patternTransform='translate(5 5)'/>"
+                     "<pattern id='own' href='#later' width='25' height='25'><circle cx='8' cy='8' r='8'/></pattern>"
+                     "<rect width='100' height='45' fill='url(#moved)'/><rect y='50' width='100' height='50' fill='url(#own)'/>"
+                     "<pattern id='later' patternUnits='userSpaceOnUse' x='3'/></svg>"},
+    // A pattern's viewBox fits its content into the tile, by its preserveAspectRatio.
+    {"pattern-viewbox", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                        "<pattern id='v' patternUnits='userSpaceOnUse' width='20' height='10' viewBox='0 0 10 10'>"
+                        "<rect width='10' height='10'/></pattern>"
+                        "<pattern id='s' patternUnits='userSpaceOnUse' width='20' height='10' viewBox='0 0 10 10' "
+                        "preserveAspectRatio='xMinYMin slice'><rect width='10' height='5'/></pattern>"
+                        "<pattern id='n' patternUnits='userSpaceOnUse' width='20' height='10' viewBox='0 0 10 10' "
+                        "preserveAspectRatio='none'><rect width='5' height='10'/></pattern>"
+                        "<rect width='100' height='30' fill='url(#v)'/><rect y='35' width='100' height='30' fill='url(#s)'/>"
+                        "<rect y='70' width='100' height='30' fill='url(#n)'/></svg>"},
+    // Nothing tiled, nothing drawn: a tile of no width, a pattern outside defs, a pattern on a stroke.
+    {"pattern-untiled", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                        "<pattern id='z' patternUnits='userSpaceOnUse' width='0' height='10'><rect width='50' height='50'/></pattern>"
+                        "<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='10' height='10'/></pattern>"
+                        "<rect x='10' y='10' width='30' height='30' fill='url(#z)'/>"
+                        "<path d='M60 10 L90 10' stroke='url(#p)' stroke-width='4' fill='none'/>"
+                        "<rect x='60' y='60' width='5' height='5'/></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
