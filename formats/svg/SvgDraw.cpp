@@ -520,12 +520,20 @@ std::vector<MarkerVertex> PathVertices(const CZR_SvgPathBlock& path)
         double a0 = 0.0;
         double a1 = 0.0;
         switch (op) {
-        case kPathMove:
+        case kPathMove: {
+            // A sub-path after another starts with the direction the one before ended in, as
+            // librsvg turns the markers there.
+            MarkerVertex start{v[0], v[1]};
+            if (!vertices.empty() && vertices.back().hasIn) {
+                start.in = vertices.back().in;
+                start.hasIn = true;
+            }
             subPathStart = vertices.size();
-            vertices.push_back(MarkerVertex{v[0], v[1]});
+            vertices.push_back(start);
             x = v[0];
             y = v[1];
             break;
+        }
         case kPathLine: {
             const bool moves = DirectionTowards(x, y, {{v[0], v[1]}}, a0);
             segment(a0, moves, v[0], v[1], a0, moves);
@@ -574,15 +582,19 @@ std::vector<MarkerVertex> PathVertices(const CZR_SvgPathBlock& path)
 }
 
 // The angle a marker with orient="auto" takes at a vertex: half way between the directions in
-// and out.
+// and out, going the shorter way round from the direction in. At a turn right back, where both
+// ways are as short, it stands across the line a quarter turn on from the direction in, as
+// librsvg draws it.
 double AutoAngle(const MarkerVertex& vertex)
 {
     if (vertex.hasIn && vertex.hasOut) {
-        const double sx = std::cos(vertex.in) + std::cos(vertex.out);
-        const double sy = std::sin(vertex.in) + std::sin(vertex.out);
-        if (std::fabs(sx) < 1e-12 && std::fabs(sy) < 1e-12)
-            return vertex.in;
-        return std::atan2(sy, sx);
+        const auto turned = [](double angle) {
+            angle = std::fmod(angle, 2.0 * M_PI);
+            return angle < 0.0 ? angle + 2.0 * M_PI : angle;
+        };
+        const double in = turned(vertex.in);
+        const double half = (turned(vertex.out) - in) / 2.0;
+        return std::fabs(half) > M_PI / 2.0 + 1e-12 ? in + half - M_PI : in + half;
     }
     return vertex.hasIn ? vertex.in : vertex.hasOut ? vertex.out : 0.0;
 }
@@ -616,21 +628,30 @@ constexpr int kMaxMarkerDepth = 4;
 constexpr size_t kMaxMarkerCopies = 20000;
 thread_local int tMarkerDepth = 0;
 thread_local size_t tMarkerCopies = 0;
+// The markers whose content is being drawn: one met again inside its own content draws nothing.
+thread_local std::vector<const CZR_SvgElement*> tMarkersDrawing;
 
 // Draws one marker's content at a vertex as a group: its viewBox fitted to markerWidth and
 // markerHeight, its reference point on the vertex, turned by its orientation and, unless it is in
 // user units, scaled by the stroke width; then through the shape's own transform.
-void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const double* shapeTransform,
+void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const CZR_SvgElement& shape,
                 const CZR_SvgDrawCallbacks& cb, bool atStart)
 {
+    const double* shapeTransform = shape.transform;
     const CZR_SvgViewport& viewport = marker.viewport;
     // A marker of no width or height draws nothing.
     if (viewport.width.value == 0.0 || viewport.height.value == 0.0)
         return;
+    // Its size in percent is of the viewport the shape lies in.
+    double outerWidth = 0.0;
+    double outerHeight = 0.0;
+    ViewportSize(&shape, outerWidth, outerHeight);
+    const double markerWidth = NestedLength(viewport.width, outerWidth);
+    const double markerHeight = NestedLength(viewport.height, outerHeight);
     double fit[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     if (HasViewBox(marker)) {
-        const double width = NestedLength(viewport.width, 0.0);
-        const double height = NestedLength(viewport.height, 0.0);
+        const double width = markerWidth;
+        const double height = markerHeight;
         const double* box = viewport.viewBox;
         if (!(width > 0.0) || !(height > 0.0))
             return;
@@ -653,12 +674,14 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
         fit[5] = shiftY - box[1] * sy;
     }
     // The marker's viewport, in its content's units: what lies outside it is hidden.
-    const double markerWidth = NestedLength(viewport.width, 0.0);
-    const double markerHeight = NestedLength(viewport.height, 0.0);
     const double inside[4] = {-fit[4] / fit[0], -fit[5] / fit[3], markerWidth / fit[0], markerHeight / fit[3]};
-    // The reference point, in the marker's content units, lands on the vertex.
-    const double refX = viewport.x.value * fit[0] + fit[4];
-    const double refY = viewport.y.value * fit[3] + fit[5];
+    // The reference point, in the marker's content units, lands on the vertex; in percent it is
+    // of the viewBox, or of the marker's size without one.
+    const bool boxed = HasViewBox(marker);
+    const double contentWidth = boxed ? viewport.viewBox[2] : markerWidth;
+    const double contentHeight = boxed ? viewport.viewBox[3] : markerHeight;
+    const double refX = NestedLength(viewport.x, contentWidth) * fit[0] + fit[4];
+    const double refY = NestedLength(viewport.y, contentHeight) * fit[3] + fit[5];
     fit[4] -= refX;
     fit[5] -= refY;
     const double scale = marker.lengths[2].value != 0.0 ? 1.0 : strokeWidth;
@@ -690,8 +713,10 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
         SendStyle((*e)->style, cb);
     SendStyle(marker.style, cb);
     ++tMarkerDepth;
+    tMarkersDrawing.push_back(&marker);
     for (const auto& child : marker.children)
         child->Draw(cb);
+    tMarkersDrawing.pop_back();
     --tMarkerDepth;
     cb.EndGroup(u, 1.0);
 }
@@ -711,7 +736,8 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
             CZR_SvgElement* found = element.document->FindById(ids[size_t(i)]);
             // display does not apply to a marker: one with display none, or inside a group that
             // is not displayed, still draws where it is referred to.
-            if (found && found->kind == kElementMarker && !found->disabled)
+            if (found && found->kind == kElementMarker && !found->disabled &&
+                std::find(tMarkersDrawing.begin(), tMarkersDrawing.end(), found) == tMarkersDrawing.end())
                 markers[i] = found;
         }
     std::vector<MarkerVertex> vertices;
@@ -740,7 +766,7 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
         if (tMarkerCopies >= kMaxMarkerCopies)
             return;
         ++tMarkerCopies;
-        DrawMarker(*marker, vertices[i], strokeWidth, element.transform, cb, which == 0);
+        DrawMarker(*marker, vertices[i], strokeWidth, element, cb, which == 0);
     }
 }
 

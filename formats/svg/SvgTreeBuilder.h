@@ -73,7 +73,9 @@ inline bool OverflowShown(const char** attributes)
             return false;
         value = value.substr(first);
         value = value.substr(0, value.find_last_not_of(" \t\r\n") + 1);
-        return value == "visible" || value == "auto";
+        // inherit takes the overflow of what holds the marker (defs, a group, the root), which
+        // shows it.
+        return value == "visible" || value == "auto" || value == "inherit";
     };
     bool visible = false;
     if (const char* overflow = FindAttribute(attributes, "overflow"))

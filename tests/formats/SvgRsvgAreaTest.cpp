@@ -301,6 +301,28 @@ const Fixture kFixtures[] = {
                      "<marker id='k' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
                      "<path d='M10 10 L40 10' stroke='black' marker-start='url(#z)' marker-end='url(#n)'/>"
                      "<path d='M10 50 L40 50' stroke='black' marker-start='url(#k)'/></svg>"},
+    // orient="auto" at a turn right back (across the line) and on a sub-path after another (half
+    // way from where the one before ended); the rectangle covers the first sub-path's end, where
+    // librsvg draws no marker.
+    {"marker-auto-turns", "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+                          "<marker id='a' markerWidth='20' markerHeight='20' refY='5' orient='auto' "
+                          "markerUnits='userSpaceOnUse' overflow='visible'><path d='M0 0 L30 5 L0 10 z'/></marker>"
+                          "<path d='M 30 100 L 170 100 Z' stroke='black' fill='none' marker-start='url(#a)' "
+                          "marker-mid='url(#a)' marker-end='url(#a)'/>"
+                          "<path d='M 30 10 L 100 10 L 100 40 M 30 140 L 150 190' stroke='black' fill='none' marker-mid='url(#a)'/>"
+                          "<rect x='90' y='35' width='20' height='40'/></svg>"},
+    // A marker inside its own content is drawn once; sizes and reference points in percent (of the
+    // viewport, of the marker); overflow="inherit" shows what the root shows.
+    {"marker-recursive-percent-overflow", "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                       "<marker id='r' markerWidth='40' markerHeight='40' markerUnits='userSpaceOnUse' overflow='visible'>"
+                       "<path d='M0 0 L30 0' stroke='black' stroke-width='4' marker-end='url(#r)'/></marker>"
+                       "<marker id='p' markerWidth='10%' markerHeight='20%' refX='50%' refY='10%' markerUnits='userSpaceOnUse'>"
+                       "<rect width='100' height='100'/></marker>"
+                       "<marker id='h' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse' overflow='inherit'>"
+                       "<rect width='30' height='30'/></marker>"
+                       "<path d='M 10 20 L 60 20' stroke='black' marker-end='url(#r)'/>"
+                       "<path d='M 110 50 L 150 50' stroke='black' marker-end='url(#p)'/>"
+                       "<path d='M 10 60 L 40 60' stroke='black' marker-end='url(#h)'/></svg>"},
     // The transform property in a style attribute, in a document without style rules.
     {"style-transform", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                         "<rect width='10' height='10' style='transform:scale(2)'/><rect x='50' width='10' height='10' "
