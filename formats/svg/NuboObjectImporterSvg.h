@@ -181,6 +181,7 @@ private:
         bool clip = false; // a clip group: its clip path joins it as the last child when it closes
         bool clipContent = false; // the content of a clipPath element, kept for the clip group
         bool maskContent = false; // the content is a mask's: only what it shows counts
+        bool maskAlpha = false; // the mask is of mask-type alpha: its content's colours do not count
         // A nested viewport: what it holds is clipped to this rectangle of its own units when
         // something reaches outside it.
         bool viewportClip = false;
@@ -284,6 +285,7 @@ private:
     // erases: the shape hides what lies under it in the mask.
     bool HiddenByMask(const CZR_NuboObjectShape& shape, bool& erases) const;
     bool InMaskContent() const;
+    bool InAlphaMask() const;
     // A mask's content shows its outline as well as its fill: the band the outline of the element
     // being closed covers, in its user space, when that outline shows in the mask or hides what
     // lies under it (erases set); else null.

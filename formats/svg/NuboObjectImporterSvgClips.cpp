@@ -136,6 +136,16 @@ bool CZR_NuboObjectImporterSvg::InMaskContent() const
     return false;
 }
 
+// Whether the innermost mask whose content is being drawn is of mask-type alpha.
+bool CZR_NuboObjectImporterSvg::InAlphaMask() const
+{
+    const auto& groups = m_groups[Mode()];
+    for (auto frame = groups.rbegin(); frame != groups.rend(); ++frame)
+        if (frame->maskContent)
+            return frame->maskAlpha;
+    return false;
+}
+
 namespace {
 
 // What mask content painted in this colour lets through where it lies over white (0 to 255)
@@ -145,26 +155,29 @@ struct MaskCover {
     double alone;
 };
 
-MaskCover MaskCoverOf(COLORREF color, double alpha)
+// A mask of mask-type alpha lets through as far as its content is opaque, whatever its colour.
+MaskCover MaskCoverOf(COLORREF color, double alpha, bool byAlpha)
 {
     alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
     const double luminance =
-        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
+        byAlpha ? 255.0
+                : 0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) +
+                      0.0721 * double((color >> 16) & 0xFF);
     return {luminance * alpha + 255.0 * (1.0 - alpha), luminance * alpha};
 }
 
 // Whether mask content painted in this colour lets enough through to show (a cut line has no
 // shades).
-bool ShowsInMask(COLORREF color, double alpha)
+bool ShowsInMask(COLORREF color, double alpha, bool byAlpha)
 {
-    return MaskCoverOf(color, alpha).alone >= kMaskShowsFrom * 255.0;
+    return MaskCoverOf(color, alpha, byAlpha).alone >= kMaskShowsFrom * 255.0;
 }
 
 // Whether mask content painted in this colour hides what lies under it: even white under it
 // would not show any more.
-bool ErasesInMask(COLORREF color, double alpha)
+bool ErasesInMask(COLORREF color, double alpha, bool byAlpha)
 {
-    return MaskCoverOf(color, alpha).overWhite < kMaskShowsFrom * 255.0;
+    return MaskCoverOf(color, alpha, byAlpha).overWhite < kMaskShowsFrom * 255.0;
 }
 
 } // namespace
@@ -186,9 +199,10 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape, b
         return false;
     double alpha = 1.0;
     (void)shape.GetFillAlpha(alpha);
-    if (ShowsInMask(color, alpha))
+    const bool byAlpha = InAlphaMask();
+    if (ShowsInMask(color, alpha, byAlpha))
         return false;
-    erases = !InClipPathContent() && ErasesInMask(color, alpha);
+    erases = !InClipPathContent() && ErasesInMask(color, alpha, byAlpha);
     return true;
 }
 
@@ -317,8 +331,9 @@ std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(C
     (void)shape.GetStrokeColor(color);
     (void)shape.GetStrokeAlpha(alpha);
     // A gradient or pattern outline comes in white: it shows as a gradient or pattern fill does.
-    erases = !ShowsInMask(color, alpha);
-    if (erases && !ErasesInMask(color, alpha))
+    const bool byAlpha = InAlphaMask();
+    erases = !ShowsInMask(color, alpha, byAlpha);
+    if (erases && !ErasesInMask(color, alpha, byAlpha))
         return nullptr;
     // The band is made in the element's user space, as SVG strokes it, but at a size where the
     // offset's fixed precision is fine whatever the units (content in bounding-box units is a
@@ -468,6 +483,7 @@ void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind
     GroupFrame* frame = CurrentGroup();
     frame->clipContent = true;
     frame->maskContent = kind == zrsvgparser::kElementMask;
+    frame->maskAlpha = frame->maskContent && element && element->lengths[2].value == 1.0;
     // The clip rule the clip path element gives its content.
     if (element && element->style.Has(kBitClipRule))
         m_paints.back().clipRule = element->style.Has(kBitClipRuleEvenOdd) ? 1 : 0;

@@ -43,6 +43,9 @@ int32_t SvgTreeBuilder::StartMask(const char** attributes)
     mask.viewport.y = ReadLength(attributes, "y", "-10%", kOrientationVertical);
     mask.viewport.width = ReadLength(attributes, "width", "120%", kOrientationHorizontal);
     mask.viewport.height = ReadLength(attributes, "height", "120%", kOrientationVertical);
+    // lengths[2]: 1 for mask-type alpha (as an attribute or in the style attribute, where design
+    // programs write it), which masks by the content's opacity alone.
+    mask.lengths[2].value = AttributeOrStyle(attributes, "mask-type") == "alpha" ? 1.0 : 0.0;
     return opened.styleStatus;
 }
 

@@ -290,6 +290,16 @@ const Fixture kFixtures[] = {
                         "<rect x='10' y='10' width='30' height='30' fill='url(#z)'/>"
                         "<path d='M60 10 L90 10' stroke='url(#p)' stroke-width='4' fill='none'/>"
                         "<rect x='60' y='60' width='5' height='5'/></svg>"},
+    // A mask of mask-type alpha (as Figma writes it, in the style attribute, or as an attribute)
+    // shows what its content covers whatever the content's colour.
+    {"mask-alpha", "<svg width='300' height='130' viewBox='0 0 300 130' fill='none' xmlns='http://www.w3.org/2000/svg'>"
+                   "<mask id='mask0_1_2' style='mask-type:alpha' maskUnits='userSpaceOnUse' x='0' y='0' width='120' height='120'>"
+                   "<circle cx='60' cy='60' r='50' fill='black'/></mask>"
+                   "<mask id='mask1_1_2' mask-type='alpha' maskUnits='userSpaceOnUse' x='130' y='0' width='120' height='120'>"
+                   "<rect x='140' y='20' width='60' height='60' fill='#0000FF'/></mask>"
+                   "<g mask='url(#mask0_1_2)'><rect width='120' height='120' fill='#F24E1E'/></g>"
+                   "<rect x='130' width='120' height='120' fill='black' mask='url(#mask1_1_2)'/>"
+                   "<path d='M260 40H290V90H260V40Z' fill='black'/></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
