@@ -463,12 +463,15 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             return;
         }
         const GroupFrame* element = CurrentGroup();
+        const CZR_Matrix2D* later = nullptr;
         if (m_clips.back().transformLater && element && m_matrices.size() > element->matrixDepth &&
-            m_matrices.back().usable && !IsIdentity(m_matrices.back().matrix))
-            frame.owned->ApplyMatrix(m_matrices.back().matrix, kMatrixCommit);
+            m_matrices.back().usable && !IsIdentity(m_matrices.back().matrix)) {
+            later = &m_matrices.back().matrix;
+            frame.owned->ApplyMatrix(*later, kMatrixCommit);
+        }
         if (frame.maskContent)
             EraseMaskContent(*frame.owned);
-        m_clips.back().path = std::move(frame.owned);
+        KeepOutline(std::move(frame.owned), frame.maskContent, later);
         return;
     }
     if (frame.clip && !IsClipPathGroup(*group)) {
@@ -603,7 +606,7 @@ void CZR_NuboObjectImporterSvg::EndElement()
             std::unique_ptr<CZR_NuboObject> fill =
                 frame.patternElement ? TilePattern(std::move(frame.patternContent), *frame.patternElement, shape,
                                                    list.OutlineBox(), tiled)
-                                     : std::move(frame.patternContent);
+                                     : nullptr;
             // Tiles lie in the element's user space, as its outline does.
             if (fill && tiled && pushed && !IsIdentity(matrix))
                 fill->ApplyMatrix(matrix, kMatrixCommit);
@@ -651,8 +654,9 @@ void CZR_NuboObjectImporterSvg::EndElement()
     } else {
         ForgetObjectsWithin(frame.shape.get());
         frame.shape.reset();
-        if (frame.patternContent && frame.wrapper)
-            frame.wrapper->AddChild(std::move(frame.patternContent));
+        // A pattern fills nothing without its shape's outline (text, an empty path).
+        if (frame.patternContent)
+            ForgetObjectsWithin(frame.patternContent.get());
     }
     if (frame.wrapper) {
         if (current)

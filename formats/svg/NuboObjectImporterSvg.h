@@ -181,10 +181,20 @@ private:
         bool clip = false; // a clip group: its clip path joins it as the last child when it closes
         bool clipContent = false; // the content of a clipPath element, kept for the clip group
         bool maskContent = false; // the content is a mask's: only what it shows counts
+        bool maskAlpha = false; // the mask is of mask-type alpha: its content's colours do not count
         // A nested viewport: what it holds is clipped to this rectangle of its own units when
         // something reaches outside it.
         bool viewportClip = false;
         double viewport[4] = {};
+    };
+    // A mask's outline and the region that bounds it: a rectangle in bounding-box fractions, or in
+    // the clipped element's units.
+    struct MaskLayer {
+        std::unique_ptr<CZR_NuboObject> path;
+        bool boundingBoxUnits = false;
+        bool regionInBox = true;
+        double region[4] = {-0.1, -0.1, 1.2, 1.2};
+        std::unique_ptr<CZR_NuboObject> regionPath; // the user-space region, moved as the outline is
     };
     // A clip group being built: its clip path once the clipPath element's content closed.
     struct ClipFrame {
@@ -200,6 +210,9 @@ private:
         // bounding-box units measure.
         bool hasElementBox = false;
         PathBox elementBox;
+        // The outlines of the masks on it (a mask's own mask after it), each cutting what the group
+        // holds beside the clip path.
+        std::vector<MaskLayer> masks;
     };
     // An open element; a pattern fill puts it into a wrapper group beside the pattern's content.
     struct ElementFrame {
@@ -272,6 +285,7 @@ private:
     // erases: the shape hides what lies under it in the mask.
     bool HiddenByMask(const CZR_NuboObjectShape& shape, bool& erases) const;
     bool InMaskContent() const;
+    bool InAlphaMask() const;
     // A mask's content shows its outline as well as its fill: the band the outline of the element
     // being closed covers, in its user space, when that outline shows in the mask or hides what
     // lies under it (erases set); else null.
@@ -284,6 +298,7 @@ private:
     bool InClipContent() const;
     bool InClipPathContent() const;
     void AddClipPath(CZR_NuboObject& group, ClipFrame& clip);
+    void KeepOutline(std::unique_ptr<CZR_NuboObject> outline, bool mask, const CZR_Matrix2D* later);
     // A shape filled (or clipping) by the nonzero rule becomes the outlines whose even-odd fill is
     // that region; rule is the paint state's fill or clip rule. list is in root user units, under
     // the element's own transform own when it is given.

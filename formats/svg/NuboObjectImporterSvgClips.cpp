@@ -6,24 +6,126 @@
 using namespace zrsvgparser;
 using namespace svgimport;
 
+namespace {
+
+std::unique_ptr<CZR_NuboObjectShape> RectangleOutline(double x, double y, double width, double height)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    CZR_NuboPathList& list = shape->OwnPathList();
+    list.BeginSubPath(x, y, CZR_NuboPathList::kEndClose);
+    if (CZR_NuboSubPath* outline = list.CurrentSubPath()) {
+        outline->LineTo(x + width, y);
+        outline->LineTo(x + width, y + height);
+        outline->LineTo(x, y + height);
+    }
+    list.EndSubPath(CZR_NuboPathList::kEndClose);
+    shape->SetFillType(kFillNone);
+    shape->SetStrokeType(kStrokeNone);
+    shape->SetName(WideStringBuffer(u"<MaskRegion>"));
+    return shape;
+}
+
+// An outline in bounding-box units measures the box of what it clips.
+void MapOntoBox(CZR_NuboObject& outline, const PathBox& box)
+{
+    const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
+    if (!toBox.IsFinite())
+        return;
+    outline.ApplyMatrix(toBox, kMatrixCommit);
+    // The outline becomes its own base in document units: kept in the box's units under the box's
+    // scale, a project file's digits would round it by the box's size.
+    outline.Bake(kMatrixFreeze);
+}
+
+bool Contains(const PathBox& outer, const PathBox& inner)
+{
+    const double slack = 1e-9 * std::max(outer.maxX - outer.minX, outer.maxY - outer.minY);
+    return inner.minX >= outer.minX - slack && inner.minY >= outer.minY - slack &&
+           inner.maxX <= outer.maxX + slack && inner.maxY <= outer.maxY + slack;
+}
+
+} // namespace
+
 // The clip path goes last, in the clipped element's user space; with bounding-box units its
-// content measures the box of what it clips.
+// content measures the box of what it clips. A mask's outline and its region cut as well: the
+// group keeps one outline, and each further one clips a group of the content inside it.
 void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip)
 {
-    if (!clip.path || group.GetChildCount() == 0)
+    if (group.GetChildCount() == 0)
         return;
-    if (clip.boundingBoxUnits) {
-        const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
-        const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
-        if (toBox.IsFinite()) {
-            clip.path->ApplyMatrix(toBox, kMatrixCommit);
-            // The outline becomes its own base in document units: kept in the box's units under
-            // the box's scale, a project file's digits would round it by the box's size.
-            clip.path->Bake(kMatrixFreeze);
+    const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
+    std::vector<std::unique_ptr<CZR_NuboObject>> outlines;
+    for (MaskLayer& mask : clip.masks) {
+        if (!mask.path)
+            continue;
+        if (mask.boundingBoxUnits)
+            MapOntoBox(*mask.path, box);
+        std::unique_ptr<CZR_NuboObject> region = std::move(mask.regionPath);
+        if (mask.regionInBox) {
+            const double* r = mask.region;
+            const double width = box.maxX - box.minX;
+            const double height = box.maxY - box.minY;
+            region = RectangleOutline(box.minX + r[0] * width, box.minY + r[1] * height, r[2] * width, r[3] * height);
+            // A region of no size lets nothing through.
+            if (!(r[2] > 0.0) || !(r[3] > 0.0) || !(width > 0.0) || !(height > 0.0))
+                region.reset();
+        }
+        const PathBox area = region ? region->GetCurveBox() : PathBox{};
+        if (!region || !(area.maxX > area.minX) || !(area.maxY > area.minY) || !std::isfinite(area.minX) ||
+            !std::isfinite(area.maxX) || !std::isfinite(area.minY) || !std::isfinite(area.maxY)) {
+            ForgetObjectsWithin(&group);
+            group.RemoveAllChildren(true);
+            return;
+        }
+        // Most regions hold their mask's content whole and cut nothing.
+        mask.path->UpdateBoundsFromChildren();
+        const bool regionCuts = mask.path->GetChildCount() > 0 && !Contains(area, mask.path->GetCurveBox());
+        outlines.push_back(std::move(mask.path));
+        if (regionCuts)
+            outlines.push_back(std::move(region));
+    }
+    clip.masks.clear();
+    if (clip.path) {
+        if (clip.boundingBoxUnits)
+            MapOntoBox(*clip.path, box);
+        outlines.push_back(std::move(clip.path));
+    }
+    if (outlines.empty())
+        return;
+    for (size_t i = 0; i + 1 < outlines.size(); ++i) {
+        auto inner = std::make_unique<CZR_NuboObjectGroup>();
+        inner->SetName(WideStringBuffer(u"<ClipPath>"));
+        while (group.GetChildCount() > 0)
+            inner->AddChild(group.RemoveChild(group.GetChild(0), false));
+        inner->AddChild(std::move(outlines[i]));
+        inner->SetClipMode(kClipModePath);
+        inner->UpdateBoundsFromChildren();
+        group.AddChild(std::move(inner));
+    }
+    group.AddChild(std::move(outlines.back()));
+    group.SetClipMode(kClipModePath);
+}
+
+// A finished clip path or mask content: a mask's outline goes to the layer its content opened,
+// with its region in user units moved as the outline was.
+void CZR_NuboObjectImporterSvg::KeepOutline(std::unique_ptr<CZR_NuboObject> outline, bool mask,
+                                            const CZR_Matrix2D* later)
+{
+    ClipFrame& clip = m_clips.back();
+    if (!mask || clip.masks.empty() || clip.masks.back().path) {
+        clip.path = std::move(outline);
+        return;
+    }
+    MaskLayer& layer = clip.masks.back();
+    layer.path = std::move(outline);
+    if (!layer.regionInBox) {
+        const double* r = layer.region;
+        if (r[2] > 0.0 && r[3] > 0.0) {
+            layer.regionPath = RectangleOutline(r[0], r[1], r[2], r[3]);
+            if (later)
+                layer.regionPath->ApplyMatrix(*later, kMatrixCommit);
         }
     }
-    group.AddChild(std::move(clip.path));
-    group.SetClipMode(kClipModePath);
 }
 
 bool CZR_NuboObjectImporterSvg::InMaskContent() const
@@ -31,6 +133,16 @@ bool CZR_NuboObjectImporterSvg::InMaskContent() const
     for (const GroupFrame& frame : m_groups[Mode()])
         if (frame.maskContent)
             return true;
+    return false;
+}
+
+// Whether the innermost mask whose content is being drawn is of mask-type alpha.
+bool CZR_NuboObjectImporterSvg::InAlphaMask() const
+{
+    const auto& groups = m_groups[Mode()];
+    for (auto frame = groups.rbegin(); frame != groups.rend(); ++frame)
+        if (frame->maskContent)
+            return frame->maskAlpha;
     return false;
 }
 
@@ -43,26 +155,29 @@ struct MaskCover {
     double alone;
 };
 
-MaskCover MaskCoverOf(COLORREF color, double alpha)
+// A mask of mask-type alpha lets through as far as its content is opaque, whatever its colour.
+MaskCover MaskCoverOf(COLORREF color, double alpha, bool byAlpha)
 {
     alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
     const double luminance =
-        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
+        byAlpha ? 255.0
+                : 0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) +
+                      0.0721 * double((color >> 16) & 0xFF);
     return {luminance * alpha + 255.0 * (1.0 - alpha), luminance * alpha};
 }
 
 // Whether mask content painted in this colour lets enough through to show (a cut line has no
 // shades).
-bool ShowsInMask(COLORREF color, double alpha)
+bool ShowsInMask(COLORREF color, double alpha, bool byAlpha)
 {
-    return MaskCoverOf(color, alpha).alone >= kMaskShowsFrom * 255.0;
+    return MaskCoverOf(color, alpha, byAlpha).alone >= kMaskShowsFrom * 255.0;
 }
 
 // Whether mask content painted in this colour hides what lies under it: even white under it
 // would not show any more.
-bool ErasesInMask(COLORREF color, double alpha)
+bool ErasesInMask(COLORREF color, double alpha, bool byAlpha)
 {
-    return MaskCoverOf(color, alpha).overWhite < kMaskShowsFrom * 255.0;
+    return MaskCoverOf(color, alpha, byAlpha).overWhite < kMaskShowsFrom * 255.0;
 }
 
 } // namespace
@@ -84,9 +199,10 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape, b
         return false;
     double alpha = 1.0;
     (void)shape.GetFillAlpha(alpha);
-    if (ShowsInMask(color, alpha))
+    const bool byAlpha = InAlphaMask();
+    if (ShowsInMask(color, alpha, byAlpha))
         return false;
-    erases = !InClipPathContent() && ErasesInMask(color, alpha);
+    erases = !InClipPathContent() && ErasesInMask(color, alpha, byAlpha);
     return true;
 }
 
@@ -215,8 +331,9 @@ std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(C
     (void)shape.GetStrokeColor(color);
     (void)shape.GetStrokeAlpha(alpha);
     // A gradient or pattern outline comes in white: it shows as a gradient or pattern fill does.
-    erases = !ShowsInMask(color, alpha);
-    if (erases && !ErasesInMask(color, alpha))
+    const bool byAlpha = InAlphaMask();
+    erases = !ShowsInMask(color, alpha, byAlpha);
+    if (erases && !ErasesInMask(color, alpha, byAlpha))
         return nullptr;
     // The band is made in the element's user space, as SVG strokes it, but at a size where the
     // offset's fixed precision is fine whatever the units (content in bounding-box units is a
@@ -342,13 +459,31 @@ void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind
         element = document->GetForwardDocument()->FindById(id);
     if (element && element->kind != kind)
         element = nullptr;
-    if (!m_clips.empty())
-        m_clips.back().boundingBoxUnits = element && element->lengths[0].value == 1.0;
+    const bool contentInBox = element && element->lengths[0].value == 1.0;
+    if (!m_clips.empty() && kind == zrsvgparser::kElementMask && !m_clips.back().root && !m_clips.back().ignored) {
+        MaskLayer layer;
+        layer.boundingBoxUnits = contentInBox;
+        if (element) {
+            const zrsvgparser::CZR_SvgViewport& v = element->viewport;
+            layer.regionInBox = element->lengths[1].value == 1.0;
+            const CZR_SvgLength* sides[4] = {&v.x, &v.y, &v.width, &v.height};
+            for (int i = 0; i < 4; ++i) {
+                const int32_t axis = i % 2 == 0 ? kOrientationHorizontal : kOrientationVertical;
+                const CZR_SvgLength& l = *sides[i];
+                layer.region[i] = layer.regionInBox ? (l.unit == kUnitPercent ? l.value / 100.0 : l.value)
+                                                    : LengthOnAxis(l, axis);
+            }
+        }
+        m_clips.back().masks.push_back(std::move(layer));
+    } else if (!m_clips.empty()) {
+        m_clips.back().boundingBoxUnits = contentInBox;
+    }
     // The clip path's own transform: its content is drawn inside it.
     BeginGroup(1.0, id ? id : "<clip>", nullptr);
     GroupFrame* frame = CurrentGroup();
     frame->clipContent = true;
     frame->maskContent = kind == zrsvgparser::kElementMask;
+    frame->maskAlpha = frame->maskContent && element && element->lengths[2].value == 1.0;
     // The clip rule the clip path element gives its content.
     if (element && element->style.Has(kBitClipRule))
         m_paints.back().clipRule = element->style.Has(kBitClipRuleEvenOdd) ? 1 : 0;

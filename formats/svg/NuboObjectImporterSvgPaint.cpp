@@ -171,7 +171,7 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
         // The content inherits from where the pattern is defined, not from the element it fills
         // (whose fill is this very pattern): it starts from the initial appearance.
         m_paints.push_back(CZR_SvgPaintState{});
-        pattern->Draw(m_parser->Callbacks());
+        DrawSvgPatternFill(*pattern, m_parser->Callbacks());
         // The group opened for the pattern's own element is closed again, so the stacks are as
         // they were and later siblings do not inherit from this element.
         while (!m_elements[1].empty())
@@ -195,8 +195,9 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
     if (content) {
         if (!element->wrapper)
             element->wrapper = std::make_unique<CZR_NuboObjectGroup>();
+        // A later fill replaces the one before it.
         if (element->patternContent)
-            element->wrapper->AddChild(std::move(element->patternContent));
+            ForgetObjectsWithin(element->patternContent.get());
         element->patternContent = std::move(content);
         element->patternElement = pattern;
     }
@@ -235,9 +236,13 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::TilePattern(std::uniq
                                                                        const PathBox& box, bool& tiled)
 {
     tiled = false;
-    const CZR_SvgPatternData* data = pattern.pattern.get();
-    if (!content || !data)
-        return content;
+    if (!content || !pattern.pattern)
+        return nullptr;
+    // What the pattern leaves out, its reference gives.
+    CZR_SvgPatternData resolved;
+    CZR_SvgViewport viewBox;
+    ResolveSvgPattern(pattern, resolved, viewBox);
+    const CZR_SvgPatternData* data = &resolved;
     const double boxWidth = box.maxX - box.minX;
     const double boxHeight = box.maxY - box.minY;
     // In bounding-box units a length is a fraction of the shape's box (a percentage a hundredth).
@@ -257,13 +262,34 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::TilePattern(std::uniq
     const double* m = data->matrix;
     const CZR_Matrix2D place(m[0], m[1], m[2], m[3], m[4], m[5]);
     CZR_Matrix2D unplace;
+    // Without a tile there is nothing to repeat, and no reader draws the content at all.
     if (!(tw > 0.0) || !(th > 0.0) || !std::isfinite(tx + ty + tw + th) || !Inverse(place, unplace))
-        return content;
+        return nullptr;
     // The content was drawn through the pattern's transform: back into the tile's own space,
-    // then sized by the shape's box when its units say so.
+    // then fitted from its viewBox into the tile, or sized by the shape's box when its units say so.
     content->ApplyMatrix(unplace, kMatrixCommit);
-    if (data->contentUnits == kUnitsBoundingBox)
+    if (viewBox.aspect != 0) {
+        const double* vb = viewBox.viewBox;
+        if (!(vb[2] > 0.0) || !(vb[3] > 0.0))
+            return nullptr;
+        double sx = tw / vb[2], sy = th / vb[3], shiftX = 0.0, shiftY = 0.0;
+        if (!(viewBox.aspect & kAspectNone)) {
+            const double uniform = (viewBox.aspect & kAspectSlice) ? std::max(sx, sy) : std::min(sx, sy);
+            sx = sy = uniform;
+            // xMid and yMid without an alignment of its own, as SVG defaults it.
+            const uint32_t align = viewBox.aspect & kAspectAlignMask;
+            const int column = align >= 2 ? int(align - 2) % 3 : 1;
+            const int row = align >= 2 ? int(align - 2) / 3 : 1;
+            shiftX = column * 0.5 * (tw - vb[2] * uniform);
+            shiftY = row * 0.5 * (th - vb[3] * uniform);
+        }
+        const CZR_Matrix2D fit(sx, 0.0, 0.0, sy, shiftX - vb[0] * sx, shiftY - vb[1] * sy);
+        if (!fit.IsFinite())
+            return nullptr;
+        content->ApplyMatrix(fit, kMatrixCommit);
+    } else if (data->contentUnits == kUnitsBoundingBox) {
         content->ApplyMatrix(CZR_Matrix2D(boxWidth, 0.0, 0.0, boxHeight, 0.0, 0.0), kMatrixCommit);
+    }
     content->UpdateBoundsFromChildren();
     const PathBox& inner = content->GetCurveBox();
     const double slack = 1e-9 * std::max(tw, th);
@@ -280,10 +306,10 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::TilePattern(std::uniq
     const double firstColumn = std::floor((x0 - tx) / tw), lastColumn = std::ceil((x1 - tx) / tw);
     const double firstRow = std::floor((y0 - ty) / th), lastRow = std::ceil((y1 - ty) / th);
     const double tiles = (lastColumn - firstColumn) * (lastRow - firstRow);
-    if (!std::isfinite(tiles) || tiles > double(kMaxPatternTiles) || tiles < 1.0) {
-        content->ApplyMatrix(place, kMatrixCommit);
-        return content;
-    }
+    // Tiles past the limit are left out whole: one tile where the pattern starts would be
+    // geometry no reader draws.
+    if (!std::isfinite(tiles) || tiles > double(kMaxPatternTiles) || tiles < 1.0)
+        return nullptr;
     auto repeated = std::make_unique<CZR_NuboObjectGroup>();
     for (double row = firstRow; row < lastRow; ++row)
         for (double column = firstColumn; column < lastColumn; ++column) {

@@ -93,6 +93,9 @@ std::unique_ptr<CZR_SvgElement> CZR_SvgElement::Copy(CZR_SvgDocument* owner, CZR
         data.width = pattern->width;
         data.height = pattern->height;
         std::copy(pattern->matrix, pattern->matrix + 6, data.matrix);
+        data.reference = pattern->reference;
+        data.given = pattern->given;
+        data.aspect = pattern->aspect;
         if (pattern->content)
             data.content = pattern->content->Copy(owner, copy.get());
     }

@@ -169,6 +169,13 @@ private:
 // The tag of the reader's table of tags at row (an element's tagRow); null for none.
 const char* SvgTagName(uint8_t row);
 
+// A pattern as it draws: the attributes it leaves out (viewBox and alignment into box) taken from
+// the patterns its reference leads to. Returns the pattern whose content it draws (its own, or the
+// first one down the chain that has any), or null for none.
+const CZR_SvgElement* ResolveSvgPattern(const CZR_SvgElement& pattern, CZR_SvgPatternData& data, CZR_SvgViewport& box);
+// Draws a pattern element as the fill of a shape: where it stands in the tree it draws nothing.
+int32_t DrawSvgPatternFill(CZR_SvgElement& pattern, const CZR_SvgDrawCallbacks& cb);
+
 // Element ids to elements: a chained hash table whose bucket counts are primes, growing when the
 // entries outnumber the buckets. The first element entered with an id keeps it. Ids are only
 // collected while they are entered; the table takes them in when it is next asked, so a document

@@ -23,16 +23,29 @@ int32_t SvgTreeBuilder::StartClipPath(const char** attributes)
 }
 
 // A mask, like a clip path, is drawn only through the elements that refer to it; lengths[0] is 1
-// when its content is in bounding-box units.
+// when its content is in bounding-box units. Its region (viewport x, y, width, height) bounds what
+// it lets through; lengths[1] is 1 when that region is in bounding-box units, the default.
 int32_t SvgTreeBuilder::StartMask(const char** attributes)
 {
     const Opened opened = Open(kElementMask, true, attributes);
     if (!opened.read)
         return opened.status;
+    CZR_SvgElement& mask = *opened.element;
     int32_t units = kUnitsUserSpace;
     if (const char* value = FindAttribute(attributes, "maskContentUnits"))
         (void)ReadUnits(value, units);
-    opened.element->lengths[0].value = units == kUnitsBoundingBox ? 1.0 : 0.0;
+    mask.lengths[0].value = units == kUnitsBoundingBox ? 1.0 : 0.0;
+    int32_t regionUnits = kUnitsBoundingBox;
+    if (const char* value = FindAttribute(attributes, "maskUnits"))
+        (void)ReadUnits(value, regionUnits);
+    mask.lengths[1].value = regionUnits == kUnitsBoundingBox ? 1.0 : 0.0;
+    mask.viewport.x = ReadLength(attributes, "x", "-10%", kOrientationHorizontal);
+    mask.viewport.y = ReadLength(attributes, "y", "-10%", kOrientationVertical);
+    mask.viewport.width = ReadLength(attributes, "width", "120%", kOrientationHorizontal);
+    mask.viewport.height = ReadLength(attributes, "height", "120%", kOrientationVertical);
+    // lengths[2]: 1 for mask-type alpha (as an attribute or in the style attribute, where design
+    // programs write it), which masks by the content's opacity alone.
+    mask.lengths[2].value = AttributeOrStyle(attributes, "mask-type") == "alpha" ? 1.0 : 0.0;
     return opened.styleStatus;
 }
 

@@ -199,7 +199,74 @@ int32_t SvgTreeBuilder::StartPattern(const char** attributes)
     pattern.height = ReadLength(attributes, "height", "0", kOrientationVertical);
     if (const char* transform = FindAttribute(attributes, "patternTransform"))
         ParseSvgTransform(transform, pattern.matrix);
+    ReadViewBox(*element, attributes);
+    pattern.aspect = 1;
+    if (const char* aspect = FindAttribute(attributes, "preserveAspectRatio"))
+        ReadAspect(aspect, pattern.aspect);
+    static constexpr std::pair<const char*, uint32_t> kGiven[] = {
+        {"patternUnits", kPatternGivesUnits}, {"patternContentUnits", kPatternGivesContentUnits},
+        {"x", kPatternGivesX}, {"y", kPatternGivesY}, {"width", kPatternGivesWidth}, {"height", kPatternGivesHeight},
+        {"patternTransform", kPatternGivesTransform}, {"viewBox", kPatternGivesViewBox},
+        {"preserveAspectRatio", kPatternGivesAspect},
+    };
+    for (const auto& [name, bit] : kGiven)
+        if (FindAttribute(attributes, name))
+            pattern.given |= bit;
+    if (const char* reference = FindHref(attributes); reference && reference[0] == '#' && reference[1])
+        pattern.reference = reference + 1;
     return kSvgOk;
+}
+
+const CZR_SvgElement* ResolveSvgPattern(const CZR_SvgElement& pattern, CZR_SvgPatternData& data, CZR_SvgViewport& box)
+{
+    // Longer chains than any drawing program writes, and loops, end the walk.
+    constexpr int kMostLinks = 16;
+    const CZR_SvgElement* contentFrom = nullptr;
+    uint32_t taken = 0;
+    const CZR_SvgElement* at = &pattern;
+    bool hasViewBox = false;
+    uint32_t aspect = 1; // xMidYMid meet
+    std::vector<const CZR_SvgElement*> seen;
+    for (int link = 0; at && at->kind == kElementPattern && at->pattern && link < kMostLinks; ++link) {
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            break;
+        seen.push_back(at);
+        const CZR_SvgPatternData& own = *at->pattern;
+        // The first pattern of the chain gives every attribute it leaves out its default; a later
+        // one only what it gives itself.
+        const uint32_t takes = link == 0 ? ~taken : own.given & ~taken;
+        if (takes & kPatternGivesUnits)
+            data.patternUnits = own.patternUnits;
+        if (takes & kPatternGivesContentUnits)
+            data.contentUnits = own.contentUnits;
+        if (takes & kPatternGivesX)
+            data.x = own.x;
+        if (takes & kPatternGivesY)
+            data.y = own.y;
+        if (takes & kPatternGivesWidth)
+            data.width = own.width;
+        if (takes & kPatternGivesHeight)
+            data.height = own.height;
+        if (takes & kPatternGivesTransform)
+            std::copy(own.matrix, own.matrix + 6, data.matrix);
+        if (takes & kPatternGivesViewBox) {
+            std::copy(at->viewport.viewBox, at->viewport.viewBox + 4, box.viewBox);
+            hasViewBox = (at->viewport.aspect & kAspectAlignMask) != 0;
+        }
+        if (takes & kPatternGivesAspect)
+            aspect = own.aspect;
+        taken |= own.given;
+        if (!contentFrom && own.content && !own.content->children.empty())
+            contentFrom = at;
+        if (own.reference.empty() || !at->document)
+            break;
+        const CZR_SvgElement* next = at->document->FindById(own.reference);
+        if (!next && at->document->GetForwardDocument())
+            next = at->document->GetForwardDocument()->FindById(own.reference);
+        at = next;
+    }
+    box.aspect = hasViewBox ? aspect : 0;
+    return contentFrom;
 }
 
 } // namespace zrsvgparser

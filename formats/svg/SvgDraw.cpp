@@ -209,7 +209,8 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
                            tReferencesDrawing.end();
     const size_t count = reference->CountElements();
     const bool tooMany = count > kMaxCopiedElements || tReferencedElements > kMaxCopiedElements - count;
-    if (reference->kind == kind && !again && !tooMany) {
+    const bool drawn = reference->kind == kind && !again && !tooMany;
+    if (drawn) {
         tReferencedElements += count;
         tReferencesDrawing.push_back(reference);
         // What the mask element itself sets (a fill, a colour) reaches its content, as from any
@@ -219,9 +220,14 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
         for (const auto& child : reference->children)
             if (kind != kElementClipPath || IsClipPathChild(*child))
                 child->Draw(cb);
-        tReferencesDrawing.pop_back();
     }
     end(cb.user);
+    // A mask's own mask cuts what it lets through, as a second mask on the same element; a mask
+    // met again on the way draws empty, as above.
+    if (drawn && kind == kElementMask && reference->style.Has(kBitMask) && reference->style.maskElement)
+        SendReferencedContent(reference->style.maskElement, kind, cb, begin, end);
+    if (drawn)
+        tReferencesDrawing.pop_back();
 }
 
 // Places a picture in its box (x, y, width, height) by the image's aspect flags: "none" fills the
@@ -514,12 +520,20 @@ std::vector<MarkerVertex> PathVertices(const CZR_SvgPathBlock& path)
         double a0 = 0.0;
         double a1 = 0.0;
         switch (op) {
-        case kPathMove:
+        case kPathMove: {
+            // A sub-path after another starts with the direction the one before ended in, as
+            // librsvg turns the markers there.
+            MarkerVertex start{v[0], v[1]};
+            if (!vertices.empty() && vertices.back().hasIn) {
+                start.in = vertices.back().in;
+                start.hasIn = true;
+            }
             subPathStart = vertices.size();
-            vertices.push_back(MarkerVertex{v[0], v[1]});
+            vertices.push_back(start);
             x = v[0];
             y = v[1];
             break;
+        }
         case kPathLine: {
             const bool moves = DirectionTowards(x, y, {{v[0], v[1]}}, a0);
             segment(a0, moves, v[0], v[1], a0, moves);
@@ -568,15 +582,19 @@ std::vector<MarkerVertex> PathVertices(const CZR_SvgPathBlock& path)
 }
 
 // The angle a marker with orient="auto" takes at a vertex: half way between the directions in
-// and out.
+// and out, going the shorter way round from the direction in. At a turn right back, where both
+// ways are as short, it stands across the line a quarter turn on from the direction in, as
+// librsvg draws it.
 double AutoAngle(const MarkerVertex& vertex)
 {
     if (vertex.hasIn && vertex.hasOut) {
-        const double sx = std::cos(vertex.in) + std::cos(vertex.out);
-        const double sy = std::sin(vertex.in) + std::sin(vertex.out);
-        if (std::fabs(sx) < 1e-12 && std::fabs(sy) < 1e-12)
-            return vertex.in;
-        return std::atan2(sy, sx);
+        const auto turned = [](double angle) {
+            angle = std::fmod(angle, 2.0 * M_PI);
+            return angle < 0.0 ? angle + 2.0 * M_PI : angle;
+        };
+        const double in = turned(vertex.in);
+        const double half = (turned(vertex.out) - in) / 2.0;
+        return std::fabs(half) > M_PI / 2.0 + 1e-12 ? in + half - M_PI : in + half;
     }
     return vertex.hasIn ? vertex.in : vertex.hasOut ? vertex.out : 0.0;
 }
@@ -610,21 +628,30 @@ constexpr int kMaxMarkerDepth = 4;
 constexpr size_t kMaxMarkerCopies = 20000;
 thread_local int tMarkerDepth = 0;
 thread_local size_t tMarkerCopies = 0;
+// The markers whose content is being drawn: one met again inside its own content draws nothing.
+thread_local std::vector<const CZR_SvgElement*> tMarkersDrawing;
 
 // Draws one marker's content at a vertex as a group: its viewBox fitted to markerWidth and
 // markerHeight, its reference point on the vertex, turned by its orientation and, unless it is in
 // user units, scaled by the stroke width; then through the shape's own transform.
-void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const double* shapeTransform,
+void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const CZR_SvgElement& shape,
                 const CZR_SvgDrawCallbacks& cb, bool atStart)
 {
+    const double* shapeTransform = shape.transform;
     const CZR_SvgViewport& viewport = marker.viewport;
     // A marker of no width or height draws nothing.
     if (viewport.width.value == 0.0 || viewport.height.value == 0.0)
         return;
+    // Its size in percent is of the viewport the shape lies in.
+    double outerWidth = 0.0;
+    double outerHeight = 0.0;
+    ViewportSize(&shape, outerWidth, outerHeight);
+    const double markerWidth = NestedLength(viewport.width, outerWidth);
+    const double markerHeight = NestedLength(viewport.height, outerHeight);
     double fit[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     if (HasViewBox(marker)) {
-        const double width = NestedLength(viewport.width, 0.0);
-        const double height = NestedLength(viewport.height, 0.0);
+        const double width = markerWidth;
+        const double height = markerHeight;
         const double* box = viewport.viewBox;
         if (!(width > 0.0) || !(height > 0.0))
             return;
@@ -647,12 +674,14 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
         fit[5] = shiftY - box[1] * sy;
     }
     // The marker's viewport, in its content's units: what lies outside it is hidden.
-    const double markerWidth = NestedLength(viewport.width, 0.0);
-    const double markerHeight = NestedLength(viewport.height, 0.0);
     const double inside[4] = {-fit[4] / fit[0], -fit[5] / fit[3], markerWidth / fit[0], markerHeight / fit[3]};
-    // The reference point, in the marker's content units, lands on the vertex.
-    const double refX = viewport.x.value * fit[0] + fit[4];
-    const double refY = viewport.y.value * fit[3] + fit[5];
+    // The reference point, in the marker's content units, lands on the vertex; in percent it is
+    // of the viewBox, or of the marker's size without one.
+    const bool boxed = HasViewBox(marker);
+    const double contentWidth = boxed ? viewport.viewBox[2] : markerWidth;
+    const double contentHeight = boxed ? viewport.viewBox[3] : markerHeight;
+    const double refX = NestedLength(viewport.x, contentWidth) * fit[0] + fit[4];
+    const double refY = NestedLength(viewport.y, contentHeight) * fit[3] + fit[5];
     fit[4] -= refX;
     fit[5] -= refY;
     const double scale = marker.lengths[2].value != 0.0 ? 1.0 : strokeWidth;
@@ -684,8 +713,10 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
         SendStyle((*e)->style, cb);
     SendStyle(marker.style, cb);
     ++tMarkerDepth;
+    tMarkersDrawing.push_back(&marker);
     for (const auto& child : marker.children)
         child->Draw(cb);
+    tMarkersDrawing.pop_back();
     --tMarkerDepth;
     cb.EndGroup(u, 1.0);
 }
@@ -705,7 +736,8 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
             CZR_SvgElement* found = element.document->FindById(ids[size_t(i)]);
             // display does not apply to a marker: one with display none, or inside a group that
             // is not displayed, still draws where it is referred to.
-            if (found && found->kind == kElementMarker && !found->disabled)
+            if (found && found->kind == kElementMarker && !found->disabled &&
+                std::find(tMarkersDrawing.begin(), tMarkersDrawing.end(), found) == tMarkersDrawing.end())
                 markers[i] = found;
         }
     std::vector<MarkerVertex> vertices;
@@ -734,7 +766,7 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
         if (tMarkerCopies >= kMaxMarkerCopies)
             return;
         ++tMarkerCopies;
-        DrawMarker(*marker, vertices[i], strokeWidth, element.transform, cb, which == 0);
+        DrawMarker(*marker, vertices[i], strokeWidth, element, cb, which == 0);
     }
 }
 
@@ -743,6 +775,9 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
 thread_local bool tIdsDroppedLater = false;
 
 // Shapes are leaves that nothing of the tree points to, their id aside.
+// The pattern being drawn as a fill, until its own drawing starts.
+thread_local const CZR_SvgElement* tPatternFilling = nullptr;
+
 bool ReleasedOnceDrawn(const CZR_SvgElement& child)
 {
     return child.kind >= kElementPath && child.kind <= kElementRect && child.children.empty();
@@ -764,6 +799,15 @@ bool SvgRootDrawsChildrenApart(const CZR_SvgElement& element)
            element.style.Has(kBitDisplayed) && !element.disabled && !element.orderedBelow && document &&
            document->CssRules().empty() && document->GetElementCount() >= kDrawApartFromElements &&
            element.children.size() > 1;
+}
+
+int32_t DrawSvgPatternFill(CZR_SvgElement& pattern, const CZR_SvgDrawCallbacks& cb)
+{
+    const CZR_SvgElement* outer = tPatternFilling;
+    tPatternFilling = &pattern;
+    const int32_t status = pattern.Draw(cb);
+    tPatternFilling = outer;
+    return status;
 }
 
 int32_t DrawSvgElements(std::unique_ptr<CZR_SvgElement>* elements, size_t count, const CZR_SvgDrawCallbacks& cb,
@@ -802,6 +846,9 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     // Opening.
     if (kind == kElementClipPath || kind == kElementMask || kind == kElementMarker)
         return kSvgOk;
+    if (kind == kElementPattern && tPatternFilling != this)
+        return kSvgOk;
+    tPatternFilling = nullptr; // a pattern inside its content stays where it stands
     if (!parent && tMarkerDepth == 0) {
         tMarkerCopies = 0;
         if (tReferencesDrawing.empty())
@@ -947,9 +994,16 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
             cb.DrawText(u, l[0], l[1], text.c_str());
             break;
         case kElementPattern:
-            if (pattern && pattern->content) {
-                pattern->content->transform.Set(pattern->matrix);
-                status = pattern->content->Draw(cb);
+            if (pattern) {
+                // Content and transform may come from the pattern its reference names. The content
+                // group's transform is only ever this drawing's: each pattern sets it before it draws.
+                CZR_SvgPatternData data;
+                CZR_SvgViewport box;
+                const CZR_SvgElement* from = ResolveSvgPattern(*this, data, box);
+                if (CZR_SvgElement* content = from ? const_cast<CZR_SvgElement*>(from)->pattern->content.get() : nullptr) {
+                    content->transform.Set(data.matrix);
+                    status = content->Draw(cb);
+                }
             }
             break;
         case kElementImage:

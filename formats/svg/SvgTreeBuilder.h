@@ -63,21 +63,21 @@ inline const char* FindAttribute(const char** attributes, const char* name)
     return nullptr;
 }
 
-// Whether the element's overflow, as an attribute or in its style attribute (drawing programs
-// write it there on markers), lets its content show outside its viewport.
-inline bool OverflowShown(const char** attributes)
+// A property the reader takes from an element's own attribute or, over that, from its style
+// attribute (drawing programs write overflow and mask-type there), without the spaces around it;
+// empty when neither gives it.
+inline std::string_view AttributeOrStyle(const char** attributes, std::string_view property)
 {
-    const auto shown = [](std::string_view value) {
+    const auto trimmed = [](std::string_view value) {
         const size_t first = value.find_first_not_of(" \t\r\n");
         if (first == std::string_view::npos)
-            return false;
+            return std::string_view();
         value = value.substr(first);
-        value = value.substr(0, value.find_last_not_of(" \t\r\n") + 1);
-        return value == "visible" || value == "auto";
+        return value.substr(0, value.find_last_not_of(" \t\r\n") + 1);
     };
-    bool visible = false;
-    if (const char* overflow = FindAttribute(attributes, "overflow"))
-        visible = shown(overflow);
+    std::string_view found;
+    if (const char* value = FindAttribute(attributes, std::string(property).c_str()))
+        found = trimmed(value);
     if (const char* style = FindAttribute(attributes, "style")) {
         std::string_view rest(style);
         while (!rest.empty()) {
@@ -85,19 +85,19 @@ inline bool OverflowShown(const char** attributes)
             const std::string_view declaration = rest.substr(0, end);
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             const size_t colon = declaration.find(':');
-            if (colon == std::string_view::npos)
-                continue;
-            std::string_view name = declaration.substr(0, colon);
-            const size_t nameStart = name.find_first_not_of(" \t\r\n");
-            if (nameStart == std::string_view::npos)
-                continue;
-            name = name.substr(nameStart);
-            name = name.substr(0, name.find_last_not_of(" \t\r\n") + 1);
-            if (name == "overflow")
-                visible = shown(declaration.substr(colon + 1));
+            if (colon != std::string_view::npos && trimmed(declaration.substr(0, colon)) == property)
+                found = trimmed(declaration.substr(colon + 1));
         }
     }
-    return visible;
+    return found;
+}
+
+// Whether the element's overflow lets its content show outside its viewport. inherit takes the
+// overflow of what holds a marker (defs, a group, the root), which shows it.
+inline bool OverflowShown(const char** attributes)
+{
+    const std::string_view value = AttributeOrStyle(attributes, "overflow");
+    return value == "visible" || value == "auto" || value == "inherit";
 }
 
 // A reference: SVG 1.1's xlink:href, else SVG 2's plain href.

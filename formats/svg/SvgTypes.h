@@ -115,7 +115,23 @@ struct CZR_SvgPatternData {
     double matrix[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     // A group element whose children are the pattern's content.
     std::unique_ptr<CZR_SvgElement> content;
+    // The id of the pattern its href names, and which of its attributes it gives itself (the
+    // kPatternGives bits): the rest, and the content when it has none, come from that pattern.
+    std::string reference;
+    uint32_t given = 0;
+    // Its own preserveAspectRatio, whether or not it has the viewBox that it aligns.
+    uint32_t aspect = 1;
 };
+
+constexpr uint32_t kPatternGivesUnits = 1;
+constexpr uint32_t kPatternGivesContentUnits = 2;
+constexpr uint32_t kPatternGivesX = 4;
+constexpr uint32_t kPatternGivesY = 8;
+constexpr uint32_t kPatternGivesWidth = 16;
+constexpr uint32_t kPatternGivesHeight = 32;
+constexpr uint32_t kPatternGivesTransform = 64;
+constexpr uint32_t kPatternGivesViewBox = 128;
+constexpr uint32_t kPatternGivesAspect = 256;
 
 // Operations of path data, with the count of numbers each one stores; every point is absolute.
 constexpr uint8_t kPathMove = 0; // x, y

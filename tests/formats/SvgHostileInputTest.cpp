@@ -433,8 +433,10 @@ TEST(SvgHostileInput, MarkersThatDrawThemselves)
     std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
     // The rectangles that clip markers to their viewports are not drawn shapes.
     std::erase_if(leaves, [](CZR_NuboObject* leaf) { return NameOf(*leaf) == "<Viewport>"; });
-    EXPECT_GT(leaves.size(), 1000u) << "a marker drawn within itself still draws its first levels";
-    EXPECT_LE(leaves.size(), 40000u);
+    // A marker met again within its own content is left out there, as librsvg draws it: the 58
+    // mid vertices of the outer polyline draw the marker's polyline once each, and no deeper.
+    EXPECT_GE(leaves.size(), 59u);
+    EXPECT_LE(leaves.size(), 100u) << "a marker drawn within itself";
     EXPECT_FALSE(HasNonFiniteNode(*result));
 }
 

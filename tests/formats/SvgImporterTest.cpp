@@ -574,7 +574,8 @@ TEST_F(SvgImporter, GradientFills)
 TEST_F(SvgImporter, PatternFillsBecomeAGroupAndLeaveTheStacksBalanced)
 {
     std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
-        "<defs><pattern id='dots'><circle cx='2' cy='2' r='1' fill='green'/><circle cx='6' cy='2' r='1'/></pattern>"
+        "<defs><pattern id='dots' patternUnits='userSpaceOnUse' width='10' height='20'><circle cx='2' cy='2' r='1' "
+        "fill='green'/><circle cx='6' cy='2' r='1'/></pattern>"
         "</defs><g fill='red'><rect id='filled' width='20' height='20' fill='url(#dots)'/>"
         "<rect id='after' x='30' width='5' height='5'/></g>"));
     ASSERT_NE(result, nullptr);
@@ -584,8 +585,12 @@ TEST_F(SvgImporter, PatternFillsBecomeAGroupAndLeaveTheStacksBalanced)
     ASSERT_EQ(wrapper->GetChildCount(), 2u);
     EXPECT_EQ(NameOf(*wrapper->GetChild(0)), "filled");
     EXPECT_EQ(FillType(*wrapper->GetChild(0)), kFillNone);
-    // The group opened for the pattern holds the pattern's content group.
-    const CZR_NuboObject* content = wrapper->GetChild(1);
+    // The pattern's content group, tiled twice across the shape and clipped to it.
+    const CZR_NuboObject* tiles = wrapper->GetChild(1);
+    EXPECT_EQ(NameOf(*tiles), "<Pattern>");
+    ASSERT_EQ(tiles->GetChildCount(), 2u);
+    ASSERT_EQ(tiles->GetChild(0)->GetChildCount(), 2u);
+    const CZR_NuboObject* content = tiles->GetChild(0)->GetChild(0);
     EXPECT_EQ(NameOf(*content), "dots");
     ASSERT_EQ(content->GetChildCount(), 1u);
     EXPECT_EQ(content->GetChild(0)->GetChildCount(), 2u);
@@ -609,7 +614,7 @@ TEST_F(SvgImporter, ShapesLetGoDuringTheWalkLeavePaintsAndPatternsToLaterElement
     std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
         filler + "<style>.named{fill:url(#first)} .graded{fill:url(#fade)}</style>"
         "<defs><linearGradient id='fade'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>"
-        "</linearGradient><pattern id='dots'><circle cx='2' cy='2' r='1'/><rect class='graded' width='1' "
+        "</linearGradient><pattern id='dots' width='1' height='1'><circle cx='2' cy='2' r='1'/><rect class='graded' width='1' "
         "height='1'/></pattern></defs><g fill='lime'><rect id='first' width='5' height='5'/>"
         "<rect id='named' class='named' x='10' width='5' height='5'/><rect class='graded' x='20' width='5' "
         "height='5'/><rect id='a' x='30' width='5' height='5' fill='url(#dots)'/><rect id='b' x='40' width='5' "
@@ -624,7 +629,11 @@ TEST_F(SvgImporter, ShapesLetGoDuringTheWalkLeavePaintsAndPatternsToLaterElement
     for (size_t i = 3; i < 5; ++i) {
         const CZR_NuboObject* wrapper = result->GetChild(i);
         ASSERT_EQ(wrapper->GetChildCount(), 2u) << i;
-        const CZR_NuboObject* content = wrapper->GetChild(1);
+        // One tile covers the shape: the tiles' group holds the content once.
+        const CZR_NuboObject* tiles = wrapper->GetChild(1);
+        ASSERT_EQ(tiles->GetChildCount(), 2u) << i;
+        ASSERT_EQ(tiles->GetChild(0)->GetChildCount(), 1u) << i;
+        const CZR_NuboObject* content = tiles->GetChild(0)->GetChild(0);
         ASSERT_EQ(content->GetChildCount(), 1u) << i;
         ASSERT_EQ(content->GetChild(0)->GetChildCount(), 2u) << i;
         EXPECT_EQ(FillType(*content->GetChild(0)->GetChild(1)), kFillGradient) << i;

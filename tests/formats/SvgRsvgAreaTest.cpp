@@ -248,6 +248,58 @@ const Fixture kFixtures[] = {
     // A fill set on the mask element reaches its content.
     {"mask-fill", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><mask id='m' fill='white'>"
                   "<rect width='60' height='60'/></mask><rect width='100' height='100' mask='url(#m)'/></svg>"},
+    // A mask lets nothing through outside its region, in bounding-box fractions or in user units
+    // (a percentage of the viewport); a region of no height hides the element.
+    {"mask-regions", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                     "<mask id='b' x='0.25' y='0' width='50%' height='1'><rect width='100' height='100' fill='white'/></mask>"
+                     "<mask id='u' maskUnits='userSpaceOnUse' x='60' y='20' width='20%' height='40'>"
+                     "<rect width='100' height='100' fill='white'/></mask>"
+                     "<mask id='z' height='0'><rect width='100' height='100' fill='white'/></mask>"
+                     "<rect x='5' y='5' width='40' height='40' mask='url(#b)'/><rect x='50' y='5' width='45' height='90' mask='url(#u)'/>"
+                     "<rect x='5' y='55' width='40' height='40' mask='url(#z)'/><rect x='5' y='80' width='10' height='10'/></svg>"},
+    // A mask's own mask cuts it; a clip path and a mask on one element both cut it.
+    {"mask-on-mask-and-clip", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                              "<clipPath id='c'><rect width='50' height='100'/></clipPath>"
+                              "<mask id='m2' maskUnits='userSpaceOnUse'><rect width='30' height='100' fill='white'/></mask>"
+                              "<mask id='m' maskUnits='userSpaceOnUse' mask='url(#m2)'><rect width='100' height='50' fill='white'/></mask>"
+                              "<mask id='h' maskUnits='userSpaceOnUse'><rect y='60' width='100' height='40' fill='white'/></mask>"
+                              "<rect width='100' height='50' mask='url(#m)'/>"
+                              "<g mask='url(#h)' clip-path='url(#c)'><circle cx='50' cy='75' r='25' fill='red'/></g></svg>"},
+    // A pattern takes what it leaves out (attributes, content) from the one its href names, even
+    // one further down the file.
+    {"pattern-href", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
+                     "<pattern id='base' patternUnits='userSpaceOnUse' width='20' height='20'><rect width='10' height='10'/></pattern>"
+                     "<pattern id='moved' xlink:href='#base' patternTransform='translate(5 5)'/>"
+                     "<pattern id='own' href='#later' width='25' height='25'><circle cx='8' cy='8' r='8'/></pattern>"
+                     "<rect width='100' height='45' fill='url(#moved)'/><rect y='50' width='100' height='50' fill='url(#own)'/>"
+                     "<pattern id='later' patternUnits='userSpaceOnUse' x='3'/></svg>"},
+    // A pattern's viewBox fits its content into the tile, by its preserveAspectRatio.
+    {"pattern-viewbox", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                        "<pattern id='v' patternUnits='userSpaceOnUse' width='20' height='10' viewBox='0 0 10 10'>"
+                        "<rect width='10' height='10'/></pattern>"
+                        "<pattern id='s' patternUnits='userSpaceOnUse' width='20' height='10' viewBox='0 0 10 10' "
+                        "preserveAspectRatio='xMinYMin slice'><rect width='10' height='5'/></pattern>"
+                        "<pattern id='n' patternUnits='userSpaceOnUse' width='20' height='10' viewBox='0 0 10 10' "
+                        "preserveAspectRatio='none'><rect width='5' height='10'/></pattern>"
+                        "<rect width='100' height='30' fill='url(#v)'/><rect y='35' width='100' height='30' fill='url(#s)'/>"
+                        "<rect y='70' width='100' height='30' fill='url(#n)'/></svg>"},
+    // Nothing tiled, nothing drawn: a tile of no width, a pattern outside defs, a pattern on a stroke.
+    {"pattern-untiled", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                        "<pattern id='z' patternUnits='userSpaceOnUse' width='0' height='10'><rect width='50' height='50'/></pattern>"
+                        "<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='10' height='10'/></pattern>"
+                        "<rect x='10' y='10' width='30' height='30' fill='url(#z)'/>"
+                        "<path d='M60 10 L90 10' stroke='url(#p)' stroke-width='4' fill='none'/>"
+                        "<rect x='60' y='60' width='5' height='5'/></svg>"},
+    // A mask of mask-type alpha (as Figma writes it, in the style attribute, or as an attribute)
+    // shows what its content covers whatever the content's colour.
+    {"mask-alpha", "<svg width='300' height='130' viewBox='0 0 300 130' fill='none' xmlns='http://www.w3.org/2000/svg'>"
+                   "<mask id='mask0_1_2' style='mask-type:alpha' maskUnits='userSpaceOnUse' x='0' y='0' width='120' height='120'>"
+                   "<circle cx='60' cy='60' r='50' fill='black'/></mask>"
+                   "<mask id='mask1_1_2' mask-type='alpha' maskUnits='userSpaceOnUse' x='130' y='0' width='120' height='120'>"
+                   "<rect x='140' y='20' width='60' height='60' fill='#0000FF'/></mask>"
+                   "<g mask='url(#mask0_1_2)'><rect width='120' height='120' fill='#F24E1E'/></g>"
+                   "<rect x='130' width='120' height='120' fill='black' mask='url(#mask1_1_2)'/>"
+                   "<path d='M260 40H290V90H260V40Z' fill='black'/></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
@@ -259,6 +311,28 @@ const Fixture kFixtures[] = {
                      "<marker id='k' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse'><rect width='9' height='9'/></marker>"
                      "<path d='M10 10 L40 10' stroke='black' marker-start='url(#z)' marker-end='url(#n)'/>"
                      "<path d='M10 50 L40 50' stroke='black' marker-start='url(#k)'/></svg>"},
+    // orient="auto" at a turn right back (across the line) and on a sub-path after another (half
+    // way from where the one before ended); the rectangle covers the first sub-path's end, where
+    // librsvg draws no marker.
+    {"marker-auto-turns", "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+                          "<marker id='a' markerWidth='20' markerHeight='20' refY='5' orient='auto' "
+                          "markerUnits='userSpaceOnUse' overflow='visible'><path d='M0 0 L30 5 L0 10 z'/></marker>"
+                          "<path d='M 30 100 L 170 100 Z' stroke='black' fill='none' marker-start='url(#a)' "
+                          "marker-mid='url(#a)' marker-end='url(#a)'/>"
+                          "<path d='M 30 10 L 100 10 L 100 40 M 30 140 L 150 190' stroke='black' fill='none' marker-mid='url(#a)'/>"
+                          "<rect x='90' y='35' width='20' height='40'/></svg>"},
+    // A marker inside its own content is drawn once; sizes and reference points in percent (of the
+    // viewport, of the marker); overflow="inherit" shows what the root shows.
+    {"marker-recursive-percent-overflow", "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                       "<marker id='r' markerWidth='40' markerHeight='40' markerUnits='userSpaceOnUse' overflow='visible'>"
+                       "<path d='M0 0 L30 0' stroke='black' stroke-width='4' marker-end='url(#r)'/></marker>"
+                       "<marker id='p' markerWidth='10%' markerHeight='20%' refX='50%' refY='10%' markerUnits='userSpaceOnUse'>"
+                       "<rect width='100' height='100'/></marker>"
+                       "<marker id='h' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse' overflow='inherit'>"
+                       "<rect width='30' height='30'/></marker>"
+                       "<path d='M 10 20 L 60 20' stroke='black' marker-end='url(#r)'/>"
+                       "<path d='M 110 50 L 150 50' stroke='black' marker-end='url(#p)'/>"
+                       "<path d='M 10 60 L 40 60' stroke='black' marker-end='url(#h)'/></svg>"},
     // The transform property in a style attribute, in a document without style rules.
     {"style-transform", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                         "<rect width='10' height='10' style='transform:scale(2)'/><rect x='50' width='10' height='10' "

@@ -94,10 +94,8 @@ TEST(SvgWalk, TheCallbacksOfEachElementKind)
          "BeginElement r; Transform 2 0 0 2 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement; "
          "BeginGroup -; Transform 1 0 0 1 11 0; SetVisibility 1; "
          "BeginElement r; Transform 2 0 0 2 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement; EndGroup"},
-        {"<pattern id='p' patternTransform='scale(3)'><rect/></pattern>",
-         "BeginElement p; Transform 1 0 0 1 0 0; SetVisibility 1; BeginGroup -; Transform 3 0 0 3 0 0; "
-         "SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; "
-         "EndElement; EndGroup; EndElement"},
+        // A pattern draws nothing where it stands: only as the fill of a shape (below).
+        {"<pattern id='p' patternTransform='scale(3)'><rect/></pattern>", ""},
         // A marker draws nothing where it stands: only on the vertices of the shapes that use it.
         {"<marker><rect/></marker>", ""},
         // Its content inherits from where the marker stands (the root's style, every initial
@@ -118,6 +116,49 @@ TEST(SvgWalk, TheCallbacksOfEachElementKind)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChildCalls(c.content), c.calls) << c.content;
+}
+
+// Drawn as a fill, a pattern sends its content through its transform; what it leaves out (here
+// both) comes from the pattern its href names, further down the file or up.
+TEST(SvgWalk, APatternDrawnAsAFillTakesWhatItLeavesOutFromItsReference)
+{
+    const struct {
+        const char* content;
+        const char* calls;
+    } cases[] = {
+        {"<pattern id='p' patternTransform='scale(3)'><rect/></pattern>",
+         "BeginElement p; Transform 1 0 0 1 0 0; SetVisibility 1; BeginGroup -; Transform 3 0 0 3 0 0; "
+         "SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; "
+         "EndElement; EndGroup; EndElement"},
+        {"<pattern id='p' href='#base'/><pattern id='base' patternTransform='scale(3)'><rect/></pattern>",
+         "BeginElement p; Transform 1 0 0 1 0 0; SetVisibility 1; BeginGroup -; Transform 3 0 0 3 0 0; "
+         "SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; "
+         "EndElement; EndGroup; EndElement"},
+        // Its own transform and content win; a reference back to itself ends the chain.
+        {"<pattern id='base' href='#p' patternTransform='scale(3)'><rect/></pattern>"
+         "<pattern id='p' href='#base' patternTransform='scale(2)'><circle r='1'/></pattern>",
+         "BeginElement p; Transform 1 0 0 1 0 0; SetVisibility 1; BeginGroup -; Transform 2 0 0 2 0 0; "
+         "SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawEllipse 0 0 1 1; "
+         "EndElement; EndGroup; EndElement"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        WalkRecorder recorder;
+        zrsvgparser::CZR_SvgParser parser;
+        parser.Callbacks() = recorder.callbacks;
+        const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg'>") + c.content + "</svg>";
+        ASSERT_TRUE(parser.ReadMemory(svg.data(), svg.size()));
+        EXPECT_EQ(recorder.Joined().find("DrawRect"), std::string::npos) << "drawn where it stands";
+        zrsvgparser::CZR_SvgElement* pattern = parser.GetDocument()->FindById("p");
+        ASSERT_NE(pattern, nullptr);
+        recorder.calls.clear();
+        zrsvgparser::DrawSvgPatternFill(*pattern, recorder.callbacks);
+        std::string out;
+        for (const std::string& call : recorder.calls)
+            if (call != "SetOpacity 1")
+                out += (out.empty() ? "" : "; ") + call;
+        EXPECT_EQ(out, c.calls);
+    }
 }
 
 TEST(SvgWalk, TheRootWithAViewBox)
