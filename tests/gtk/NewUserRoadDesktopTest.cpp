@@ -1393,6 +1393,44 @@ bool PrintOnceFromTheDialog()
     return false;
 }
 
+// A rectangle dragged on the mat with the shape button's tool, from and to the points given in
+// pixels of the mat at 96 per inch; true once the page holds the number of objects given.
+bool DrawRectangle(Program& program, const std::string& mainTitle, double left, double top, double right,
+                   double bottom, size_t objects)
+{
+    const Report seen = program.Last();
+    const Control* shapes = seen.FindLeftmost(mainTitle, kShapeButton);
+    if (!shapes || !ClickAt(shapes->Centre()))
+        return false;
+    if (!program.WaitFor([](const Report& r) { return r.tool == kRectangleTool; }))
+        return false;
+    return DragFromTo(seen.Screen(left, top), seen.Screen(right, bottom)) &&
+           program.WaitFor([&](const Report& r) { return r.TopObjects().size() == objects; });
+}
+
+// In the print dialog just opened, the paper at index in GTK's list of the queue's papers, chosen
+// on its Page Setup tab with the keyboard: Ctrl+Page Down reaches the tab from the printer list,
+// Tab goes by "Pages per side" and "Only print" to "Paper size", whose list Home and Down walk.
+// Ctrl+Page Up goes back to the printers, where Return prints.
+bool PickPaperOnThePageSetupTab(int index)
+{
+    if (!FocusWindow("^Print$"))
+        return false;
+    // The dialog takes keys once it has listed the queues.
+    Xdo({"sleep", "1.5"});
+    if (!Key("ctrl+Next") || !Xdo({"sleep", "0.3"}))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (!Key("Tab"))
+            return false;
+    if (!Key("Home"))
+        return false;
+    for (int i = 0; i < index; ++i)
+        if (!Key("Down"))
+            return false;
+    return Xdo({"sleep", "0.3"}) && Key("ctrl+Prior") && Xdo({"sleep", "0.3"});
+}
+
 } // namespace
 
 // The road's printing: a rectangle drawn on the mat goes by File > Print (Ctrl+P and GTK's print
@@ -1574,14 +1612,7 @@ TEST(NewUserRoadDesktop, APageLargerThanThePaperIsAskedAboutAndThePageShownPrint
 
     // A rectangle from 1 inch in to 11.3 inches across: wider than any office paper.
     const auto drawRectangle = [&](double left, double top, double right, double bottom, size_t objects) {
-        const Report seen = program.Last();
-        const Control* shapes = seen.FindLeftmost(mainTitle, kShapeButton);
-        if (!shapes || !ClickAt(shapes->Centre()))
-            return false;
-        if (!program.WaitFor([](const Report& r) { return r.tool == kRectangleTool; }))
-            return false;
-        return DragFromTo(seen.Screen(left, top), seen.Screen(right, bottom)) &&
-               program.WaitFor([&](const Report& r) { return r.TopObjects().size() == objects; });
+        return DrawRectangle(program, mainTitle, left, top, right, bottom, objects);
     };
     ASSERT_TRUE(drawRectangle(96, 96, 11.3 * 96, 192, 1)) << "no rectangle";
     const std::string question = "^Page Larger Than the Paper$";
@@ -1642,6 +1673,106 @@ TEST(NewUserRoadDesktop, APageLargerThanThePaperIsAskedAboutAndThePageShownPrint
     ASSERT_TRUE(InkSize(job, width, height, said)) << said;
     const double widthPt = (drawn.maxX - drawn.minX) * 72 / 96, heightPt = (drawn.maxY - drawn.minY) * 72 / 96;
     // Page 2's small rectangle (either way up), not page 1's wide one.
+    EXPECT_NEAR(std::max(width, height), std::max(widthPt, heightPt), 3) << width << " x " << height;
+    EXPECT_NEAR(std::min(width, height), std::min(widthPt, heightPt), 3) << width << " x " << height;
+
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(Key("ctrl+q"));
+    if (program.WaitFor([](const Report& r) { return r.tops.size() > 1; }, 3000))
+        for (const Control& control : program.Last().controls)
+            if (control.text == "No" || control.text == "&No")
+                ClickAt(control.Centre());
+    double seconds = 0;
+    EXPECT_EQ(program.WaitForEnd(seconds), 0) << program.GetChild().output;
+}
+
+// A user who picks larger paper on the print dialog's Page Setup tab gets the page on it: the design
+// too wide for the queue's first paper fits A3, so nothing is asked and the job is an A3 page
+// with the rectangle at its size; the question comes back once the design outgrows A3 too.
+TEST(NewUserRoadDesktop, LargerPaperPickedOnThePageSetupTabIsThePagePrinted)
+{
+    NUBO_REQUIRE_DESKTOP();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a private CUPS scheduler needs root here";
+    for (const char* tool : {"xdotool", "gs", "pdfinfo"})
+        if (RunChild({"sh", "-c", std::string("command -v ") + tool}, kWaitMs) != 0)
+            GTEST_SKIP() << "missing: " << tool;
+    const std::string socket = (fs::path(SandboxRoot()) / "cups" / "cups.sock").string();
+    ScopedEnvironment server("CUPS_SERVER", socket.c_str());
+    cupstest::PrivateCupsScheduler scheduler("Raw");
+    if (!scheduler.Ready())
+        GTEST_SKIP() << "no private CUPS scheduler: " << scheduler.SkipReason();
+    ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-d", "Raw"}, kWaitMs), 0);
+
+    const fs::path root = TestFolder();
+    const fs::path home = root / "home";
+    for (const char* folder : {".config", ".local/share", ".local/state", ".cache", "tmp", "Documents"})
+        fs::create_directories(home / folder);
+    Program program(home, root / "report.txt");
+    ASSERT_TRUE(program.Start());
+    const std::string mainTitle = "^Nubovant: Untitled$";
+    ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(mainTitle) && r.mapped && r.tops.size() == 1; }))
+        << "the main window did not come up alone: " << program.GetChild().output;
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(DrawRectangle(program, mainTitle, 96, 96, 11.3 * 96, 192, 1)) << "no rectangle";
+    const Box drawn = program.Last().TopObjects().front().front();
+
+    const std::string question = "^Page Larger Than the Paper$";
+    // GTK's own list of papers for a queue that names none, from its first: US Letter, US Legal,
+    // A4, A5, ROC 16k, B5, JB5, #10 Envelope, DL Envelope, Choukei 3 Envelope, Tabloid, A3.
+    constexpr int kTabloid = 10, kA3 = 11;
+
+    // Tabloid is 11 inches across: still too narrow, and the question names its printable area.
+    ASSERT_TRUE(Key("ctrl+p"));
+    ASSERT_TRUE(PickPaperOnThePageSetupTab(kTabloid)) << "no Page Setup tab";
+    ASSERT_TRUE(PrintOnceFromTheDialog()) << "the print dialog did not print";
+    ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(question) != nullptr; }))
+        << "not asked on Tabloid; windows: " << Titles(program.Last())
+        << (fs::exists(scheduler.Capture()) ? "; a job was printed" : "; nothing printed");
+    std::string said;
+    const Control* cancel = nullptr;
+    for (const Control& control : program.Last().controls) {
+        if (control.text.find("beyond the right edge") != std::string::npos)
+            said = control.text;
+        if (control.text == "Cancel" || control.text == "&Cancel")
+            cancel = &control;
+    }
+    // "... the paper on "Raw" (W x H in): ...": the sheet's printable height, over 16 inches on
+    // Tabloid.
+    const size_t on = said.find('(', said.find("Raw"));
+    ASSERT_NE(on, std::string::npos) << "the question: " << said;
+    const size_t by = said.find(" x ", on);
+    ASSERT_NE(by, std::string::npos) << said;
+    EXPECT_GT(std::atof(said.c_str() + by + 3), 16.0) << "not Tabloid's printable area: " << said;
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(ClickAt(cancel->Centre()));
+    ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(question) == nullptr; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(fs::exists(scheduler.Capture())) << "Cancel printed";
+
+    // A3 is 11.69 inches across: the design fits, prints unasked, and the job is an A3 page.
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(Key("ctrl+p"));
+    ASSERT_TRUE(PickPaperOnThePageSetupTab(kA3)) << "no Page Setup tab";
+    ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
+    const std::string bytes = TakeCapturedJob(scheduler, "%%EOF");
+    EXPECT_FALSE(program.Last().Top(question)) << "a design that fits A3 was asked about";
+    ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u) << "nothing printed on A3; " << Titles(program.Last());
+    const fs::path job = root / "a3.pdf";
+    WriteFileText(job, bytes);
+    std::string info;
+    ASSERT_EQ(RunChild({"pdfinfo", job.string()}, kWaitMs, &info), 0) << info;
+    const size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    double pageWidth = 0, pageHeight = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &pageWidth, &pageHeight), 2) << info;
+    // Either way up: 297 by 420 mm.
+    EXPECT_NEAR(std::min(pageWidth, pageHeight), 841.9, 1.5) << info;
+    EXPECT_NEAR(std::max(pageWidth, pageHeight), 1190.6, 1.5) << info;
+    double width = 0, height = 0;
+    ASSERT_TRUE(InkSize(job, width, height, said)) << said;
+    const double widthPt = (drawn.maxX - drawn.minX) * 72 / 96, heightPt = (drawn.maxY - drawn.minY) * 72 / 96;
+    // The whole rectangle, none of it cut off at the edge of a smaller sheet.
     EXPECT_NEAR(std::max(width, height), std::max(widthPt, heightPt), 3) << width << " x " << height;
     EXPECT_NEAR(std::min(width, height), std::min(widthPt, heightPt), 3) << width << " x " << height;
 
