@@ -16,6 +16,11 @@
 
 namespace {
 
+// The paper last printed on and the queue it was chosen for: the next print on that queue starts
+// with it, for the rest of the run, as GTK's own programs keep it.
+GtkPageSetup* g_lastSetup = nullptr;
+std::string g_lastSetupPrinter;
+
 bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
 {
     GtkWindow* parent = nullptr;
@@ -61,6 +66,8 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
     // The paper and its orientation are chosen on the dialog's own Page Setup tab, and the page
     // is printed on what was chosen there.
     gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
+    if (g_lastSetup && !choice.printer.empty() && nubogtk::Utf8(choice.printer) == g_lastSetupPrinter)
+        gtk_print_unix_dialog_set_page_setup(print, g_lastSetup);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 12);
@@ -98,6 +105,10 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
             g_free(path);
         }
         if (GtkPageSetup* setup = confirmed ? gtk_print_unix_dialog_get_page_setup(print) : nullptr) {
+            if (g_lastSetup)
+                g_object_unref(g_lastSetup);
+            g_lastSetup = gtk_page_setup_copy(setup);
+            g_lastSetupPrinter = name;
             choice.paperWidthPt = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);
             choice.paperHeightPt = gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS);
             // A file has no printer's margins: the whole sheet is drawn on.

@@ -1776,6 +1776,20 @@ TEST(NewUserRoadDesktop, LargerPaperPickedOnThePageSetupTabIsThePagePrinted)
     EXPECT_NEAR(std::max(width, height), std::max(widthPt, heightPt), 3) << width << " x " << height;
     EXPECT_NEAR(std::min(width, height), std::min(widthPt, heightPt), 3) << width << " x " << height;
 
+    // The next print on that queue starts on the paper last chosen: A3 again, with nothing picked.
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(Key("ctrl+p"));
+    ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print again";
+    const std::string again = TakeCapturedJob(scheduler, "%%EOF");
+    EXPECT_FALSE(program.Last().Top(question)) << "asked again on the paper kept from the last print";
+    ASSERT_EQ(again.rfind("%PDF-", 0), 0u) << "nothing printed the second time; " << Titles(program.Last());
+    const fs::path second = root / "again.pdf";
+    WriteFileText(second, again);
+    ASSERT_EQ(RunChild({"pdfinfo", second.string()}, kWaitMs, &info), 0) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + info.find("Page size:"), "Page size: %lf x %lf", &pageWidth, &pageHeight), 2)
+        << info;
+    EXPECT_NEAR(std::max(pageWidth, pageHeight), 1190.6, 1.5) << "not the A3 kept: " << info;
+
     ASSERT_TRUE(FocusWindow(mainTitle));
     ASSERT_TRUE(Key("ctrl+q"));
     if (program.WaitFor([](const Report& r) { return r.tops.size() > 1; }, 3000))
