@@ -680,12 +680,21 @@ GdkMonitor* MonitorOf(GdkDisplay* display, GtkWidget* window)
 }
 
 // How far the desktop's frame reaches beyond the window's own rectangle on each side (the title
-// bar above it); all 0 while the window is not on the screen or has no frame.
-RECT FrameMargins(const TopLevel* t)
+// bar above it): measured while the window is on the screen, before that what the window manager
+// says it will draw; all 0 for windows without a frame.
+RECT FrameMargins(TopLevel* t)
 {
     RECT margins{};
-    if (!t || !t->window || t->popup || !gtk_widget_get_mapped(t->window) || !gtk_widget_get_realized(t->area))
+    if (!t || !t->window || t->popup)
         return margins;
+    if (!gtk_widget_get_mapped(t->window) || !gtk_widget_get_realized(t->area)) {
+        if (!t->frameAsked) {
+            t->frameAsked = true;
+            if (!WindowManagerFrameExtents(t->window, t->frame))
+                t->frame = RECT{};
+        }
+        return t->frame;
+    }
     GdkRectangle frame;
     gdk_window_get_frame_extents(gtk_widget_get_window(t->window), &frame);
     gint ax = 0, ay = 0;
@@ -696,6 +705,10 @@ RECT FrameMargins(const TopLevel* t)
     margins.top = std::max(0, ay - frame.y);
     margins.right = std::max(0, frame.x + frame.width - (ax + a.width));
     margins.bottom = std::max(0, frame.y + frame.height - (ay + a.height));
+    // Until the window manager has put its frame around the window, GDK gives the window alone.
+    if (margins.left == 0 && margins.top == 0 && margins.right == 0 && margins.bottom == 0)
+        return t->frame;
+    t->frame = margins;
     return margins;
 }
 
@@ -875,15 +888,11 @@ void GtkBackend::ApplyGeometry(TopLevel& t, const RECT& rect)
     gtk_window_resize(window, width, height);
     if (t.shownKnown && rect.left == t.shown.left && rect.top == t.shown.top)
         return;
-    // The window system places the content; the desktop places the frame around it.
-    int x = rect.left, y = rect.top;
-    if (!t.popup && gtk_widget_get_mapped(t.window) && gtk_widget_get_realized(t.area)) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(gtk_widget_get_window(t.window), &frame);
-        gint ax = 0, ay = 0;
-        gdk_window_get_origin(gtk_widget_get_window(t.area), &ax, &ay);
-        x -= ax - frame.x;
-        y -= ay - frame.y;
+    // The window system places the content; the desktop places the frame around it, its top left
+    // corner where the window is moved to, shown yet or not.
+    const RECT margins = FrameMargins(&t);
+    int x = rect.left - margins.left, y = rect.top - margins.top;
+    if (!t.popup && (margins.left || margins.top)) {
         // The title bar is how a user moves the window: it never goes above or left of the
         // monitor's work area, whatever place the program asked for.
         if (GdkMonitor* monitor = MonitorOf(gdk_display_get_default(), t.window)) {

@@ -44,6 +44,10 @@ struct TopLevel {
     bool resizable = false;
     RECT shown{}; // the content rectangle last read back from the desktop
     bool shownKnown = false;
+    // How far the window manager's frame reaches beyond the content on each side, as it said
+    // before the window was shown; asked once.
+    RECT frame{};
+    bool frameAsked = false;
 };
 
 class GtkBackend : public WindowBackend {
@@ -108,6 +112,11 @@ private:
 
 // The running back end, or null (also on other threads than the one GTK runs on).
 GtkBackend* Backend();
+
+// The margins of the frame the window manager draws around a top-level GTK window (its
+// _NET_FRAME_EXTENTS), asked of the manager when the window is not shown yet; false without a
+// window manager that frames windows.
+bool WindowManagerFrameExtents(GtkWidget* window, RECT& margins);
 
 // Keys: the virtual key of a GDK key value (0: none), and of a key event's hardware key code when
 // its key value has none (a letter key on a non-Latin layout still gives its letter's key).
