@@ -5,6 +5,7 @@
 
 #include "platform/window/Caret.h"
 #include "platform/window/Gdi.h"
+#include "platform/window/GdiExtras.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/Input.h"
 #include "platform/window/MessageLoop.h"
@@ -120,9 +121,10 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     cairo_set_source_rgb(cr, GetRValue(face) / 255.0, GetGValue(face) / 255.0, GetBValue(face) / 255.0);
     cairo_paint(cr);
     if (cairo_surface_t* surface = TopLevelSurface(HandleOf(data))) {
+        // The surface holds the window's device pixels (SurfaceScale): each lands on one of the
+        // screen's. Until a new scale reaches the window system a blurred picture beats a gap.
         cairo_set_source_surface(cr, surface, 0, 0);
-        // On a HiDPI screen each pixel of the window becomes a block of screen pixels, kept sharp.
-        if (gtk_widget_get_scale_factor(widget) > 1)
+        if (SurfaceScale(surface) == gtk_widget_get_scale_factor(widget))
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
     }
@@ -476,8 +478,9 @@ void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint x, gint y, Gtk
     gtk_drag_finish(context, taken ? TRUE : FALSE, FALSE, time);
 }
 
-void OnScaleChanged(GObject* widget, GParamSpec*, gpointer)
+void OnScaleChanged(GObject* widget, GParamSpec*, gpointer data)
 {
+    TopLevelScaleChanged(HandleOf(data));
     gtk_widget_queue_draw(GTK_WIDGET(widget));
 }
 
@@ -1096,7 +1099,17 @@ void GtkBackend::ClipboardChanged()
 int GtkBackend::ScaleOf(HWND hwnd)
 {
     TopLevel* t = Find(hwnd);
-    return t ? gtk_widget_get_scale_factor(t->area) : 1;
+    if (t)
+        return gtk_widget_get_scale_factor(t->area);
+    // A window not on the desktop yet gets the scale of the screen it will most likely open on.
+    GdkDisplay* display = OnGtkThread() ? gdk_display_get_default() : nullptr;
+    GdkMonitor* monitor = display ? MonitorOf(display, nullptr) : nullptr;
+    return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+}
+
+int GtkBackend::SurfaceScale(HWND topLevel)
+{
+    return ScaleOf(topLevel);
 }
 
 void GtkBackend::ReleaseHeldKeys()
@@ -1207,6 +1220,10 @@ void InstallBackend()
     InstallPrintSetup(true);
     InstallPrintDialog(true);
     ClipboardStart();
+    // Text follows the desktop's logical resolution (Xft.dpi, GDK_DPI_SCALE), as GTK's own does.
+    const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+    if (std::isfinite(dpi) && dpi >= 48 && dpi <= 480)
+        SetScreenDpi(static_cast<int>(std::lround(dpi)));
     // Windows made before the desktop was there come onto it now.
     for (HWND hwnd : GetThreadTopLevelWindows(GetCurrentThreadId()))
         g_backend->TopLevelCreated(hwnd);
@@ -1285,6 +1302,7 @@ void StopGtkBackend()
     InstallPrintDialog(false);
     b->DestroyAll();
     g_syncPending.clear();
+    SetScreenDpi(96);
     g_backend = nullptr;
     SetWindowBackend(std::make_unique<HeadlessBackend>());
     // GTK cannot close its default display cleanly; the connection ends with the process.

@@ -61,6 +61,7 @@ public:
     void DispatchPendingEvents() override;
     SIZE ScreenSize() override;
     RECT WorkArea(HWND window) override;
+    int SurfaceScale(HWND topLevel) override;
 
     void TopLevelCreated(HWND hwnd) override;
     void TopLevelDestroyed(HWND hwnd) override;

@@ -7,6 +7,7 @@
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "platform/window/Dialog.h"
+#include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
