@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/GdiExtras.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
