@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kLibraryWindowHeight = 300;
 constexpr UINT kBasicWorkspaceItem = 32896;
 constexpr UINT kAdvancedWorkspaceItem = 32897;
 // current_workspace of saved layout n is this plus n.
@@ -56,13 +55,11 @@ void CZR_NuboWorkspaceUI::ArrangeBuiltInWorkspace(int kind)
         m_document->SetOrientation(1, false);
         m_document->UpdateCutArea();
     }
-    // The library window takes the lower right band of the work area once it exists; the main
-    // window the whole width above that band.
-    const int height = area.bottom - area.top;
-    const int libraryTop = area.top + height - kLibraryWindowHeight;
-    // The work area leaves room for the desktop's frame, so the title bar stays on the screen.
+    // There is no library window beside the main window here, so the main window takes the whole
+    // work area: on a small laptop screen every tool and the Layers panel stay in reach. The work
+    // area leaves room for the desktop's frame, so the title bar and the frame stay on the screen.
     if (m_window)
-        MoveWindow(m_window, area.left, area.top, area.right - area.left, libraryTop - area.top, TRUE);
+        MoveWindow(m_window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     UpdateRulerUnitChecks();
     ApplyMatOrientation();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/window/Caret.h"
 #include "platform/window/Gdi.h"
+#include "platform/window/GdiExtras.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/Input.h"
 #include "platform/window/MessageLoop.h"
@@ -120,9 +121,10 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     cairo_set_source_rgb(cr, GetRValue(face) / 255.0, GetGValue(face) / 255.0, GetBValue(face) / 255.0);
     cairo_paint(cr);
     if (cairo_surface_t* surface = TopLevelSurface(HandleOf(data))) {
+        // The surface holds the window's device pixels (SurfaceScale): each lands on one of the
+        // screen's. Until a new scale reaches the window system a blurred picture beats a gap.
         cairo_set_source_surface(cr, surface, 0, 0);
-        // On a HiDPI screen each pixel of the window becomes a block of screen pixels, kept sharp.
-        if (gtk_widget_get_scale_factor(widget) > 1)
+        if (SurfaceScale(surface) == gtk_widget_get_scale_factor(widget))
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
     }
@@ -476,8 +478,9 @@ void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint x, gint y, Gtk
     gtk_drag_finish(context, taken ? TRUE : FALSE, FALSE, time);
 }
 
-void OnScaleChanged(GObject* widget, GParamSpec*, gpointer)
+void OnScaleChanged(GObject* widget, GParamSpec*, gpointer data)
 {
+    TopLevelScaleChanged(HandleOf(data));
     gtk_widget_queue_draw(GTK_WIDGET(widget));
 }
 
@@ -680,12 +683,21 @@ GdkMonitor* MonitorOf(GdkDisplay* display, GtkWidget* window)
 }
 
 // How far the desktop's frame reaches beyond the window's own rectangle on each side (the title
-// bar above it); all 0 while the window is not on the screen or has no frame.
-RECT FrameMargins(const TopLevel* t)
+// bar above it): measured while the window is on the screen, before that what the window manager
+// says it will draw; all 0 for windows without a frame.
+RECT FrameMargins(TopLevel* t)
 {
     RECT margins{};
-    if (!t || !t->window || t->popup || !gtk_widget_get_mapped(t->window) || !gtk_widget_get_realized(t->area))
+    if (!t || !t->window || t->popup)
         return margins;
+    if (!gtk_widget_get_mapped(t->window) || !gtk_widget_get_realized(t->area)) {
+        if (!t->frameAsked) {
+            t->frameAsked = true;
+            if (!WindowManagerFrameExtents(t->window, t->frame))
+                t->frame = RECT{};
+        }
+        return t->frame;
+    }
     GdkRectangle frame;
     gdk_window_get_frame_extents(gtk_widget_get_window(t->window), &frame);
     gint ax = 0, ay = 0;
@@ -696,6 +708,10 @@ RECT FrameMargins(const TopLevel* t)
     margins.top = std::max(0, ay - frame.y);
     margins.right = std::max(0, frame.x + frame.width - (ax + a.width));
     margins.bottom = std::max(0, frame.y + frame.height - (ay + a.height));
+    // Until the window manager has put its frame around the window, GDK gives the window alone.
+    if (margins.left == 0 && margins.top == 0 && margins.right == 0 && margins.bottom == 0)
+        return t->frame;
+    t->frame = margins;
     return margins;
 }
 
@@ -876,15 +892,11 @@ void GtkBackend::ApplyGeometry(TopLevel& t, const RECT& rect)
     gtk_window_resize(window, width, height);
     if (t.shownKnown && rect.left == t.shown.left && rect.top == t.shown.top)
         return;
-    // The window system places the content; the desktop places the frame around it.
-    int x = rect.left, y = rect.top;
-    if (!t.popup && gtk_widget_get_mapped(t.window) && gtk_widget_get_realized(t.area)) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(gtk_widget_get_window(t.window), &frame);
-        gint ax = 0, ay = 0;
-        gdk_window_get_origin(gtk_widget_get_window(t.area), &ax, &ay);
-        x -= ax - frame.x;
-        y -= ay - frame.y;
+    // The window system places the content; the desktop places the frame around it, its top left
+    // corner where the window is moved to, shown yet or not.
+    const RECT margins = FrameMargins(&t);
+    int x = rect.left - margins.left, y = rect.top - margins.top;
+    if (!t.popup && (margins.left || margins.top)) {
         // The title bar is how a user moves the window: it never goes above or left of the
         // monitor's work area, whatever place the program asked for.
         if (GdkMonitor* monitor = MonitorOf(gdk_display_get_default(), t.window)) {
@@ -1090,7 +1102,17 @@ void GtkBackend::ClipboardChanged()
 int GtkBackend::ScaleOf(HWND hwnd)
 {
     TopLevel* t = Find(hwnd);
-    return t ? gtk_widget_get_scale_factor(t->area) : 1;
+    if (t)
+        return gtk_widget_get_scale_factor(t->area);
+    // A window not on the desktop yet gets the scale of the screen it will most likely open on.
+    GdkDisplay* display = OnGtkThread() ? gdk_display_get_default() : nullptr;
+    GdkMonitor* monitor = display ? MonitorOf(display, nullptr) : nullptr;
+    return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+}
+
+int GtkBackend::SurfaceScale(HWND topLevel)
+{
+    return ScaleOf(topLevel);
 }
 
 void GtkBackend::ReleaseHeldKeys()
@@ -1201,6 +1223,10 @@ void InstallBackend()
     InstallPrintSetup(true);
     InstallPrintDialog(true);
     ClipboardStart();
+    // Text follows the desktop's logical resolution (Xft.dpi, GDK_DPI_SCALE), as GTK's own does.
+    const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+    if (std::isfinite(dpi) && dpi >= 48 && dpi <= 480)
+        SetScreenDpi(static_cast<int>(std::lround(dpi)));
     // Windows made before the desktop was there come onto it now.
     for (HWND hwnd : GetThreadTopLevelWindows(GetCurrentThreadId()))
         g_backend->TopLevelCreated(hwnd);
@@ -1279,6 +1305,7 @@ void StopGtkBackend()
     InstallPrintDialog(false);
     b->DestroyAll();
     g_syncPending.clear();
+    SetScreenDpi(96);
     g_backend = nullptr;
     SetWindowBackend(std::make_unique<HeadlessBackend>());
     // GTK cannot close its default display cleanly; the connection ends with the process.

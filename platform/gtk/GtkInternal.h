@@ -44,6 +44,10 @@ struct TopLevel {
     bool resizable = false;
     RECT shown{}; // the content rectangle last read back from the desktop
     bool shownKnown = false;
+    // How far the window manager's frame reaches beyond the content on each side, as it said
+    // before the window was shown; asked once.
+    RECT frame{};
+    bool frameAsked = false;
 };
 
 class GtkBackend : public WindowBackend {
@@ -57,6 +61,7 @@ public:
     void DispatchPendingEvents() override;
     SIZE ScreenSize() override;
     RECT WorkArea(HWND window) override;
+    int SurfaceScale(HWND topLevel) override;
 
     void TopLevelCreated(HWND hwnd) override;
     void TopLevelDestroyed(HWND hwnd) override;
@@ -108,6 +113,11 @@ private:
 
 // The running back end, or null (also on other threads than the one GTK runs on).
 GtkBackend* Backend();
+
+// The margins of the frame the window manager draws around a top-level GTK window (its
+// _NET_FRAME_EXTENTS), asked of the manager when the window is not shown yet; false without a
+// window manager that frames windows.
+bool WindowManagerFrameExtents(GtkWidget* window, RECT& margins);
 
 // Keys: the virtual key of a GDK key value (0: none), and of a key event's hardware key code when
 // its key value has none (a letter key on a non-Latin layout still gives its letter's key).

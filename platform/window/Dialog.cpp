@@ -3,6 +3,7 @@
 #include "platform/window/Dialog.h"
 
 #include "platform/window/Gdi.h"
+#include "platform/window/GdiExtras.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
@@ -296,7 +297,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
     ds->baseUnitX = t.pixelUnits ? 4 : units.cx;
     ds->baseUnitY = t.pixelUnits ? 8 : units.cy;
     LOGFONTW lf;
-    lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
+    lf.lfHeight = -MulDiv(t.pointSize, GetScreenDpi(), 72);
     lf.lfWeight = t.weight;
     lf.lfItalic = t.italic ? 1 : 0;
     std::u16string face = t.fontFace.empty() ? std::u16string(u"MS Shell Dlg") : t.fontFace.substr(0, 31);

@@ -2,6 +2,8 @@
 
 #include "platform/window/DialogTemplate.h"
 
+#include "platform/window/GdiExtras.h"
+
 #include "platform/window/ResourceXml.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowInternal.h"
@@ -21,6 +23,7 @@ constexpr int kMaxPointSize = 72;
 // The dialog font's character cell at 8 points and 96 dpi.
 constexpr int kBaseUnitX8pt = 6;
 constexpr int kBaseUnitY8pt = 13;
+constexpr int kReferenceDpi = 96;
 
 bool ReadInt(const XmlNode& n, const char* key, long long low, long long high, bool required, int& out,
              std::string* error)
@@ -143,6 +146,8 @@ SIZE DialogBaseUnitsForPointSize(int pointSize)
 {
     if (pointSize <= 0)
         pointSize = 8;
-    return SIZE{static_cast<LONG>(std::lround(kBaseUnitX8pt * pointSize / 8.0)),
-                static_cast<LONG>(std::lround(kBaseUnitY8pt * pointSize / 8.0))};
+    // The cell grows with the screen's logical resolution, as the dialog's font does.
+    const double scale = pointSize / 8.0 * GetScreenDpi() / kReferenceDpi;
+    return SIZE{static_cast<LONG>(std::lround(kBaseUnitX8pt * scale)),
+                static_cast<LONG>(std::lround(kBaseUnitY8pt * scale))};
 }

@@ -1,6 +1,7 @@
 // Bitmaps and DIBs, and what moves pixels between DCs: blits, stretching and single pixels.
 
 #include "platform/window/Gdi.h"
+#include "platform/window/WindowBackend.h"
 
 #include "platform/window/GdiDeviceContext.h"
 #include "platform/window/Window.h"
@@ -292,7 +293,10 @@ static bool PixelAddress(DeviceContext& dc, int x, int y, uint32_t*& out)
     cairo_surface_flush(dc.target);
     unsigned char* data = cairo_image_surface_get_data(dc.target);
     int stride = cairo_image_surface_get_stride(dc.target);
-    out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(p.y) * static_cast<size_t>(stride)) + p.x;
+    // On a surface of several device pixels per unit, the unit's top left one.
+    const int scale = SurfaceScale(dc.target);
+    out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(p.y * scale) * static_cast<size_t>(stride)) +
+          p.x * scale;
     return true;
 }
 
@@ -305,10 +309,15 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     if (dc->memory)
         if (GdiObject* b = FindGdiObject(dc->bitmap); b && b->isDib && b->dibDirect)
             cairo_surface_mark_dirty(b->surface);
-    *px = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
-          (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+    const uint32_t value = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
+                           (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+    const int scale = SurfaceScale(dc->target);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(dc->target)) / 4;
+    for (int row = 0; row < scale; ++row)
+        for (int column = 0; column < scale; ++column)
+            px[static_cast<size_t>(row) * stride + static_cast<size_t>(column)] = value;
     const POINT p = PointToSurface(*dc, POINT{x, y});
-    cairo_surface_mark_dirty_rectangle(dc->target, p.x, p.y, 1, 1);
+    cairo_surface_mark_dirty_rectangle(dc->target, p.x * scale, p.y * scale, scale, scale);
     Changed(*dc, RECT{x, y, x + 1, y + 1});
     return color & 0xFFFFFF;
 }
@@ -347,6 +356,9 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
         // Blitting a surface onto itself: work from a snapshot.
         copy = cairo_surface_create_similar_image(src, CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(src),
                                                   cairo_image_surface_get_height(src));
+        double scaleX = 1, scaleY = 1;
+        cairo_surface_get_device_scale(src, &scaleX, &scaleY);
+        cairo_surface_set_device_scale(copy, scaleX, scaleY);
         cairo_t* c = cairo_create(copy);
         cairo_set_source_surface(c, src, 0, 0);
         cairo_paint(c);

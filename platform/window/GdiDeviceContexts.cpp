@@ -1,6 +1,7 @@
 // Device contexts: the records, their saved states, attributes, origins and clip.
 
 #include "platform/window/Gdi.h"
+#include "platform/window/WindowBackend.h"
 
 #include "platform/window/GdiDeviceContext.h"
 #include "platform/window/Window.h"
@@ -113,7 +114,9 @@ RECT ToSurface(const DeviceContext& dc, RECT r)
 
 RECT TargetBounds(const DeviceContext& dc)
 {
-    return RECT{0, 0, cairo_image_surface_get_width(dc.target), cairo_image_surface_get_height(dc.target)};
+    const int scale = SurfaceScale(dc.target);
+    return RECT{0, 0, cairo_image_surface_get_width(dc.target) / scale,
+                cairo_image_surface_get_height(dc.target) / scale};
 }
 
 // Reports that the logical rectangle may have changed pixels.

@@ -1,4 +1,5 @@
 #include "platform/window/GdiExtras.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/PrinterDC.h"
 
 #include "platform/window/Gdi.h"
@@ -100,8 +101,9 @@ int GetDeviceCaps(HDC hdc, int index)
             cairo_t* cr = GetDCCairoContext(hdc);
             cairo_surface_t* target = cr ? cairo_get_target(cr) : nullptr;
             if (target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
-                return index == HORZRES ? cairo_image_surface_get_width(target)
-                                        : cairo_image_surface_get_height(target);
+                return (index == HORZRES ? cairo_image_surface_get_width(target)
+                                         : cairo_image_surface_get_height(target)) /
+                       SurfaceScale(target);
         }
         SIZE screen{1920, 1080};
         return index == HORZRES ? screen.cx : screen.cy;

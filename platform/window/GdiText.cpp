@@ -3,6 +3,7 @@
 #include "platform/window/Gdi.h"
 
 #include "platform/window/GdiDeviceContext.h"
+#include "platform/window/GdiExtras.h"
 #include "platform/window/WindowInternal.h"
 
 #include <cairo.h>
@@ -15,8 +16,8 @@ namespace winsys {
 
 namespace {
 
-// The default GUI font: 8-point sans at 96 dpi.
-constexpr int kDefaultFontPixels = 11;
+// The default GUI font: 8-point sans, at the screen's logical resolution.
+constexpr int kDefaultFontPoints = 8;
 
 std::u16string_view TextView(LPCWSTR text, int count)
 {
@@ -103,7 +104,7 @@ void DrawLayout(DeviceContext& dc, PangoLayout* layout, double x, double y)
 LOGFONTW DefaultGuiFont()
 {
     LOGFONTW f;
-    f.lfHeight = -kDefaultFontPixels;
+    f.lfHeight = -MulDiv(kDefaultFontPoints, GetScreenDpi(), 72);
     f.lfWeight = FW_NORMAL;
     std::memcpy(f.lfFaceName, u"MS Shell Dlg", sizeof(u"MS Shell Dlg"));
     return f;
@@ -130,7 +131,7 @@ PangoFontDescription* FontDescription(const LOGFONTW& font)
     pango_font_description_set_family(desc, family.c_str());
     int pixels = font.lfHeight < 0   ? -font.lfHeight
                  : font.lfHeight > 0 ? std::max(1, font.lfHeight * 4 / 5)
-                                     : kDefaultFontPixels;
+                                     : MulDiv(kDefaultFontPoints, GetScreenDpi(), 72);
     pixels = std::clamp(pixels, 1, 2000);
     pango_font_description_set_absolute_size(desc, static_cast<double>(pixels) * PANGO_SCALE);
     int weight = font.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(font.lfWeight, 100, 1000);

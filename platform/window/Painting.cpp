@@ -12,6 +12,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace winsys {
 
@@ -246,12 +247,16 @@ void ResizeSurface(Window* root)
 {
     if (root->parent || root->parked)
         return;
+    // Beyond any screen's scale; a back end answering more is not believed.
+    constexpr int kMostScale = 4;
+    const int scale = std::clamp(GetWindowBackend().SurfaceScale(root->handle), 1, kMostScale);
     int width = std::max(1, static_cast<int>(root->rect.right - root->rect.left));
     int height = std::max(1, static_cast<int>(root->rect.bottom - root->rect.top));
-    if (root->surface && cairo_image_surface_get_width(root->surface) == width &&
-        cairo_image_surface_get_height(root->surface) == height)
+    if (root->surface && cairo_image_surface_get_width(root->surface) == width * scale &&
+        cairo_image_surface_get_height(root->surface) == height * scale && SurfaceScale(root->surface) == scale)
         return;
-    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+    cairo_surface_set_device_scale(fresh, scale, scale);
     if (root->surface) {
         cairo_t* cr = cairo_create(fresh);
         cairo_set_source_surface(cr, root->surface, 0, 0);
@@ -463,7 +468,8 @@ BOOL GetWindowPixel(HWND hwnd, int x, int y, COLORREF* color)
     RECT bounds = ClientBounds(w);
     if (!s || !PtInRect(&bounds, POINT{x, y}))
         return FALSE;
-    int px = origin.x + x, py = origin.y + y;
+    const int scale = SurfaceScale(s);
+    int px = (origin.x + x) * scale, py = (origin.y + y) * scale;
     if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s))
         return FALSE;
     cairo_surface_flush(s);
@@ -485,7 +491,8 @@ bool WriteWindowPng(HWND hwnd, const std::string& utf8Path, bool clientAreaOnly)
     if (!s)
         return false;
     RECT area = clientAreaOnly ? ClientRectSurface(w) : WindowRectSurface(w);
-    RECT bounds{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    const int scale = SurfaceScale(s);
+    RECT bounds{0, 0, cairo_image_surface_get_width(s) / scale, cairo_image_surface_get_height(s) / scale};
     if (!IntersectRect(&area, &area, &bounds))
         return false;
     cairo_surface_t* out =
@@ -497,6 +504,21 @@ bool WriteWindowPng(HWND hwnd, const std::string& utf8Path, bool clientAreaOnly)
     cairo_status_t status = cairo_surface_write_to_png(out, utf8Path.c_str());
     cairo_surface_destroy(out);
     return status == CAIRO_STATUS_SUCCESS;
+}
+
+int SurfaceScale(cairo_surface_t* surface)
+{
+    double x = 1, y = 1;
+    if (surface)
+        cairo_surface_get_device_scale(surface, &x, &y);
+    return std::max(1, static_cast<int>(std::lround(y)));
+}
+
+void TopLevelScaleChanged(HWND topLevel)
+{
+    Window* w = FromHandle(topLevel);
+    if (w && !w->parent && !w->parked && w->surface)
+        ResizeSurface(w);
 }
 
 cairo_surface_t* TopLevelSurface(HWND topLevel)

@@ -54,6 +54,9 @@ public:
     }
 
     // ---- Top-level windows (the back end shows them; pixels come from their surfaces) ----
+    // Screen pixels per window pixel of a top-level window (2 on a HiDPI screen): its surface holds
+    // that many device pixels per unit, so text and lines are drawn at the screen's resolution.
+    virtual int SurfaceScale(HWND /*topLevel*/) { return 1; }
     virtual void TopLevelCreated(HWND) {}
     virtual void TopLevelDestroyed(HWND) {}
     virtual void TopLevelShown(HWND, bool /*visible*/) {}
@@ -101,6 +104,11 @@ public:
 // other windows. Valid until the window is resized or destroyed.
 typedef struct _cairo_surface cairo_surface_t;
 cairo_surface_t* TopLevelSurface(HWND topLevel);
+// The back end's SurfaceScale of a top-level window changed (moved to another monitor): its
+// surface is made again at the new scale and the whole window repainted.
+void TopLevelScaleChanged(HWND topLevel);
+// Device pixels per unit of a surface (its cairo device scale, at least 1).
+int SurfaceScale(cairo_surface_t* surface);
 
 // The back end in use. Until one is installed a headless back end is created on first use.
 WindowBackend& GetWindowBackend();

@@ -14,6 +14,7 @@
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"

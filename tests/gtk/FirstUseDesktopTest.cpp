@@ -27,6 +27,7 @@
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Hints.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
 
 #include <unistd.h>
 
@@ -99,7 +100,7 @@ bool StartOpenbox(Openbox& wm)
 {
     if (!StartChild({"openbox", "--sm-disable"}, wm.child))
         return false;
-    return PumpUntil(
+    const bool started = PumpUntil(
         [&] {
             // The root keeps the check window of a manager that just ended: only a live one counts.
             std::string out, name;
@@ -109,10 +110,16 @@ bool StartOpenbox(Openbox& wm)
             if (out.find("window id") == std::string::npos || hash == std::string::npos)
                 return false;
             const std::string id = out.substr(hash + 2, out.find_first_of(" \n", hash + 2) - hash - 2);
+            std::string theme;
             return RunChild({"xprop", "-id", id, "_NET_WM_NAME"}, 5000, &name) == 0 &&
-                   name.find("Openbox") != std::string::npos;
+                   name.find("Openbox") != std::string::npos &&
+                   RunChild({"xprop", "-root", "_OB_THEME"}, 5000, &theme) == 0 && theme.find('=') != std::string::npos;
         },
         kWaitMs);
+    // The theme is loaded just before openbox starts answering; a moment more for that.
+    if (started)
+        PumpFor(300);
+    return started;
 }
 
 #define OPENBOX_OR_SKIP(wm)                                                                                            \
@@ -121,6 +128,37 @@ bool StartOpenbox(Openbox& wm)
     NUBO_REQUIRE_DESKTOP();                                                                                            \
     Openbox wm;                                                                                                        \
     ASSERT_TRUE(StartOpenbox(wm)) << "openbox did not start"
+
+// Where the desktop shows a window's content, from xwininfo (xdotool's geometry counts the offset
+// of a reparented window twice), and the frame around it from its _NET_FRAME_EXTENTS.
+bool ShownContent(const std::string& id, RECT& content)
+{
+    std::string text;
+    if (RunChild({"xwininfo", "-id", id}, kWaitMs, &text) != 0)
+        return false;
+    auto value = [&](const char* key) {
+        const size_t at = text.find(key);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key));
+    };
+    const int x = value("Absolute upper-left X:"), y = value("Absolute upper-left Y:");
+    content = RECT{x, y, x + value("Width:"), y + value("Height:")};
+    return content.right > content.left && content.bottom > content.top;
+}
+
+bool ShownFrame(const std::string& id, RECT& frame)
+{
+    std::string extents;
+    RECT content{};
+    if (!ShownContent(id, content) || RunChild({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, kWaitMs, &extents) != 0)
+        return false;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const size_t equals = extents.find('=');
+    if (equals == std::string::npos ||
+        std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4 || top <= 0)
+        return false;
+    frame = RECT{content.left - left, content.top - top, content.right + right, content.bottom + bottom};
+    return true;
+}
 
 } // namespace
 
@@ -142,6 +180,9 @@ TEST(FirstUseDesktop, ResizeKeysDialogAndHints)
     ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
     HWND window = w.GetWindow();
     SetWindowPos(window, nullptr, 0, 0, 900, 640, SWP_NOZORDER);
+    // The mat fitted to this size (it was fitted to the whole work area at start), so the canvas's
+    // background shows beside it once the window is larger.
+    w.FitToWindow();
     ShowWindow(window, SW_SHOWNORMAL);
     PumpFor(800);
     std::string id;
@@ -282,8 +323,8 @@ TEST(FirstUseDesktop, ResizeKeysDialogAndHints)
     EXPECT_TRUE(drawn) << "the Hints section shows no page";
 }
 
-// Under a window manager that frames windows (openbox), the basic layout keeps the title bar on
-// the screen: the frame's top edge is not above the screen, and Basic carries the check mark.
+// Under a window manager that frames windows (openbox), the basic layout keeps the whole frame on
+// the screen, the title bar too, and Basic carries the check mark.
 TEST(FirstUseDesktop, TheBasicLayoutKeepsTheTitleBarOnTheScreen)
 {
     OPENBOX_OR_SKIP(wm);
@@ -312,24 +353,13 @@ TEST(FirstUseDesktop, TheBasicLayoutKeepsTheTitleBarOnTheScreen)
 
     PostMessageW(window, WM_COMMAND, 32896, 0);
     PumpFor(1500);
-    std::string extents;
-    ASSERT_EQ(RunChild({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, kWaitMs, &extents), 0);
-    int left = 0, right = 0, top = 0, bottom = 0;
-    const size_t equals = extents.find('=');
-    ASSERT_NE(equals, std::string::npos) << extents;
-    ASSERT_EQ(std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom), 4) << extents;
-    EXPECT_GT(top, 0) << "openbox draws a title bar";
-    std::string text;
-    ASSERT_EQ(RunChild({"xdotool", "getwindowgeometry", "--shell", id}, kWaitMs, &text), 0);
-    auto value = [&](const char* key) {
-        const size_t at = text.find(std::string("\n") + key + "=");
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key) + 2);
-    };
-    const int x = value("X"), y = value("Y"), height = value("HEIGHT");
+    RECT frame{};
+    ASSERT_TRUE(ShownFrame(id, frame)) << "openbox draws a title bar";
     const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    EXPECT_GE(y - top, 0) << "the title bar is above the screen";
-    EXPECT_GE(x - left, 0);
-    EXPECT_LE(y + height + bottom, screen.cy) << "the frame reaches below the screen";
+    EXPECT_GE(frame.top, 0) << "the title bar is above the screen";
+    EXPECT_GE(frame.left, 0);
+    EXPECT_LE(frame.bottom, screen.cy) << "the frame reaches below the screen";
+    EXPECT_LE(frame.right, screen.cx);
     HMENU menu = GetMenu(window);
     EXPECT_TRUE(GetMenuState(menu, 32896, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu, 32897, MF_BYCOMMAND) & MF_CHECKED);
@@ -424,6 +454,135 @@ TEST(FirstUseDesktop, TheBasicLayoutShowsTheDocumentSectionAtStart)
     ScreenImage shot;
     ASSERT_TRUE(CaptureScreen(shot));
     EXPECT_GT(NotColour(shot, container, GetSysColor(COLOR_MENU)), 500) << "the Document section is blank";
+}
+
+// The first start on a small laptop screen under a window manager: the window takes the work
+// area with its whole frame on the screen, and the last tool of the tool column and the Layers
+// section are there to be used.
+TEST(FirstUseDesktop, TheFirstWindowFitsALaptopScreenFrameAndAll)
+{
+    std::string reason;
+    if (!UseScreenGeometry("1366x768x24", reason))
+        GTEST_SKIP() << reason;
+    OPENBOX_OR_SKIP(wm);
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", (home / "data").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    HWND window = w.GetWindow();
+    ShowWindow(window, SW_SHOWNORMAL);
+    std::string id;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, 5000, &id) == 0;
+        },
+        kWaitMs));
+    id = id.substr(0, id.find('\n'));
+    PumpFor(800);
+
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    ASSERT_EQ(screen.cx, 1366);
+    ASSERT_EQ(screen.cy, 768);
+    RECT frame{};
+    ASSERT_TRUE(ShownFrame(id, frame)) << "openbox frames the window";
+    EXPECT_GE(frame.left, 0);
+    EXPECT_GE(frame.top, 0) << "the title bar is above the screen";
+    EXPECT_LE(frame.right, screen.cx);
+    EXPECT_LE(frame.bottom, screen.cy) << "the frame reaches below the screen";
+    // The work area is the whole screen here (no panels): the frame fills it.
+    EXPECT_GE(frame.right - frame.left, screen.cx - 2);
+    EXPECT_GE(frame.bottom - frame.top, screen.cy - 2);
+
+    // The window system knows the window where the desktop shows it.
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT content{}, known{};
+    ASSERT_TRUE(ShownContent(id, content));
+    GetWindowRect(window, &known);
+    EXPECT_TRUE(EqualRect(&content, &known)) << known.left << "," << known.top << " " << known.right << "x"
+                                             << known.bottom << " shown at " << content.left << "," << content.top;
+    const int clientBottom = origin.y + client.bottom;
+
+    ASSERT_TRUE(w.GetToolBar() && w.GetToolBar()->GetWindow());
+    struct Lowest {
+        HWND window = nullptr;
+        RECT rect{};
+    } lowest;
+    EnumChildWindows(
+        w.GetToolBar()->GetWindow(),
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* found = reinterpret_cast<Lowest*>(data);
+            RECT r{};
+            GetWindowRect(child, &r);
+            if (IsWindowVisible(child) && r.bottom > r.top && (!found->window || r.bottom > found->rect.bottom))
+                *found = Lowest{child, r};
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&lowest));
+    ASSERT_NE(lowest.window, nullptr);
+    EXPECT_LE(lowest.rect.bottom, clientBottom) << "the last tool is cut off";
+    EXPECT_LE(lowest.rect.bottom, screen.cy);
+
+    w.GetPropertiesPanel()->GetSideBar()->ActivateEntry(CZR_NuboPropSideBarUI::kLayers);
+    PumpFor(500);
+    CZR_NuboPropertiesSectionUI4Layers* layers = w.GetLayersSection();
+    ASSERT_TRUE(layers && layers->GetWindow());
+    RECT shown{};
+    GetWindowRect(layers->GetWindow(), &shown);
+    EXPECT_TRUE(IsWindowVisible(layers->GetWindow()));
+    EXPECT_GT(shown.bottom - shown.top, 100) << "the Layers section has no room";
+    EXPECT_LE(shown.bottom, clientBottom);
+    ScreenImage shot;
+    ASSERT_TRUE(CaptureScreen(shot));
+    EXPECT_GT(NotColour(shot, layers->GetWindow(), RGB(255, 255, 255)), 200) << "the Layers section is blank";
+}
+
+// A window placed before it is first shown is shown there: the window manager's frame goes
+// around the place asked for, not below and right of it.
+TEST(FirstUseDesktop, AWindowPlacedBeforeItIsShownShowsWhereItWasPlaced)
+{
+    OPENBOX_OR_SKIP(wm);
+    ASSERT_TRUE(RegisterTestClass(u"FirstUsePlaced", DefWindowProcW));
+    struct Case {
+        const char* title;
+        DWORD style;
+    };
+    for (const Case& c : {Case{"Placed sizable", WS_OVERLAPPEDWINDOW}, Case{"Placed dialog", WS_POPUP | WS_CAPTION}}) {
+        SCOPED_TRACE(c.title);
+        HWND placed = CreateTestWindow(u"FirstUsePlaced", c.style, 230, 170, 420, 260);
+        ASSERT_NE(placed, nullptr);
+        const std::string title = c.title;
+        SetWindowTextW(placed, std::u16string(title.begin(), title.end()).c_str());
+        ShowWindow(placed, SW_SHOWNORMAL);
+        std::string id;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return RunChild({"xdotool", "search", "--onlyvisible", "--name", std::string("^") + c.title + "$"},
+                                5000, &id) == 0;
+            },
+            kWaitMs));
+        id = id.substr(0, id.find('\n'));
+        PumpFor(500);
+        RECT content{}, frame{}, known{};
+        ASSERT_TRUE(ShownContent(id, content));
+        ASSERT_TRUE(ShownFrame(id, frame));
+        GetWindowRect(placed, &known);
+        EXPECT_EQ(content.left, 230);
+        EXPECT_EQ(content.top, 170);
+        EXPECT_LT(frame.top, content.top) << "the title bar is above the content";
+        EXPECT_TRUE(EqualRect(&known, &content));
+        DestroyWindow(placed);
+    }
 }
 
 } // namespace unity_FirstUseDesktopTest

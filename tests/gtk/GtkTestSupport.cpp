@@ -32,6 +32,8 @@ namespace {
 constexpr int kXStartTimeoutMs = 15000;
 constexpr int kXStopTimeoutMs = 5000;
 constexpr char kScreenGeometry[] = "1280x1024x24";
+// The screen the X server of this process has, or gets when it starts.
+std::string g_screen = kScreenGeometry;
 
 std::string g_folder;
 std::string g_display;
@@ -194,6 +196,17 @@ const std::string& PrivateFolder()
     return g_folder;
 }
 
+bool UseScreenGeometry(const std::string& geometry, std::string& reason)
+{
+    if (g_xTried && geometry != g_screen) {
+        reason = "the X server of this test process already runs with a " + g_screen +
+                 " screen (run the test on its own, as ctest does)";
+        return false;
+    }
+    g_screen = geometry;
+    return true;
+}
+
 const std::string& XDisplayName()
 {
     return g_display;
@@ -219,7 +232,7 @@ bool EnsureXServer(std::string& reason)
     // Everything the child needs is made before fork: between fork and exec nothing allocates.
     std::string fdText = std::to_string(fds[1]);
     std::string logPath = g_folder.empty() ? std::string("/dev/null") : g_folder + "/Xvfb.log";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen", "0", kScreenGeometry, "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen", "0", g_screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -21,6 +21,9 @@ const std::string& PrivateFolder();
 
 // Starts Xvfb on first use and points DISPLAY at it. False, with the reason, when it cannot start.
 bool EnsureXServer(std::string& reason);
+// The screen ("WIDTHxHEIGHTxDEPTH") the X server gets when it starts; false, with the reason, when
+// it already runs with another (each ctest test is a process of its own, so each may choose).
+bool UseScreenGeometry(const std::string& geometry, std::string& reason);
 // The display name of the private X server (":N"), empty when none runs.
 const std::string& XDisplayName();
 

@@ -183,7 +183,7 @@ TEST_F(WorkspaceFirstUseTest, TheBuiltInLayoutsFillTheWorkAreaAndCarryTheCheckMa
         EXPECT_EQ(placed.left, 0);
         EXPECT_EQ(placed.top, 0);
         EXPECT_EQ(placed.right, 1920);
-        EXPECT_EQ(placed.bottom, 740);
+        EXPECT_EQ(placed.bottom, 1040);
         EXPECT_TRUE(GetMenuState(menu, c.command, MF_BYCOMMAND) & MF_CHECKED);
         EXPECT_FALSE(GetMenuState(menu, c.other, MF_BYCOMMAND) & MF_CHECKED);
     }

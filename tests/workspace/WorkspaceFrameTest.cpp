@@ -458,7 +458,7 @@ TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
             RECT area{};
             ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
             EXPECT_EQ(rect.right - rect.left, area.right - area.left);
-            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top - 300);
+            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top) << "the whole work area";
         }
         // The snap sub-menu follows the preferences from the start.
         EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);

@@ -1251,7 +1251,7 @@ TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
     folders[CZR_NuboAppFolders::PartnerSiteTwo] = savedTwo;
 }
 
-TEST_F(WorkspaceProjectsTest, BuiltInLayoutsLeaveTheLibraryBandBelowTheWindow)
+TEST_F(WorkspaceProjectsTest, BuiltInLayoutsTakeTheWholeWorkArea)
 {
     RECT area{};
     ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
@@ -1262,7 +1262,7 @@ TEST_F(WorkspaceProjectsTest, BuiltInLayoutsLeaveTheLibraryBandBelowTheWindow)
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, area.top);
     EXPECT_EQ(rect.right - rect.left, area.right - area.left);
-    EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top - 300);
+    EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top);
     EXPECT_EQ(window->GetDocument()->GetUnits(), 0);
     EXPECT_EQ(window->GetDocument()->GetOrientation(), 1);
     EXPECT_EQ(GetNuboPreferences().current_workspace, 0);
