@@ -77,10 +77,14 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
             const double opacity = std::isfinite(stop.opacity) ? std::clamp(stop.opacity, 0.0, 1.0) : 1.0;
             gradient.SetStop(ToColorRef(stop.color), static_cast<float>(stop.offset), static_cast<float>(opacity));
         }
+        // The gradientTransform is the first transform the gradient goes through: the points move
+        // with it and the matrix keeps it, which is what draws a circle squashed or turned.
+        GradientMatrix own;
         for (int i = 0; i < 3; ++i) {
-            gradient.matrix.m[i][0] = source.matrix[i * 2];
-            gradient.matrix.m[i][1] = source.matrix[i * 2 + 1];
+            own.m[i][0] = source.matrix[i * 2];
+            own.m[i][1] = source.matrix[i * 2 + 1];
         }
+        gradient.Transform(own, kGradientTransformCommit);
         element->shape->SetGradient(&gradient, nullptr);
         element->shape->SetFillType(kFillGradient);
         break;

@@ -9,6 +9,7 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/FilePath.h"
+#include "core/GraphicsContext.h"
 #include "document/NuboClipGroup.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
@@ -332,6 +333,78 @@ TEST(SvgRsvgArea, ShapesTakeTheColoursRsvgConvertPaints)
         EXPECT_EQ(ours, theirs) << "at " << x << "," << y;
     }
     cairo_surface_destroy(picture);
+}
+
+// Gradient fills draw through the model's own drawing as rsvg-convert paints them: a radial
+// gradient squashed, rotated or skewed by its gradientTransform (in either unit system) and a
+// turned linear one. Samples on a grid inside each shape, away from its edges.
+TEST(SvgRsvgArea, GradientsDrawAsRsvgConvertPaintsThem)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "gradients.svg";
+    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'><defs>"
+                       "<radialGradient id='flat' cx='50' cy='40' r='40' gradientUnits='userSpaceOnUse' "
+                       "gradientTransform='matrix(1 0 0 0.4 0 24)'><stop offset='0' stop-color='#000'/>"
+                       "<stop offset='1' stop-color='#fff'/></radialGradient>"
+                       "<radialGradient id='turned' gradientTransform='rotate(30 0.5 0.5) scale(1 0.5)'>"
+                       "<stop offset='0' stop-color='#f00'/><stop offset='1' stop-color='#00f'/></radialGradient>"
+                       "<radialGradient id='skewed' fx='0.3' gradientTransform='skewX(20)'>"
+                       "<stop offset='0' stop-color='#0f0'/><stop offset='1' stop-color='#000'/></radialGradient>"
+                       "<linearGradient id='line' gradientTransform='rotate(45 0.5 0.5)'>"
+                       "<stop offset='0' stop-color='#ff0'/><stop offset='1' stop-color='#008'/></linearGradient></defs>"
+                       "<rect x='5' y='5' width='90' height='70' fill='url(#flat)'/>"
+                       "<rect x='105' y='5' width='90' height='90' fill='url(#turned)'/>"
+                       "<g transform='translate(0 100) scale(1 0.8)'><rect x='5' y='5' width='90' height='110' "
+                       "fill='url(#skewed)'/></g>"
+                       "<rect x='105' y='105' width='90' height='90' fill='url(#line)'/></svg>");
+    const std::filesystem::path reference = folder / "gradients.png";
+    ASSERT_EQ(RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, folder / "out.txt",
+                           folder / "err.txt"),
+              0);
+    cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+    ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+    ASSERT_NE(result, nullptr);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+    ASSERT_EQ(leaves.size(), 4u);
+    CZR_NuboGraphicsContext context;
+    ASSERT_TRUE(context.CreateSurface(200, 200, kSurfaceArgb32));
+    context.SetScale(1.0);
+    for (CZR_NuboObject* leaf : leaves)
+        leaf->Draw(context, 0x2, 0, 0);
+    cairo_surface_t* ours = context.GetSurface();
+    cairo_surface_flush(ours);
+    cairo_surface_flush(theirs);
+    if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
+        cairo_surface_write_to_png(ours, (std::string(keep) + "/gradients-import.png").c_str());
+        cairo_surface_write_to_png(theirs, (std::string(keep) + "/gradients-rsvg.png").c_str());
+    }
+    const auto pixel = [](cairo_surface_t* surface, int x, int y) {
+        uint32_t value;
+        std::memcpy(&value, cairo_image_surface_get_data(surface) + size_t(y) * cairo_image_surface_get_stride(surface) +
+                                size_t(x) * 4,
+                    4);
+        return value;
+    };
+    for (CZR_NuboObject* leaf : leaves) {
+        const PathBox box = leaf->GetCurveBox();
+        int far = 0, samples = 0;
+        for (double y = box.minY + 3; y < box.maxY - 3; y += 4)
+            for (double x = box.minX + 3; x < box.maxX - 3; x += 4) {
+                const uint32_t a = pixel(ours, int(x), int(y)), b = pixel(theirs, int(x), int(y));
+                int worst = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                far += worst > 12;
+                ++samples;
+            }
+        EXPECT_LE(far, samples / 50) << "shape at " << box.minX << "," << box.minY << ": " << far << " of "
+                                     << samples << " samples differ";
+    }
+    cairo_surface_destroy(theirs);
 }
 
 TEST(SvgRsvgArea, OutsideFilesByHand)
