@@ -783,10 +783,11 @@ int32_t SvgTreeBuilder::StartRect(const char** attributes)
     l[5] = ReadLength(attributes, "ry", "0", kOrientationVertical);
     const bool hasRx = FindAttribute(attributes, "rx") != nullptr;
     const bool hasRy = FindAttribute(attributes, "ry") != nullptr;
+    // The missing radius is the other one as it measures: a percentage stays one of its own axis.
     if (hasRx && !hasRy)
-        l[5] = CZR_SvgLength{l[4].value, l[4].unit, kOrientationVertical};
+        l[5] = l[4];
     else if (hasRy && !hasRx)
-        l[4] = CZR_SvgLength{l[5].value, l[5].unit, kOrientationHorizontal};
+        l[4] = l[5];
     return opened.styleStatus;
 }
 
@@ -808,9 +809,9 @@ int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
         const bool hasRx = FindAttribute(attributes, "rx") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "rx"));
         const bool hasRy = FindAttribute(attributes, "ry") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "ry"));
         if (hasRx && !hasRy)
-            l[3] = CZR_SvgLength{l[2].value, l[2].unit, kOrientationVertical};
+            l[3] = l[2];
         else if (hasRy && !hasRx)
-            l[2] = CZR_SvgLength{l[3].value, l[3].unit, kOrientationHorizontal};
+            l[2] = l[3];
     }
     int32_t kindStatus = kSvgOk;
     for (int i = 2; i < 4; ++i)

@@ -135,6 +135,9 @@ private:
     ContextPaint m_saved;
 };
 
+double CurrentFontSize();
+CZR_SvgLength InFontUnits(const CZR_SvgLength& length);
+
 void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
 {
     void* u = cb.user;
@@ -149,7 +152,7 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitFontFamily))
         cb.SetFontFamily(u, s.fontFamily.c_str());
     if (s.Has(kBitFontSize))
-        cb.SetFontSize(u, s.fontSize.value);
+        cb.SetFontSize(u, CurrentFontSize());
     if (s.Has(kBitFontStyle))
         cb.SetFontStyle(u, s.fontStyle);
     if (s.Has(kBitFontWeight))
@@ -159,7 +162,7 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitDashArray))
         cb.SetDashArray(u, s.dashArray.data(), static_cast<int32_t>(s.dashArray.size()));
     if (s.Has(kBitDashOffset))
-        cb.SetDashOffset(u, s.dashOffset);
+        cb.SetDashOffset(u, InFontUnits(s.dashOffset));
     if (s.Has(kBitLineCap))
         cb.SetLineCap(u, s.lineCap);
     if (s.Has(kBitLineJoin))
@@ -171,7 +174,7 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitStrokePaint))
         cb.SetStrokePaint(u, ResolvedPaint(s.stroke));
     if (s.Has(kBitStrokeWidth))
-        cb.SetStrokeWidth(u, s.strokeWidth);
+        cb.SetStrokeWidth(u, InFontUnits(s.strokeWidth));
     cb.SetVisibility(u, s.Has(kBitVisible) ? 1 : 0);
     if (s.Has(kBitTextAnchor))
         cb.SetTextAnchor(u, s.textAnchor);
@@ -300,19 +303,49 @@ double NestedLength(const CZR_SvgLength& length, double reference)
     }
 }
 
-// A size in em or ex in user units, measured on the element's own font size; any other length
-// as it is.
-CZR_SvgLength InFontUnits(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style)
+// The font sizes of the elements being drawn on this thread, innermost last: what em and ex
+// lengths measure. Content drawn through a reference (a use, a clip path) measures on the font
+// size where it is drawn.
+thread_local std::vector<double> tFontSizes;
+
+double CurrentFontSize()
+{
+    return tFontSizes.empty() ? 10.0 : tFontSizes.back();
+}
+
+// The element's font size for its lifetime: its own, a percentage, em or ex measured on the
+// inherited one, or the inherited one.
+class FontSizeScope {
+public:
+    explicit FontSizeScope(const CZR_SvgStyleProperties& style)
+    {
+        const double inherited = CurrentFontSize();
+        double size = inherited;
+        const CZR_SvgLength& own = style.fontSize;
+        if (style.Has(kBitFontSize) && std::isfinite(own.value) && own.value > 0.0) {
+            if (own.unit == kUnitPercent)
+                size = own.value / 100.0 * inherited;
+            else if (own.unit == kUnitEm || own.unit == kUnitEx)
+                size = own.value * inherited * (own.unit == kUnitEx ? 0.5 : 1.0);
+            else
+                size = NestedLength(own, 0.0);
+        }
+        tFontSizes.push_back(std::isfinite(size) && size > 0.0 ? size : inherited);
+    }
+    ~FontSizeScope() { tFontSizes.pop_back(); }
+    FontSizeScope(const FontSizeScope&) = delete;
+    FontSizeScope& operator=(const FontSizeScope&) = delete;
+};
+
+// A length in em or ex in user units, measured on the font size of the element being drawn; any
+// other length as it is.
+CZR_SvgLength InFontUnits(const CZR_SvgLength& length)
 {
     if (length.unit != kUnitEm && length.unit != kUnitEx)
         return length;
-    double fontSize = 10.0;
-    if (style.Has(kBitFontSize) && style.fontSize.unit != kUnitPercent && style.fontSize.unit != kUnitEm &&
-        style.fontSize.unit != kUnitEx && std::isfinite(style.fontSize.value) && style.fontSize.value > 0.0)
-        fontSize = NestedLength(style.fontSize, 0.0);
     CZR_SvgLength out = length;
     out.unit = kUnitUser;
-    out.value = length.value * fontSize * (length.unit == kUnitEx ? 0.5 : 1.0);
+    out.value = length.value * CurrentFontSize() * (length.unit == kUnitEx ? 0.5 : 1.0);
     return out;
 }
 
@@ -791,6 +824,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
     ApplyCssCascade(*this);
+    const FontSizeScope fontSize(style);
     void* u = cb.user;
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;
@@ -848,7 +882,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {
         const double* box = viewport.viewBox;
         cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y,
-                        InFontUnits(viewport.width, style), InFontUnits(viewport.height, style));
+                        InFontUnits(viewport.width), InFontUnits(viewport.height));
         viewBoxSent = true;
     }
     if (!viewBoxSent && kind != kElementDefs && !transformSent) {
@@ -931,20 +965,21 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
             break;
         case kElementCircle:
             if (l[2].value != 0.0)
-                cb.DrawEllipse(u, l[0], l[1], l[2], l[2]);
+                cb.DrawEllipse(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[2]));
             break;
         case kElementEllipse:
             if (l[2].value != 0.0 && l[3].value != 0.0)
-                cb.DrawEllipse(u, l[0], l[1], l[2], l[3]);
+                cb.DrawEllipse(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3]));
             break;
         case kElementLine:
-            cb.DrawLine(u, l[0], l[1], l[2], l[3]);
+            cb.DrawLine(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3]));
             break;
         case kElementRect:
-            cb.DrawRect(u, l[0], l[1], l[2], l[3], l[4], l[5]);
+            cb.DrawRect(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3]),
+                        InFontUnits(l[4]), InFontUnits(l[5]));
             break;
         case kElementText:
-            cb.DrawText(u, l[0], l[1], text.c_str());
+            cb.DrawText(u, InFontUnits(l[0]), InFontUnits(l[1]), text.c_str());
             break;
         case kElementPattern:
             if (pattern && pattern->content) {
@@ -960,7 +995,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
                 if (refused && document)
                     document->NotePictureLeftOut(text);
                 if (status == kSvgOk) {
-                    CZR_SvgLength box[4] = {l[0], l[1], l[2], l[3]};
+                    CZR_SvgLength box[4] = {InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3])};
                     if (FitPicture(image, viewport.aspect, box))
                         cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), box[0], box[1], box[2],
                                      box[3]);
