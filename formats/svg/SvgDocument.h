@@ -73,6 +73,8 @@ struct CZR_SvgViewport {
     CZR_SvgLength y;
     double viewBox[4] = {}; // x, y, width, height
     uint32_t aspect = 0;
+    // overflow visible or auto: a nested svg element does not hide what lies outside it.
+    bool overflowShown = false;
 };
 
 // An element's transform: most elements of a large file have none, so a matrix takes a block of

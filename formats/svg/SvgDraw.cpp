@@ -337,10 +337,27 @@ public:
     FontSizeScope& operator=(const FontSizeScope&) = delete;
 };
 
-// A length in em or ex in user units, measured on the font size of the element being drawn; any
-// other length as it is.
+// The sizes (width, height in their own user units) of the nested viewports being drawn on this
+// thread, innermost last; percentages outside any measure on the root's, which the receiver knows.
+thread_local std::vector<std::array<double, 2>> tViewports;
+
+void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth = 0);
+
+// A length in em or ex in user units, measured on the font size of the element being drawn, a
+// percentage inside a nested viewport as one of that viewport; any other length as it is.
 CZR_SvgLength InFontUnits(const CZR_SvgLength& length)
 {
+    if (length.unit == kUnitPercent && !tViewports.empty()) {
+        const auto [width, height] = tViewports.back();
+        const double reference = length.orientation == kOrientationHorizontal ? width
+                                 : length.orientation == kOrientationVertical
+                                     ? height
+                                     : std::sqrt((width * width + height * height) / 2.0);
+        CZR_SvgLength out = length;
+        out.unit = kUnitUser;
+        out.value = length.value / 100.0 * reference;
+        return out;
+    }
     if (length.unit != kUnitEm && length.unit != kUnitEx)
         return length;
     CZR_SvgLength out = length;
@@ -349,13 +366,36 @@ CZR_SvgLength InFontUnits(const CZR_SvgLength& length)
     return out;
 }
 
+// A nested viewport's size for the lifetime of its drawing.
+class ViewportScope {
+public:
+    ViewportScope() = default;
+    ~ViewportScope()
+    {
+        if (m_pushed)
+            tViewports.pop_back();
+    }
+    void Enter(const CZR_SvgElement& element)
+    {
+        double width = 0.0, height = 0.0;
+        ViewportSize(&element, width, height);
+        tViewports.push_back({std::isfinite(width) ? width : 0.0, std::isfinite(height) ? height : 0.0});
+        m_pushed = true;
+    }
+    ViewportScope(const ViewportScope&) = delete;
+    ViewportScope& operator=(const ViewportScope&) = delete;
+
+private:
+    bool m_pushed = false;
+};
+
 bool HasViewBox(const CZR_SvgElement& element)
 {
     return (element.viewport.aspect & kAspectAlignMask) != 0;
 }
 
 // The width and height, in its own user units, that percentages inside the element refer to.
-void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth = 0)
+void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth)
 {
     width = height = 0.0;
     // Symbols placed by a use are groups with a viewBox by now; other groups pass the size on.
@@ -862,6 +902,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     // viewBox alone decides the document's size and units.
     bool nestedShown = true;
     const bool nested = parent && (kind == kElementSvg || (kind == kElementGroup && HasViewBox(*this)));
+    ViewportScope nestedViewport;
     if (nested) {
         double place[6];
         nestedShown = NestedViewportMatrix(*this, place);
@@ -876,7 +917,9 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         // A nested svg element hides what lies outside it (overflow is hidden unless said
         // otherwise); a used symbol does not, as librsvg draws it.
         double inside[4];
-        if (nestedShown && kind == kElementSvg && NestedViewportInside(*this, place, inside))
+        if (nestedShown)
+            nestedViewport.Enter(*this);
+        if (nestedShown && kind == kElementSvg && !viewport.overflowShown && NestedViewportInside(*this, place, inside))
             cb.ClipToViewport(u, inside[0], inside[1], inside[2], inside[3]);
     }
     if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {

@@ -330,6 +330,7 @@ inline void ReadViewport(CZR_SvgElement& element, const char** attributes)
     element.viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
     element.viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
     element.viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    element.viewport.overflowShown = OverflowShown(attributes);
     ReadViewBox(element, attributes);
 }
 
