@@ -415,6 +415,7 @@ void XMLCALL SvgTreeBuilder::OnCdataEnd(void* user)
         self->BeforeStyleSheet(self->m_cssTextA);
         ParseGeneralRules(self->m_cssTextA, self->m_document.m_cssA);
         ParseCssRules(self->m_cssTextA, self->m_document.m_cssRules);
+        CollectCssAttributeNames(self->m_document.m_cssRules, self->m_document.m_cssAttributeNames);
         self->m_cssMode = 0;
     }
 }
@@ -494,6 +495,7 @@ void SvgTreeBuilder::End()
         BeforeStyleSheet(m_cssTextB);
         ParseClassRules(m_cssTextB, m_document.m_cssB);
         ParseCssRules(m_cssTextB, m_document.m_cssRules);
+        CollectCssAttributeNames(m_document.m_cssRules, m_document.m_cssAttributeNames);
         m_cssMode = 0;
     }
     if (!m_states.empty())
@@ -633,6 +635,13 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
         element.classAndStyle->className = className;
         element.hasClass = true;
     }
+    // Attribute selectors of the style sheets read so far are matched later, on these.
+    for (const std::string& name : m_document.CssAttributeNames())
+        if (const char* value = FindAttribute(attributes, name.c_str())) {
+            if (!element.classAndStyle)
+                element.classAndStyle = std::make_unique<CZR_SvgElement::ClassAndStyle>();
+            element.classAndStyle->attributes.emplace_back(name, value);
+        }
     opened.read = true;
     return opened;
 }

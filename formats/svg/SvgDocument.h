@@ -148,6 +148,8 @@ public:
     struct ClassAndStyle {
         std::string className;
         std::string style;
+        // The attributes the style sheets' attribute selectors test (name, value).
+        std::vector<std::pair<std::string, std::string>> attributes;
     };
     std::unique_ptr<ClassAndStyle> classAndStyle;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
@@ -303,6 +305,7 @@ public:
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
     // Every rule of the file's style sheets, in their order.
     const std::vector<CZR_SvgCssRule>& CssRules() const { return m_cssRules; }
+    const std::vector<std::string>& CssAttributeNames() const { return m_cssAttributeNames; }
 
     std::unique_ptr<CZR_SvgElement> root;
     // User units per inch that the program's own SVG export states on the root (nubo:dpi); 0 when
@@ -341,6 +344,7 @@ private:
     std::unordered_map<std::string, std::string> m_cssA;
     std::unordered_map<std::string, std::string> m_cssB;
     std::vector<CZR_SvgCssRule> m_cssRules;
+    std::vector<std::string> m_cssAttributeNames;
     FILE* m_file = nullptr;
     const char* m_buffer = nullptr;
     size_t m_length = 0;

@@ -861,9 +861,10 @@ int32_t DrawSvgElements(std::unique_ptr<CZR_SvgElement>* elements, size_t count,
 
 int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 {
+    // A style rule may say display none.
+    ApplyCssCascade(*this);
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
-    ApplyCssCascade(*this);
     const FontSizeScope fontSize(style);
     void* u = cb.user;
     const char* name = hasId ? id.c_str() : nullptr;

@@ -269,7 +269,41 @@ const Fixture kFixtures[] = {
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
                "<rect width='72' height='72'/></clipPath></defs><g clip-path='url(#_clipPath_a)'>"
                "<rect x='10' y='10' width='52' height='30' transform='matrix(1,0,0,1,0,0)' fill='rgb(0,0,0)'/>"
-               "<circle cx='36' cy='75' r='10'/></g></svg>"},
+               "<circle cx='36' cy='75' r='10'/></g></svg>"},    // em lengths measure the font size inherited from a group, as a length or a percentage of it.
+    {"em-inherited", "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><g font-size='20'>"
+                     "<rect x='1em' y='1em' width='8em' height='2em'/><g font-size='50%'><circle cx='15em' cy='5em' "
+                     "r='2em' stroke='black' stroke-width='0.5em' fill='none'/><rect x='1em' y='8ex' width='2em' "
+                     "height='1em' font-size='2em'/></g></g></svg>"},
+    // A missing ry takes a percentage rx as it measures: a share of the width.
+    {"rx-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><rect x='10' y='10' width='180' height="
+          "'80' rx='25%'/></svg>"},
+    {"ry-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><rect x='10' y='10' width='180' height="
+          "'80' ry='40%'/></svg>"},
+    {"ell-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><ellipse cx='100' cy='50' rx='30%'/></s"
+          "vg>"},
+    // A nested svg that lets its overflow show clips nothing.
+    {"nested-visible",
+          "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='1"
+          "00'><svg x='10' y='10' width='50' height='40' overflow='visible'><rect width='100%' height='50%'/><circl"
+          "e cx='100' cy='40' r='20'/></svg></svg>"},
+    // Percentages inside a nested svg measure on its own viewport (its viewBox or its size).
+    {"nested-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><svg x='100' width='100' height='100' v"
+          "iewBox='0 0 10 20' preserveAspectRatio='none'><rect width='50%' height='25%' stroke='black' stroke-width"
+          "='5%'/><circle cx='5' cy='15' r='20%'/></svg><svg x='10' y='10' width='60' height='30'><rect x='10%' wid"
+          "th='50%' height='100%'/></svg></svg>"},
+    // Attribute selectors in each form, and display none set by a rule.
+    {"attrsel",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><style>[data-k]{display:none} rect[widt"
+          "h='30' ]{stroke:black;stroke-width:10} [height^='4']{fill:none} [class~=b]{display:none} [id|=top]{displ"
+          "ay:none} [id$=end]{stroke:black;stroke-width:8} [id*=mid]{display:none} [x='5']{fill:none}</style><rect "
+          "x='5' y='5' width='40' height='40'/><rect x='60' y='60' width='30' height='30'/><rect x='60' y='10' widt"
+          "h='20' height='40'/><rect x='150' y='10' width='20' height='20' data-k=''/><rect x='100' width='50' heig"
+          "ht='50' class='a b'/><rect y='70' x='100' width='20' height='20' id='top-x'/><rect y='70' x='140' width="
+          "'20' height='20' id='topx-end'/><rect y='70' x='175' width='20' height='20' id='amidb'/></svg>"},
 };
 
 } // namespace
