@@ -269,6 +269,8 @@ const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
     {"clipPath", &SvgTreeBuilder::StartClipPath, false},
     {"mask", &SvgTreeBuilder::StartMask, false},
     {"style", &SvgTreeBuilder::StartStyle, false},
+    // Any other element inside the drawing (its empty tag matches no name).
+    {"", &SvgTreeBuilder::StartUnknown, false},
 };
 
 const char* SvgTagName(uint8_t row)
@@ -444,6 +446,10 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     // Unknown elements, anything before the first svg element, and anything nested too deep are
     // skipped with all they hold.
     const bool beforeRoot = !enclosing.parent && (std::strcmp(name, "svg") != 0 || m_document.root);
+    // An unknown element in the drawing keeps what it holds apart, for uses to draw; inside a text
+    // (a tspan's characters belong to the text) or as an alternative of a switch it is skipped.
+    if (!row && enclosing.parent && !enclosing.textElement && enclosing.parent->kind != kElementSwitch)
+        row = &kRows[std::size(kRows) - 1];
     if (!row || beforeRoot || m_states.size() >= kMaxElementDepth) {
         m_skipDepth = 1;
         return;
@@ -695,6 +701,17 @@ int32_t SvgTreeBuilder::StartGroup(const char** attributes)
 int32_t SvgTreeBuilder::StartSwitch(const char** attributes)
 {
     return StartStyled(attributes, kElementSwitch, true);
+}
+
+int32_t SvgTreeBuilder::StartUnknown(const char**)
+{
+    // Not part of the tree: its content is found by id only. It stands where the element does, so
+    // what it holds inherits from there.
+    auto holder = std::make_unique<CZR_SvgElement>(&m_document, kElementDefs);
+    holder->parent = m_states.back().parent;
+    BecomeParent(holder.get());
+    m_document.m_heldApart.push_back(std::move(holder));
+    return kSvgNothingCreated;
 }
 
 int32_t SvgTreeBuilder::StartDefs(const char** attributes)
@@ -1003,6 +1020,7 @@ CZR_SvgDocument::CZR_SvgDocument() = default;
 CZR_SvgDocument::~CZR_SvgDocument()
 {
     // The tree goes before the forward-reference document its paints may point into.
+    m_heldApart.clear();
     root.reset();
     m_forward.reset();
 }

@@ -345,6 +345,8 @@ private:
     std::unordered_map<std::string, std::string> m_cssB;
     std::vector<CZR_SvgCssRule> m_cssRules;
     std::vector<std::string> m_cssAttributeNames;
+    // The content of unknown elements, outside the tree (their parents are in it).
+    std::vector<std::unique_ptr<CZR_SvgElement>> m_heldApart;
     FILE* m_file = nullptr;
     const char* m_buffer = nullptr;
     size_t m_length = 0;

@@ -593,6 +593,7 @@ private:
     int32_t StartCircle(const char** attributes);
     int32_t StartEllipse(const char** attributes);
     int32_t StartDefs(const char** attributes);
+    int32_t StartUnknown(const char** attributes);
     int32_t StartUse(const char** attributes);
     int32_t StartSymbol(const char** attributes);
     int32_t StartPolygon(const char** attributes);

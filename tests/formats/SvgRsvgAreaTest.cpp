@@ -304,6 +304,17 @@ const Fixture kFixtures[] = {
           "h='20' height='40'/><rect x='150' y='10' width='20' height='20' data-k=''/><rect x='100' width='50' heig"
           "ht='50' class='a b'/><rect y='70' x='100' width='20' height='20' id='top-x'/><rect y='70' x='140' width="
           "'20' height='20' id='topx-end'/><rect y='70' x='175' width='20' height='20' id='amidb'/></svg>"},
+    // A clip path takes the clip rule of its own parent, not of the element it clips.
+    {"cliprule-parent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><g clip-rule='evenodd'><clipPath id='c'"
+          "><path d='M0 0h100v100h-100z M25 25h50v50h-50z'/></clipPath></g><clipPath id='d'><path d='M100 0h100v100"
+          "h-100z M125 25h50v50h-50z'/></clipPath><rect width='200' height='100' clip-path='url(#c)'/><g clip-rule="
+          "'evenodd'><rect width='200' height='100' clip-path='url(#d)'/></g></svg>"},
+    // A use draws elements that stand inside unknown elements.
+    {"use-unknown",
+          "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' xmlns:x='urn:x' width"
+          "='200' height='100'><unknown><rect id='a' width='50' height='50'/></unknown><x:thing><g id='b'><circle c"
+          "x='20' cy='70' r='15'/></g></x:thing><use xlink:href='#a' x='100'/><use href='#b' x='150'/></svg>"},
 };
 
 } // namespace
