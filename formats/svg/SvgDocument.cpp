@@ -582,6 +582,92 @@ CZR_SvgElement* SvgTreeBuilder::Create(int32_t kind)
     return created;
 }
 
+namespace {
+
+// The size of the viewport an element's transform-origin percentages refer to: the nearest svg's
+// (or used symbol's) viewBox, or its width and height in user units; 0 where neither says.
+void OriginReference(const CZR_SvgElement& element, double& width, double& height)
+{
+    width = height = 0.0;
+    const CZR_SvgElement* e = element.parent;
+    while (e && e->kind != kElementSvg && (e->viewport.aspect & kAspectAlignMask) == 0)
+        e = e->parent;
+    if (!e)
+        return;
+    if ((e->viewport.aspect & kAspectAlignMask) != 0) {
+        width = e->viewport.viewBox[2];
+        height = e->viewport.viewBox[3];
+        return;
+    }
+    if (e->viewport.width.unit == kUnitUser)
+        width = e->viewport.width.value;
+    if (e->viewport.height.unit == kUnitUser)
+        height = e->viewport.height.value;
+}
+
+// CSS's forms: one or two lengths, percentages or keywords (left, center, right, top, bottom),
+// in either order where the keywords say which is which, and a depth that is passed over.
+bool ReadTransformOrigin(std::string_view text, const CZR_SvgElement& element, double& x, double& y)
+{
+    struct Part {
+        double value = 50.0;
+        bool percent = true;
+        int axis = 0; // 0 either, 1 horizontal, 2 vertical
+    };
+    Part parts[3];
+    int count = 0;
+    size_t pos = 0;
+    while (true) {
+        while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
+            ++pos;
+        if (pos >= text.size())
+            break;
+        if (count == 3)
+            return false;
+        Part& part = parts[count++];
+        static constexpr struct {
+            std::string_view word;
+            double value;
+            int axis;
+        } kKeywords[] = {{"left", 0, 1}, {"right", 100, 1}, {"top", 0, 2}, {"bottom", 100, 2}, {"center", 50, 0}};
+        bool keyword = false;
+        for (const auto& k : kKeywords)
+            if (text.substr(pos, k.word.size()) == k.word) {
+                part = Part{k.value, true, k.axis};
+                pos += k.word.size();
+                keyword = true;
+                break;
+            }
+        if (keyword)
+            continue;
+        if (!ReadSvgNumber(text, pos, part.value) || !std::isfinite(part.value))
+            return false;
+        part.percent = pos < text.size() && text[pos] == '%';
+        if (part.percent)
+            ++pos;
+        else if (text.substr(pos, 2) == "px")
+            pos += 2;
+    }
+    if (count == 0)
+        return false;
+    // Two parts read horizontal then vertical unless a keyword puts them the other way round.
+    Part horizontal = parts[0], vertical = count > 1 ? parts[1] : Part{};
+    if (count == 1 && parts[0].axis == 2)
+        std::swap(horizontal, vertical);
+    if (count > 1 && (parts[0].axis == 2 || parts[1].axis == 1))
+        std::swap(horizontal, vertical);
+    if (horizontal.axis == 2 || vertical.axis == 1)
+        return false;
+    double width = 0.0, height = 0.0;
+    if (horizontal.percent || vertical.percent)
+        OriginReference(element, width, height);
+    x = horizontal.percent ? horizontal.value / 100.0 * width : horizontal.value;
+    y = vertical.percent ? vertical.value / 100.0 * height : vertical.value;
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+} // namespace
+
 SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const char** attributes)
 {
     Opened opened;
@@ -601,23 +687,12 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
             const double identity[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
             element.transform.Set(identity);
         } else {
-            // transform-origin: the transform turns and scales about that point (user units).
-            if (const char* origin = FindAttribute(attributes, "transform-origin")) {
-                const std::string_view text(origin);
-                size_t pos = 0;
-                double ox = 0.0, oy = 0.0;
-                if (ReadSvgNumber(text, pos, ox)) {
-                    if (text.substr(pos, 2) == "px")
-                        pos += 2;
-                    while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
-                        ++pos;
-                    if (!ReadSvgNumber(text, pos, oy))
-                        oy = 0.0;
-                    if (std::isfinite(ox) && std::isfinite(oy)) {
-                        matrix[4] += ox - (matrix[0] * ox + matrix[2] * oy);
-                        matrix[5] += oy - (matrix[1] * ox + matrix[3] * oy);
-                    }
-                }
+            // transform-origin: the transform turns and scales about that point.
+            double ox = 0.0, oy = 0.0;
+            if (const char* origin = FindAttribute(attributes, "transform-origin");
+                origin && ReadTransformOrigin(origin, element, ox, oy)) {
+                matrix[4] += ox - (matrix[0] * ox + matrix[2] * oy);
+                matrix[5] += oy - (matrix[1] * ox + matrix[3] * oy);
             }
             element.transform.Set(matrix);
         }
