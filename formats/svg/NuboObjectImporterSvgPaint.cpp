@@ -144,14 +144,52 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
             finite = finite && std::isfinite(length) && length >= 0.0;
             total += length;
         }
+        double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
+        bool drawn = true;
         if (finite && total > 0.0 && lengths.size() % 2 == 0) {
+            // A dash of no length shows only its caps: with butt caps it is no dash at all, and
+            // its gap joins the one before (the pattern then starts later by that gap).
+            if (paint.lineCap == 0) {
+                std::vector<double> kept;
+                double carried = 0.0;
+                for (size_t i = 0; i < lengths.size(); i += 2) {
+                    if (lengths[i] > 0.0) {
+                        kept.push_back(lengths[i]);
+                        kept.push_back(lengths[i + 1]);
+                    } else if (!kept.empty()) {
+                        kept.back() += lengths[i + 1];
+                    } else {
+                        carried += lengths[i + 1];
+                        offset -= lengths[i + 1];
+                    }
+                }
+                if (kept.empty())
+                    drawn = false;
+                else
+                    kept.back() += carried;
+                lengths = std::move(kept);
+            }
+            // The model draws no dash or gap shorter than kShortestDash. A dash of no length (a
+            // dot its caps draw) takes the length from its gap where that can spare it, so the
+            // dots keep their spacing, and when every dash is one they are centred where they were.
+            bool allDots = true;
+            for (size_t i = 0; i + 1 < lengths.size(); i += 2) {
+                allDots = allDots && lengths[i] == 0.0;
+                if (lengths[i] == 0.0) {
+                    lengths[i] = kShortestDash;
+                    lengths[i + 1] = std::max(lengths[i + 1] - kShortestDash, kShortestDash);
+                }
+            }
+            if (allDots)
+                offset += kShortestDash / 2.0;
             for (double& length : lengths)
                 length = std::max(length, kShortestDash);
-            const double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
-            if (std::isfinite(offset))
+            if (std::isfinite(offset) && !lengths.empty())
                 StartDashesAt(lengths, offset);
         }
-        if (finite && total > 0.0)
+        if (!drawn)
+            shape.SetStrokeType(kStrokeNone);
+        else if (finite && total > 0.0)
             shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
     }
     element->painted = paint.fill.kind != kPaintPattern;

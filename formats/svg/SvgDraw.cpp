@@ -137,6 +137,7 @@ private:
 
 double CurrentFontSize();
 CZR_SvgLength InFontUnits(const CZR_SvgLength& length);
+double DashLength(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style);
 
 void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
 {
@@ -159,8 +160,25 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
         cb.SetFontWeight(u, s.fontWeight);
     if (s.Has(kBitOpacity))
         cb.SetOpacity(u, s.opacity);
-    if (s.Has(kBitDashArray))
-        cb.SetDashArray(u, s.dashArray.data(), static_cast<int32_t>(s.dashArray.size()));
+    if (s.Has(kBitDashArray)) {
+        if (s.Has(kBitDashRelative)) {
+            const size_t count = s.dashArray.size() / 2;
+            std::vector<double> lengths(s.dashArray.begin(), s.dashArray.begin() + std::ptrdiff_t(count));
+            for (size_t i = 0; i < count; ++i) {
+                const double unit = s.dashArray[count + i];
+                if (unit != kDashUser) {
+                    CZR_SvgLength length{lengths[i], unit == kDashEm   ? kUnitEm
+                                                     : unit == kDashEx ? kUnitEx
+                                                                       : kUnitPercent,
+                                         kOrientationOther};
+                    lengths[i] = DashLength(length, s);
+                }
+            }
+            cb.SetDashArray(u, lengths.data(), static_cast<int32_t>(lengths.size()));
+        } else {
+            cb.SetDashArray(u, s.dashArray.data(), static_cast<int32_t>(s.dashArray.size()));
+        }
+    }
     if (s.Has(kBitDashOffset))
         cb.SetDashOffset(u, InFontUnits(s.dashOffset));
     if (s.Has(kBitLineCap))
@@ -364,6 +382,19 @@ CZR_SvgLength InFontUnits(const CZR_SvgLength& length)
     out.unit = kUnitUser;
     out.value = length.value * CurrentFontSize() * (length.unit == kUnitEx ? 0.5 : 1.0);
     return out;
+}
+
+// A dash length in user units: em and ex on the font size, a percentage on the nested viewport
+// or, outside any, on the root's (its viewBox, else its size).
+double DashLength(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style)
+{
+    const CZR_SvgLength resolved = InFontUnits(length);
+    if (resolved.unit != kUnitPercent)
+        return resolved.value;
+    double width = 0.0, height = 0.0;
+    if (style.document && style.document->root)
+        ViewportSize(style.document->root.get(), width, height);
+    return length.value / 100.0 * std::sqrt((width * width + height * height) / 2.0);
 }
 
 // A nested viewport's size for the lifetime of its drawing.

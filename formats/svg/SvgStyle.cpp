@@ -289,10 +289,17 @@ int32_t ParseOpacityProperty(CZR_SvgStyleProperties& s, std::string_view v)
 
 int32_t ParseDashArray(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    if (v == "none")
+    s.Clear(kBitDashRelative);
+    if (v == "none") {
         s.dashArray.clear();
-    else
-        ParseSvgDashArray(v, s.dashArray);
+    } else {
+        std::vector<uint8_t> units;
+        ParseSvgDashArray(v, s.dashArray, &units);
+        if (!units.empty()) {
+            s.dashArray.insert(s.dashArray.end(), units.begin(), units.end());
+            s.Set(kBitDashRelative);
+        }
+    }
     s.Set(kBitDashArray);
     return kSvgOk;
 }
