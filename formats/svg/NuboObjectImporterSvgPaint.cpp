@@ -9,10 +9,16 @@ using namespace svgimport;
 
 void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor& color)
 {
-    // The root's own colour is the reader's default for gradient stops (white), never what
-    // currentColor means there: that starts as black. A currentColor value keeps the inherited one.
-    if (m_paints.empty() || (m_root && m_paints.back().owner == m_root.get()) || color.kind != kColorExplicit)
+    // The root's colour counts only where the file gives the color property: otherwise it is the
+    // reader's default for gradient stops (white), never what currentColor means there, which
+    // starts as black. A currentColor value keeps the inherited one.
+    if (m_paints.empty() || color.kind != kColorExplicit)
         return;
+    if (m_root && m_paints.back().owner == m_root.get()) {
+        const zrsvgparser::CZR_SvgDocument* document = m_parser ? m_parser->GetDocument() : nullptr;
+        if (!document || !document->root || !document->root->style.Has(kBitColorGiven))
+            return;
+    }
     m_paints.back().color = color;
 }
 

@@ -152,7 +152,10 @@ int32_t ParseColorProperty(CZR_SvgStyleProperties& s, std::string_view v)
 {
     if (v == "inherit")
         return kSvgOk;
-    return ParseStopColor(s, v);
+    const int32_t status = ParseStopColor(s, v);
+    if (status == kSvgOk)
+        s.Set(kBitColorGiven);
+    return status;
 }
 
 int32_t ParseDisplay(CZR_SvgStyleProperties& s, std::string_view v)
@@ -488,6 +491,7 @@ void CZR_SvgStyleProperties::ApplyRootDefaults()
     for (const PropertyRow& row : kProperties)
         if (!row.rootDefault.empty())
             row.parse(*this, row.rootDefault);
+    Clear(kBitColorGiven);
 }
 
 int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)

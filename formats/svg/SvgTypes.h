@@ -222,6 +222,9 @@ constexpr int kBitStrokeWidth = 37;
 constexpr int kBitTextAnchor = 38;
 constexpr int kBitVisible = 40;
 constexpr int kBitDashRelative = 42;
+// The color property itself was given (the colour value is shared with stop-color, whose default
+// the root ends with).
+constexpr int kBitColorGiven = 43;
 constexpr int kBitClipPath = 45;
 constexpr int kBitMask = 46;
 constexpr int kBitMarkerStart = 47; // and mid, end: the two bits that follow

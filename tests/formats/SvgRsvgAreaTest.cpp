@@ -334,50 +334,65 @@ TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
 }
 
 // Each shape takes the colour rsvg-convert paints at its centre: currentColor follows the color
-// property set as an attribute, by a class rule and inherited from a group.
+// property set as an attribute, by a class rule and inherited from a group or from the root, and is
+// black without one.
 TEST(SvgRsvgArea, ShapesTakeTheColoursRsvgConvertPaints)
 {
     if (!ProgramAvailable("rsvg-convert"))
         GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     const std::filesystem::path folder = TestFolder();
-    const std::filesystem::path svg = folder / "colours.svg";
-    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='20'>"
-                       "<style>.accent{color:#ff0000}</style>"
-                       "<rect width='10' height='10' fill='currentColor' color='#00ff00'/>"
-                       "<g color='#0000ff'><rect x='20' width='10' height='10' fill='currentColor'/>"
-                       "<rect x='20' y='10' width='10' height='10' fill='currentColor' color='currentColor'/></g>"
-                       "<rect x='40' class='accent' width='10' height='10' fill='currentColor'/>"
-                       "<rect y='10' width='10' height='10' fill='currentColor'/>"
-                       "<path d='M62 2h14v14h-14z' fill='none' stroke='currentColor' stroke-width='4' color='#808000'/></svg>");
-    const std::filesystem::path reference = folder / "colours.png";
-    ASSERT_EQ(RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, folder / "out.txt",
-                           folder / "err.txt"),
-              0);
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(reference.c_str());
-    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
-    const int stride = cairo_image_surface_get_stride(picture);
-    const unsigned char* data = cairo_image_surface_get_data(picture);
-    CZR_NuboObjectImporterSvg importer;
-    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
-    ASSERT_NE(result, nullptr);
-    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
-    ASSERT_EQ(leaves.size(), 6u);
-    for (CZR_NuboObject* leaf : leaves) {
-        const PathBox box = leaf->GetCurveBox();
-        COLORREF ours = 0;
-        if (leaf->HasFill())
-            leaf->GetFillColor(ours);
-        else
-            leaf->GetStrokeColor(ours);
-        // A stroke is sampled on its line, a fill at its centre.
-        const int x = int(leaf->HasFill() ? (box.minX + box.maxX) / 2.0 : box.minX + 1.0);
-        const int y = int((box.minY + box.maxY) / 2.0);
-        uint32_t pixel;
-        std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
-        const uint32_t theirs = ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
-        EXPECT_EQ(ours, theirs) << "at " << x << "," << y;
+    const struct {
+        const char* svg;
+        size_t shapes;
+    } documents[] = {
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='80' height='20'>"
+         "<style>.accent{color:#ff0000}</style>"
+         "<rect width='10' height='10' fill='currentColor' color='#00ff00'/>"
+         "<g color='#0000ff'><rect x='20' width='10' height='10' fill='currentColor'/>"
+         "<rect x='20' y='10' width='10' height='10' fill='currentColor' color='currentColor'/></g>"
+         "<rect x='40' class='accent' width='10' height='10' fill='currentColor'/>"
+         "<rect y='10' width='10' height='10' fill='currentColor'/>"
+         "<path d='M62 2h14v14h-14z' fill='none' stroke='currentColor' stroke-width='4' color='#808000'/></svg>",
+         6},
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' color='#ff8000'>"
+         "<rect width='10' height='10' fill='currentColor'/><g color='#0000ff'><rect x='20' width='10' height='10' "
+         "fill='currentColor'/></g><path d='M2 12h14v6h-14z' fill='none' stroke='currentColor' stroke-width='4'/></svg>",
+         3},
+    };
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.svg);
+        const std::filesystem::path svg = folder / "colours.svg";
+        WriteFileText(svg, document.svg);
+        const std::filesystem::path reference = folder / "colours.png";
+        ASSERT_EQ(RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, folder / "out.txt",
+                               folder / "err.txt"),
+                  0);
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(reference.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        const int stride = cairo_image_surface_get_stride(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+        ASSERT_NE(result, nullptr);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+        ASSERT_EQ(leaves.size(), document.shapes);
+        for (CZR_NuboObject* leaf : leaves) {
+            const PathBox box = leaf->GetCurveBox();
+            COLORREF ours = 0;
+            if (leaf->HasFill())
+                leaf->GetFillColor(ours);
+            else
+                leaf->GetStrokeColor(ours);
+            // A stroke is sampled on its line, a fill at its centre.
+            const int x = int(leaf->HasFill() ? (box.minX + box.maxX) / 2.0 : box.minX + 1.0);
+            const int y = int((box.minY + box.maxY) / 2.0);
+            uint32_t pixel;
+            std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
+            const uint32_t theirs = ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
+            EXPECT_EQ(ours, theirs) << "at " << x << "," << y;
+        }
+        cairo_surface_destroy(picture);
     }
-    cairo_surface_destroy(picture);
 }
 
 // Gradient fills draw through the model's own drawing as rsvg-convert paints them: a radial
