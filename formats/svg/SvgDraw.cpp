@@ -331,24 +331,39 @@ double CurrentFontSize()
     return tFontSizes.empty() ? 10.0 : tFontSizes.back();
 }
 
+// The font size a style gives, measured on the inherited one.
+double OwnFontSize(const CZR_SvgStyleProperties& style, double inherited)
+{
+    double size = inherited;
+    const CZR_SvgLength& own = style.fontSize;
+    if (style.Has(kBitFontSize) && std::isfinite(own.value) && own.value > 0.0) {
+        if (own.unit == kUnitPercent)
+            size = own.value / 100.0 * inherited;
+        else if (own.unit == kUnitEm || own.unit == kUnitEx)
+            size = own.value * inherited * (own.unit == kUnitEx ? 0.5 : 1.0);
+        else
+            size = NestedLength(own, 0.0);
+    }
+    return std::isfinite(size) && size > 0.0 ? size : inherited;
+}
+
 // The element's font size for its lifetime: its own, a percentage, em or ex measured on the
-// inherited one, or the inherited one.
+// inherited one, or the inherited one. A walk that starts below the root (the root's children
+// drawn apart on other threads) finds what the ancestors give first.
 class FontSizeScope {
 public:
-    explicit FontSizeScope(const CZR_SvgStyleProperties& style)
+    explicit FontSizeScope(const CZR_SvgElement& element)
     {
-        const double inherited = CurrentFontSize();
-        double size = inherited;
-        const CZR_SvgLength& own = style.fontSize;
-        if (style.Has(kBitFontSize) && std::isfinite(own.value) && own.value > 0.0) {
-            if (own.unit == kUnitPercent)
-                size = own.value / 100.0 * inherited;
-            else if (own.unit == kUnitEm || own.unit == kUnitEx)
-                size = own.value * inherited * (own.unit == kUnitEx ? 0.5 : 1.0);
-            else
-                size = NestedLength(own, 0.0);
+        double inherited = CurrentFontSize();
+        if (tFontSizes.empty() && element.parent) {
+            std::vector<const CZR_SvgElement*> above;
+            for (const CZR_SvgElement* e = element.parent; e; e = e->parent)
+                if (e->style.Has(kBitFontSize))
+                    above.push_back(e);
+            for (auto it = above.rbegin(); it != above.rend(); ++it)
+                inherited = OwnFontSize((*it)->style, inherited);
         }
-        tFontSizes.push_back(std::isfinite(size) && size > 0.0 ? size : inherited);
+        tFontSizes.push_back(OwnFontSize(element.style, inherited));
     }
     ~FontSizeScope() { tFontSizes.pop_back(); }
     FontSizeScope(const FontSizeScope&) = delete;
@@ -896,7 +911,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     ApplyCssCascade(*this);
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
-    const FontSizeScope fontSize(style);
+    const FontSizeScope fontSize(*this);
     void* u = cb.user;
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;
