@@ -364,7 +364,8 @@ void CZR_NuboGraphicsContext::FillGradient(const CZR_NuboGradient& gradient, boo
     cairo_matrix_t toPattern;
     cairo_matrix_init(&toPattern, m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], 0.0, 0.0);
     const double determinant = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
-    const double largest = std::max({std::fabs(m.m[0][0]), std::fabs(m.m[0][1]), std::fabs(m.m[1][0]), std::fabs(m.m[1][1])});
+    const double largest =
+        std::max({std::fabs(m.m[0][0]), std::fabs(m.m[0][1]), std::fabs(m.m[1][0]), std::fabs(m.m[1][1])});
     bool stretched = std::isfinite(determinant) && std::fabs(determinant) > 1e-9 * largest * largest &&
                      cairo_matrix_invert(&toPattern) == CAIRO_STATUS_SUCCESS;
     if (stretched)

@@ -1105,10 +1105,10 @@ void CZR_NuboObjectImporterSvg::DrawEllipse(const CZR_SvgLength& cx, const CZR_S
     const double x = LengthOnAxis(cx, kOrientationHorizontal), y = LengthOnAxis(cy, kOrientationVertical);
     // A circle's radius is one length for both axes (its percentage is of the viewport's diagonal).
     const bool circle = rx.orientation == kOrientationOther;
-    const double a = LengthOnAxis(rx, circle ? kOrientationOther
+    const double a = LengthOnAxis(rx, circle                                   ? kOrientationOther
                                       : rx.orientation == kOrientationVertical ? kOrientationVertical
                                                                                : kOrientationHorizontal);
-    const double b = LengthOnAxis(ry, circle ? kOrientationOther
+    const double b = LengthOnAxis(ry, circle                                     ? kOrientationOther
                                       : ry.orientation == kOrientationHorizontal ? kOrientationHorizontal
                                                                                  : kOrientationVertical);
     // Without area the ellipse is not drawn at all (and gives no line to cut).
@@ -1156,7 +1156,8 @@ void CZR_NuboObjectImporterSvg::DrawRect(const CZR_SvgLength& x, const CZR_SvgLe
     // Corner radii beyond half the side are cut to it; a negative one counts as none.
     // A radius taken from the other one measures on that one's axis.
     double a = LengthOnAxis(rx, rx.orientation == kOrientationVertical ? kOrientationVertical : kOrientationHorizontal);
-    double b = LengthOnAxis(ry, ry.orientation == kOrientationHorizontal ? kOrientationHorizontal : kOrientationVertical);
+    double b =
+        LengthOnAxis(ry, ry.orientation == kOrientationHorizontal ? kOrientationHorizontal : kOrientationVertical);
     a = std::isfinite(a) && a > 0.0 ? std::min(a, w / 2.0) : 0.0;
     b = std::isfinite(b) && b > 0.0 ? std::min(b, h / 2.0) : 0.0;
     if (a <= 0.0 || b <= 0.0) {

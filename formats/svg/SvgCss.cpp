@@ -65,7 +65,8 @@ bool ParseAttributeSelector(std::string_view text, size_t& i, CZR_SvgCssCompound
         if (text[pos] == '=') {
             attribute.op = '=';
             ++pos;
-        } else if (pos + 1 < n && text[pos + 1] == '=' && std::string_view("~|^$*").find(text[pos]) != std::string_view::npos) {
+        } else if (pos + 1 < n && text[pos + 1] == '=' &&
+                   std::string_view("~|^$*").find(text[pos]) != std::string_view::npos) {
             attribute.op = text[pos];
             pos += 2;
         } else {
@@ -115,8 +116,8 @@ bool AttributeMatches(const CZR_SvgElement& element, const CZR_SvgCssAttribute& 
                     return true;
             return false;
         case '|':
-            return have == want || (have.size() > want.size() && have.substr(0, want.size()) == want &&
-                                    have[want.size()] == '-');
+            return have == want ||
+                   (have.size() > want.size() && have.substr(0, want.size()) == want && have[want.size()] == '-');
         case '^':
             return !want.empty() && have.substr(0, want.size()) == want;
         case '$':

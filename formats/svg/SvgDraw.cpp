@@ -167,9 +167,10 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
             for (size_t i = 0; i < count; ++i) {
                 const double unit = s.dashArray[count + i];
                 if (unit != kDashUser) {
-                    CZR_SvgLength length{lengths[i], unit == kDashEm   ? kUnitEm
-                                                     : unit == kDashEx ? kUnitEx
-                                                                       : kUnitPercent,
+                    CZR_SvgLength length{lengths[i],
+                                         unit == kDashEm   ? kUnitEm
+                                         : unit == kDashEx ? kUnitEx
+                                                           : kUnitPercent,
                                          kOrientationOther};
                     lengths[i] = DashLength(length, s);
                 }
