@@ -473,6 +473,9 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     // it fills the memory.
     uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() +
                      (m_created->classAndStyle ? m_created->classAndStyle->className.size() + m_created->classAndStyle->style.size() : 0) + m_created->text.size();
+    if (m_created->classAndStyle)
+        for (const auto& [name, value] : m_created->classAndStyle->attributes)
+            bytes += name.size() + value.size();
     if (m_created->path)
         bytes += m_created->path->NumberCount() * sizeof(double) + m_created->path->OpCount();
     for (const auto& child : m_created->children)
