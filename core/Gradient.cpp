@@ -272,6 +272,32 @@ void CZR_NuboGradient::Transform(const GradientMatrix& t, uint32_t flags)
         applied = display;
 }
 
+void CZR_NuboGradient::Rebase()
+{
+    applied = display;
+    initial = display;
+    const double a = matrix.m[0][0], b = matrix.m[0][1], c = matrix.m[1][0], d = matrix.m[1][1];
+    const double determinant = a * d - b * c;
+    const double largest = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
+    matrix = GradientMatrix();
+    if (!std::isfinite(determinant) || !(std::fabs(determinant) > 1e-9 * largest * largest))
+        return;
+    GradientMatrix inverse;
+    inverse.m[0][0] = d / determinant;
+    inverse.m[0][1] = -b / determinant;
+    inverse.m[1][0] = -c / determinant;
+    inverse.m[1][1] = a / determinant;
+    const GradientGeometry back = Mapped(display, inverse);
+    for (const GradientPoint& p : {back.start, back.end, back.radius1, back.radius2})
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+    initial = back;
+    matrix.m[0][0] = a;
+    matrix.m[0][1] = b;
+    matrix.m[1][0] = c;
+    matrix.m[1][1] = d;
+}
+
 void CZR_NuboGradient::FitToBounds(double left, double top, double right, double bottom)
 {
     PlaceInBox(left, top, right, bottom, IntegerPart(right - left) >> 1, IntegerPart(bottom - top) >> 1);

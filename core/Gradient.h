@@ -97,6 +97,11 @@ public:
     void ResetTransform();
     // Without kGradientTransformCommit only the display geometry moves (a preview).
     void Transform(const GradientMatrix& t, uint32_t flags);
+    // The display geometry becomes the applied and initial one. The matrix keeps only what a
+    // circle cannot show by its points, its linear part (a squash, turn or slant), and the initial
+    // points are those that part takes to the display ones, so the gradient draws as it did; a
+    // matrix that folds the plane flat becomes the identity.
+    void Rebase();
     // Linear: a horizontal line through the middle from the left to the right edge. Radial: centred,
     // inner radius 0, outer radius reaching the right edge.
     void FitToBounds(double left, double top, double right, double bottom);

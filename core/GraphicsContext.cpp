@@ -355,7 +355,26 @@ void CZR_NuboGraphicsContext::FillGradient(const CZR_NuboGradient& gradient, boo
 {
     if (!m_context)
         return;
-    const GradientGeometry& g = gradient.display;
+    // The points say where the gradient lies, the matrix's linear part how it was stretched, turned
+    // or slanted: the pattern is laid out with that part undone and the pattern matrix puts it back,
+    // so circles become ellipses and a linear gradient's bands follow a slant. A matrix that folds
+    // the plane flat is left out.
+    GradientGeometry g = gradient.display;
+    const GradientMatrix& m = gradient.matrix;
+    cairo_matrix_t toPattern;
+    cairo_matrix_init(&toPattern, m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], 0.0, 0.0);
+    const double determinant = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
+    const double largest =
+        std::max({std::fabs(m.m[0][0]), std::fabs(m.m[0][1]), std::fabs(m.m[1][0]), std::fabs(m.m[1][1])});
+    bool stretched = std::isfinite(determinant) && std::fabs(determinant) > 1e-9 * largest * largest &&
+                     cairo_matrix_invert(&toPattern) == CAIRO_STATUS_SUCCESS;
+    if (stretched)
+        for (GradientPoint* point : {&g.start, &g.end, &g.radius1, &g.radius2}) {
+            cairo_matrix_transform_point(&toPattern, &point->x, &point->y);
+            stretched = stretched && std::isfinite(point->x) && std::isfinite(point->y);
+        }
+    if (!stretched)
+        g = gradient.display;
     cairo_pattern_t* pattern;
     if (gradient.type == kGradientRadial) {
         const double r0 = std::hypot(g.radius1.x - g.start.x, g.radius1.y - g.start.y);
@@ -364,6 +383,8 @@ void CZR_NuboGraphicsContext::FillGradient(const CZR_NuboGradient& gradient, boo
     } else {
         pattern = cairo_pattern_create_linear(g.start.x, g.start.y, g.end.x, g.end.y);
     }
+    if (stretched)
+        cairo_pattern_set_matrix(pattern, &toPattern);
     for (size_t i = 0; i < gradient.GetStopCount(); ++i) {
         const CZR_NuboGradientStop* stop = gradient.GetStop(i);
         cairo_pattern_add_color_stop_rgba(pattern, stop->offset, GetRValue(stop->color) / 255.0,

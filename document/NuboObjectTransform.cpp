@@ -216,11 +216,8 @@ void CZR_NuboObject::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
         }
         m_matrix = product;
     }
-    if (m_gradient) {
-        m_gradient->applied = m_gradient->display;
-        m_gradient->initial = m_gradient->display;
-        m_gradient->matrix = GradientMatrix();
-    }
+    if (m_gradient)
+        m_gradient->Rebase();
 }
 
 void CZR_NuboObject::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)

@@ -24,6 +24,7 @@
 #include "imaging/svg/SvgWriter.h"
 #include "operations/crop/NuboObjectUtilsCrop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -393,7 +394,32 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
         object->GetGradient(gradient);
         if (gradient) {
             auto element = std::make_unique<CZR_SvgGradient>(gradient->type == kGradientRadial ? 1 : 0);
-            const GradientGeometry& g = gradient->applied;
+            GradientGeometry g = gradient->applied;
+            // The matrix's squash, turn or slant goes into gradientTransform, the points back
+            // through it, so a radial gradient drawn as an ellipse is written as one.
+            const GradientMatrix& m = gradient->matrix;
+            const double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
+            const double determinant = a * d - b * c;
+            const double largest = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
+            if ((a != 1.0 || b != 0.0 || c != 0.0 || d != 1.0) && std::isfinite(determinant) &&
+                std::fabs(determinant) > 1e-9 * largest * largest) {
+                GradientGeometry back = g;
+                bool finite = true;
+                for (GradientPoint* p : {&back.start, &back.end, &back.radius1, &back.radius2}) {
+                    const double x = p->x, y = p->y;
+                    p->x = (d * x - c * y) / determinant;
+                    p->y = (a * y - b * x) / determinant;
+                    finite = finite && std::isfinite(p->x) && std::isfinite(p->y);
+                }
+                if (finite) {
+                    g = back;
+                    element->transformed = true;
+                    element->transform[0] = a;
+                    element->transform[1] = b;
+                    element->transform[2] = c;
+                    element->transform[3] = d;
+                }
+            }
             if (element->kind == 0) {
                 element->x1 = g.start.x * m_scale;
                 element->y1 = g.start.y * m_scale;

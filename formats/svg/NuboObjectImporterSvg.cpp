@@ -1109,8 +1109,12 @@ void CZR_NuboObjectImporterSvg::DrawEllipse(const CZR_SvgLength& cx, const CZR_S
     const double x = LengthOnAxis(cx, kOrientationHorizontal), y = LengthOnAxis(cy, kOrientationVertical);
     // A circle's radius is one length for both axes (its percentage is of the viewport's diagonal).
     const bool circle = rx.orientation == kOrientationOther;
-    const double a = LengthOnAxis(rx, circle ? kOrientationOther : kOrientationHorizontal);
-    const double b = LengthOnAxis(ry, circle ? kOrientationOther : kOrientationVertical);
+    const double a = LengthOnAxis(rx, circle                                   ? kOrientationOther
+                                      : rx.orientation == kOrientationVertical ? kOrientationVertical
+                                                                               : kOrientationHorizontal);
+    const double b = LengthOnAxis(ry, circle                                     ? kOrientationOther
+                                      : ry.orientation == kOrientationHorizontal ? kOrientationHorizontal
+                                                                                 : kOrientationVertical);
     // Without area the ellipse is not drawn at all (and gives no line to cut).
     if (!(a > 0.0) || !(b > 0.0))
         return;
@@ -1154,8 +1158,10 @@ void CZR_NuboObjectImporterSvg::DrawRect(const CZR_SvgLength& x, const CZR_SvgLe
         return;
     }
     // Corner radii beyond half the side are cut to it; a negative one counts as none.
-    double a = LengthOnAxis(rx, kOrientationHorizontal);
-    double b = LengthOnAxis(ry, kOrientationVertical);
+    // A radius taken from the other one measures on that one's axis.
+    double a = LengthOnAxis(rx, rx.orientation == kOrientationVertical ? kOrientationVertical : kOrientationHorizontal);
+    double b =
+        LengthOnAxis(ry, ry.orientation == kOrientationHorizontal ? kOrientationHorizontal : kOrientationVertical);
     a = std::isfinite(a) && a > 0.0 ? std::min(a, w / 2.0) : 0.0;
     b = std::isfinite(b) && b > 0.0 ? std::min(b, h / 2.0) : 0.0;
     if (a <= 0.0 || b <= 0.0) {

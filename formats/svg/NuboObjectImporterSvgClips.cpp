@@ -484,9 +484,16 @@ void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind
     frame->clipContent = true;
     frame->maskContent = kind == zrsvgparser::kElementMask;
     frame->maskAlpha = frame->maskContent && element && element->lengths[2].value == 1.0;
-    // The clip rule the clip path element gives its content.
-    if (element && element->style.Has(kBitClipRule))
-        m_paints.back().clipRule = element->style.Has(kBitClipRuleEvenOdd) ? 1 : 0;
+    // The clip rule the clip path element gives its content, or one it inherits from where it
+    // stands in the tree (not from the element it clips); nonzero without either.
+    if (element) {
+        m_paints.back().clipRule = 0;
+        for (const zrsvgparser::CZR_SvgElement* e = element; e; e = e->parent)
+            if (e->style.Has(kBitClipRule)) {
+                m_paints.back().clipRule = e->style.Has(kBitClipRuleEvenOdd) ? 1 : 0;
+                break;
+            }
+    }
     if (element) {
         const double* t = element->transform;
         Transform(t[0], t[1], t[2], t[3], t[4], t[5]);

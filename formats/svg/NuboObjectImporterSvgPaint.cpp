@@ -9,10 +9,16 @@ using namespace svgimport;
 
 void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor& color)
 {
-    // The root's own colour is the reader's default for gradient stops (white), never what
-    // currentColor means there: that starts as black. A currentColor value keeps the inherited one.
-    if (m_paints.empty() || (m_root && m_paints.back().owner == m_root.get()) || color.kind != kColorExplicit)
+    // The root's colour counts only where the file gives the color property: otherwise it is the
+    // reader's default for gradient stops (white), never what currentColor means there, which
+    // starts as black. A currentColor value keeps the inherited one.
+    if (m_paints.empty() || color.kind != kColorExplicit)
         return;
+    if (m_root && m_paints.back().owner == m_root.get()) {
+        const zrsvgparser::CZR_SvgDocument* document = m_parser ? m_parser->GetDocument() : nullptr;
+        if (!document || !document->root || !document->root->style.Has(kBitColorGiven))
+            return;
+    }
     m_paints.back().color = color;
 }
 
@@ -77,10 +83,14 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
             const double opacity = std::isfinite(stop.opacity) ? std::clamp(stop.opacity, 0.0, 1.0) : 1.0;
             gradient.SetStop(ToColorRef(stop.color), static_cast<float>(stop.offset), static_cast<float>(opacity));
         }
+        // The gradientTransform is the first transform the gradient goes through: the points move
+        // with it and the matrix keeps it, which is what draws a circle squashed or turned.
+        GradientMatrix own;
         for (int i = 0; i < 3; ++i) {
-            gradient.matrix.m[i][0] = source.matrix[i * 2];
-            gradient.matrix.m[i][1] = source.matrix[i * 2 + 1];
+            own.m[i][0] = source.matrix[i * 2];
+            own.m[i][1] = source.matrix[i * 2 + 1];
         }
+        gradient.Transform(own, kGradientTransformCommit);
         element->shape->SetGradient(&gradient, nullptr);
         element->shape->SetFillType(kFillGradient);
         break;
@@ -140,14 +150,52 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
             finite = finite && std::isfinite(length) && length >= 0.0;
             total += length;
         }
+        double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
+        bool drawn = true;
         if (finite && total > 0.0 && lengths.size() % 2 == 0) {
+            // A dash of no length shows only its caps: with butt caps it is no dash at all, and
+            // its gap joins the one before (the pattern then starts later by that gap).
+            if (paint.lineCap == 0) {
+                std::vector<double> kept;
+                double carried = 0.0;
+                for (size_t i = 0; i < lengths.size(); i += 2) {
+                    if (lengths[i] > 0.0) {
+                        kept.push_back(lengths[i]);
+                        kept.push_back(lengths[i + 1]);
+                    } else if (!kept.empty()) {
+                        kept.back() += lengths[i + 1];
+                    } else {
+                        carried += lengths[i + 1];
+                        offset -= lengths[i + 1];
+                    }
+                }
+                if (kept.empty())
+                    drawn = false;
+                else
+                    kept.back() += carried;
+                lengths = std::move(kept);
+            }
+            // The model draws no dash or gap shorter than kShortestDash. A dash of no length (a
+            // dot its caps draw) takes the length from its gap where that can spare it, so the
+            // dots keep their spacing, and when every dash is one they are centred where they were.
+            bool allDots = true;
+            for (size_t i = 0; i + 1 < lengths.size(); i += 2) {
+                allDots = allDots && lengths[i] == 0.0;
+                if (lengths[i] == 0.0) {
+                    lengths[i] = kShortestDash;
+                    lengths[i + 1] = std::max(lengths[i + 1] - kShortestDash, kShortestDash);
+                }
+            }
+            if (allDots)
+                offset += kShortestDash / 2.0;
             for (double& length : lengths)
                 length = std::max(length, kShortestDash);
-            const double offset = LengthOnAxis(paint.dashOffset, kOrientationOther) * lineScale;
-            if (std::isfinite(offset))
+            if (std::isfinite(offset) && !lengths.empty())
                 StartDashesAt(lengths, offset);
         }
-        if (finite && total > 0.0)
+        if (!drawn)
+            shape.SetStrokeType(kStrokeNone);
+        else if (finite && total > 0.0)
             shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
     }
     element->painted = paint.fill.kind != kPaintPattern;

@@ -12,6 +12,8 @@ namespace {
 // Rules and compounds past these are not read: a style sheet is small.
 constexpr size_t kMaxRules = 10000;
 constexpr size_t kMaxCompounds = 32;
+// Attribute names an element is searched for: selectors on names past these match nothing.
+constexpr size_t kMaxAttributeNames = 32;
 
 bool NameChar(char c)
 {
@@ -26,6 +28,107 @@ std::string_view Trim(std::string_view text)
     while (!text.empty() && IsSvgSpace(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+// An attribute selector from the '[' at i; i ends past its ']' (or at the end). False when it is
+// malformed or of a form not matched here (a namespace, a case flag).
+bool ParseAttributeSelector(std::string_view text, size_t& i, CZR_SvgCssCompound& compound)
+{
+    const size_t n = text.size();
+    size_t pos = SkipSvgSpaces(text, i + 1);
+    const auto skipToClose = [&] {
+        // Past the next ']' outside quotes.
+        char quote = 0;
+        for (; pos < n; ++pos) {
+            if (quote) {
+                if (text[pos] == quote)
+                    quote = 0;
+            } else if (text[pos] == '"' || text[pos] == '\'') {
+                quote = text[pos];
+            } else if (text[pos] == ']') {
+                ++pos;
+                break;
+            }
+        }
+        i = pos;
+        return false;
+    };
+    CZR_SvgCssAttribute attribute;
+    const size_t nameStart = pos;
+    while (pos < n && (NameChar(text[pos]) || text[pos] == ':'))
+        ++pos;
+    if (pos == nameStart)
+        return skipToClose();
+    attribute.name = std::string(text.substr(nameStart, pos - nameStart));
+    pos = SkipSvgSpaces(text, pos);
+    if (pos < n && text[pos] != ']') {
+        if (text[pos] == '=') {
+            attribute.op = '=';
+            ++pos;
+        } else if (pos + 1 < n && text[pos + 1] == '=' &&
+                   std::string_view("~|^$*").find(text[pos]) != std::string_view::npos) {
+            attribute.op = text[pos];
+            pos += 2;
+        } else {
+            return skipToClose();
+        }
+        pos = SkipSvgSpaces(text, pos);
+        if (pos < n && (text[pos] == '"' || text[pos] == '\'')) {
+            const size_t end = text.find(text[pos], pos + 1);
+            if (end == std::string_view::npos)
+                return skipToClose();
+            attribute.value = std::string(text.substr(pos + 1, end - pos - 1));
+            pos = end + 1;
+        } else {
+            const size_t valueStart = pos;
+            while (pos < n && NameChar(text[pos]))
+                ++pos;
+            if (pos == valueStart)
+                return skipToClose();
+            attribute.value = std::string(text.substr(valueStart, pos - valueStart));
+        }
+        pos = SkipSvgSpaces(text, pos);
+    }
+    if (pos >= n || text[pos] != ']')
+        return skipToClose();
+    i = pos + 1;
+    compound.attributes.push_back(std::move(attribute));
+    return true;
+}
+
+bool AttributeMatches(const CZR_SvgElement& element, const CZR_SvgCssAttribute& condition)
+{
+    if (!element.classAndStyle)
+        return false;
+    for (const auto& [name, value] : element.classAndStyle->attributes) {
+        if (name != condition.name)
+            continue;
+        const std::string_view have(value);
+        const std::string_view want(condition.value);
+        switch (condition.op) {
+        case 0:
+            return true;
+        case '=':
+            return have == want;
+        case '~':
+            for (std::string_view word : SvgWords(have))
+                if (!want.empty() && word == want)
+                    return true;
+            return false;
+        case '|':
+            return have == want ||
+                   (have.size() > want.size() && have.substr(0, want.size()) == want && have[want.size()] == '-');
+        case '^':
+            return !want.empty() && have.substr(0, want.size()) == want;
+        case '$':
+            return !want.empty() && have.size() >= want.size() && have.substr(have.size() - want.size()) == want;
+        case '*':
+            return !want.empty() && have.find(want) != std::string_view::npos;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 // One selector of a selector list; false when it is empty or malformed.
@@ -81,10 +184,9 @@ bool ParseSelector(std::string_view text, CZR_SvgCssRule& rule)
                 rule.specificity += 1;
                 i = end;
             } else if (c == '[') {
-                const size_t close = text.find(']', i);
-                compound.unsupported = true;
                 rule.specificity += 100;
-                i = close == std::string_view::npos ? n : close + 1;
+                if (!ParseAttributeSelector(text, i, compound))
+                    compound.unsupported = true;
             } else if (c == ':') {
                 // A pseudo-class or element: skipped with its argument.
                 ++i;
@@ -127,6 +229,9 @@ bool Matches(const CZR_SvgElement& element, const CZR_SvgCssCompound& compound)
         return false;
     for (const std::string& name : compound.classes)
         if (!HasClass(element, name))
+            return false;
+    for (const CZR_SvgCssAttribute& attribute : compound.attributes)
+        if (!AttributeMatches(element, attribute))
             return false;
     return true;
 }
@@ -212,6 +317,17 @@ void ParseCssRules(std::string_view text, std::vector<CZR_SvgCssRule>& rules)
             start = comma + 1;
         }
     }
+}
+
+void CollectCssAttributeNames(const std::vector<CZR_SvgCssRule>& rules, std::vector<std::string>& names)
+{
+    names.clear();
+    for (const CZR_SvgCssRule& rule : rules)
+        for (const CZR_SvgCssCompound& compound : rule.compounds)
+            for (const CZR_SvgCssAttribute& attribute : compound.attributes)
+                if (names.size() < kMaxAttributeNames &&
+                    std::find(names.begin(), names.end(), attribute.name) == names.end())
+                    names.push_back(attribute.name);
 }
 
 void ApplyCssDeclarations(CZR_SvgElement& element, std::string_view text)

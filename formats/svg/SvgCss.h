@@ -1,5 +1,5 @@
 #pragma once
-// Style sheets of an SVG file: rules with type, id, class and universal selectors, joined by
+// Style sheets of an SVG file: rules with type, id, class, attribute and universal selectors, joined by
 // descendant and child combinators, applied in the order of CSS (a rule's specificity, then its
 // place in the file) over the presentation attributes and under the style attribute.
 
@@ -12,11 +12,21 @@ namespace zrsvgparser {
 
 class CZR_SvgElement;
 
+// An attribute selector: [name], [name=value] and the ~= |= ^= $= *= forms (op '=', '~', '|', '^',
+// '$', '*'; 0 for presence alone).
+struct CZR_SvgCssAttribute {
+    std::string name;
+    char op = 0;
+    std::string value;
+};
+
 struct CZR_SvgCssCompound {
     std::string tag; // empty or "*": any
     std::string id;
     std::vector<std::string> classes;
-    // A part this reader cannot match (attribute selectors, pseudo-classes): the rule never matches.
+    std::vector<CZR_SvgCssAttribute> attributes;
+    // A part this reader cannot match (pseudo-classes, malformed attribute selectors): the rule
+    // never matches.
     bool unsupported = false;
 };
 
@@ -37,6 +47,9 @@ std::vector<std::string_view> SvgWords(std::string_view list);
 
 // The rules of a style sheet's text, appended after those already held.
 void ParseCssRules(std::string_view text, std::vector<CZR_SvgCssRule>& rules);
+// The attribute names the rules' attribute selectors test, each once; an element keeps the values
+// of those it has (the rules are matched after the attributes are gone).
+void CollectCssAttributeNames(const std::vector<CZR_SvgCssRule>& rules, std::vector<std::string>& names);
 // Applies the document's rules that match element, then its style attribute once more, so that
 // the style attribute keeps the last word. A "transform" declaration sets the element's transform.
 void ApplyCssCascade(CZR_SvgElement& element);

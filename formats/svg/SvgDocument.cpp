@@ -272,6 +272,8 @@ const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
     {"clipPath", &SvgTreeBuilder::StartClipPath, false},
     {"mask", &SvgTreeBuilder::StartMask, false},
     {"style", &SvgTreeBuilder::StartStyle, false},
+    // Any other element inside the drawing (its empty tag matches no name).
+    {"", &SvgTreeBuilder::StartUnknown, false},
 };
 
 const char* SvgTagName(uint8_t row)
@@ -418,6 +420,7 @@ void XMLCALL SvgTreeBuilder::OnCdataEnd(void* user)
         self->BeforeStyleSheet(self->m_cssTextA);
         ParseGeneralRules(self->m_cssTextA, self->m_document.m_cssA);
         ParseCssRules(self->m_cssTextA, self->m_document.m_cssRules);
+        CollectCssAttributeNames(self->m_document.m_cssRules, self->m_document.m_cssAttributeNames);
         self->m_cssMode = 0;
     }
 }
@@ -446,6 +449,10 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     // Unknown elements, anything before the first svg element, and anything nested too deep are
     // skipped with all they hold.
     const bool beforeRoot = !enclosing.parent && (std::strcmp(name, "svg") != 0 || m_document.root);
+    // An unknown element in the drawing keeps what it holds apart, for uses to draw; inside a text
+    // (a tspan's characters belong to the text) or as an alternative of a switch it is skipped.
+    if (!row && enclosing.parent && !enclosing.textElement && enclosing.parent->kind != kElementSwitch)
+        row = &kRows[std::size(kRows) - 1];
     if (!row || beforeRoot || m_states.size() >= kMaxElementDepth) {
         m_skipDepth = 1;
         return;
@@ -469,6 +476,9 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     // it fills the memory.
     uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() +
                      (m_created->classAndStyle ? m_created->classAndStyle->className.size() + m_created->classAndStyle->style.size() : 0) + m_created->text.size();
+    if (m_created->classAndStyle)
+        for (const auto& [name, value] : m_created->classAndStyle->attributes)
+            bytes += name.size() + value.size();
     if (m_created->path)
         bytes += m_created->path->NumberCount() * sizeof(double) + m_created->path->OpCount();
     for (const auto& child : m_created->children)
@@ -497,6 +507,7 @@ void SvgTreeBuilder::End()
         BeforeStyleSheet(m_cssTextB);
         ParseClassRules(m_cssTextB, m_document.m_cssB);
         ParseCssRules(m_cssTextB, m_document.m_cssRules);
+        CollectCssAttributeNames(m_document.m_cssRules, m_document.m_cssAttributeNames);
         m_cssMode = 0;
     }
     if (!m_states.empty())
@@ -577,6 +588,92 @@ CZR_SvgElement* SvgTreeBuilder::Create(int32_t kind)
     return created;
 }
 
+namespace {
+
+// The size of the viewport an element's transform-origin percentages refer to: the nearest svg's
+// (or used symbol's) viewBox, or its width and height in user units; 0 where neither says.
+void OriginReference(const CZR_SvgElement& element, double& width, double& height)
+{
+    width = height = 0.0;
+    const CZR_SvgElement* e = element.parent;
+    while (e && e->kind != kElementSvg && (e->viewport.aspect & kAspectAlignMask) == 0)
+        e = e->parent;
+    if (!e)
+        return;
+    if ((e->viewport.aspect & kAspectAlignMask) != 0) {
+        width = e->viewport.viewBox[2];
+        height = e->viewport.viewBox[3];
+        return;
+    }
+    if (e->viewport.width.unit == kUnitUser)
+        width = e->viewport.width.value;
+    if (e->viewport.height.unit == kUnitUser)
+        height = e->viewport.height.value;
+}
+
+// CSS's forms: one or two lengths, percentages or keywords (left, center, right, top, bottom),
+// in either order where the keywords say which is which, and a depth that is passed over.
+bool ReadTransformOrigin(std::string_view text, const CZR_SvgElement& element, double& x, double& y)
+{
+    struct Part {
+        double value = 50.0;
+        bool percent = true;
+        int axis = 0; // 0 either, 1 horizontal, 2 vertical
+    };
+    Part parts[3];
+    int count = 0;
+    size_t pos = 0;
+    while (true) {
+        while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
+            ++pos;
+        if (pos >= text.size())
+            break;
+        if (count == 3)
+            return false;
+        Part& part = parts[count++];
+        static constexpr struct {
+            std::string_view word;
+            double value;
+            int axis;
+        } kKeywords[] = {{"left", 0, 1}, {"right", 100, 1}, {"top", 0, 2}, {"bottom", 100, 2}, {"center", 50, 0}};
+        bool keyword = false;
+        for (const auto& k : kKeywords)
+            if (text.substr(pos, k.word.size()) == k.word) {
+                part = Part{k.value, true, k.axis};
+                pos += k.word.size();
+                keyword = true;
+                break;
+            }
+        if (keyword)
+            continue;
+        if (!ReadSvgNumber(text, pos, part.value) || !std::isfinite(part.value))
+            return false;
+        part.percent = pos < text.size() && text[pos] == '%';
+        if (part.percent)
+            ++pos;
+        else if (text.substr(pos, 2) == "px")
+            pos += 2;
+    }
+    if (count == 0)
+        return false;
+    // Two parts read horizontal then vertical unless a keyword puts them the other way round.
+    Part horizontal = parts[0], vertical = count > 1 ? parts[1] : Part{};
+    if (count == 1 && parts[0].axis == 2)
+        std::swap(horizontal, vertical);
+    if (count > 1 && (parts[0].axis == 2 || parts[1].axis == 1))
+        std::swap(horizontal, vertical);
+    if (horizontal.axis == 2 || vertical.axis == 1)
+        return false;
+    double width = 0.0, height = 0.0;
+    if (horizontal.percent || vertical.percent)
+        OriginReference(element, width, height);
+    x = horizontal.percent ? horizontal.value / 100.0 * width : horizontal.value;
+    y = vertical.percent ? vertical.value / 100.0 * height : vertical.value;
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+} // namespace
+
 SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const char** attributes)
 {
     Opened opened;
@@ -596,23 +693,12 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
             const double identity[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
             element.transform.Set(identity);
         } else {
-            // transform-origin: the transform turns and scales about that point (user units).
-            if (const char* origin = FindAttribute(attributes, "transform-origin")) {
-                const std::string_view text(origin);
-                size_t pos = 0;
-                double ox = 0.0, oy = 0.0;
-                if (ReadSvgNumber(text, pos, ox)) {
-                    if (text.substr(pos, 2) == "px")
-                        pos += 2;
-                    while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
-                        ++pos;
-                    if (!ReadSvgNumber(text, pos, oy))
-                        oy = 0.0;
-                    if (std::isfinite(ox) && std::isfinite(oy)) {
-                        matrix[4] += ox - (matrix[0] * ox + matrix[2] * oy);
-                        matrix[5] += oy - (matrix[1] * ox + matrix[3] * oy);
-                    }
-                }
+            // transform-origin: the transform turns and scales about that point.
+            double ox = 0.0, oy = 0.0;
+            if (const char* origin = FindAttribute(attributes, "transform-origin");
+                origin && ReadTransformOrigin(origin, element, ox, oy)) {
+                matrix[4] += ox - (matrix[0] * ox + matrix[2] * oy);
+                matrix[5] += oy - (matrix[1] * ox + matrix[3] * oy);
             }
             element.transform.Set(matrix);
         }
@@ -636,6 +722,13 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
         element.classAndStyle->className = className;
         element.hasClass = true;
     }
+    // Attribute selectors of the style sheets read so far are matched later, on these.
+    for (const std::string& name : m_document.CssAttributeNames())
+        if (const char* value = FindAttribute(attributes, name.c_str())) {
+            if (!element.classAndStyle)
+                element.classAndStyle = std::make_unique<CZR_SvgElement::ClassAndStyle>();
+            element.classAndStyle->attributes.emplace_back(name, value);
+        }
     opened.read = true;
     return opened;
 }
@@ -689,6 +782,17 @@ int32_t SvgTreeBuilder::StartGroup(const char** attributes)
 int32_t SvgTreeBuilder::StartSwitch(const char** attributes)
 {
     return StartStyled(attributes, kElementSwitch, true);
+}
+
+int32_t SvgTreeBuilder::StartUnknown(const char**)
+{
+    // Not part of the tree: its content is found by id only. It stands where the element does, so
+    // what it holds inherits from there.
+    auto holder = std::make_unique<CZR_SvgElement>(&m_document, kElementDefs);
+    holder->parent = m_states.back().parent;
+    BecomeParent(holder.get());
+    m_document.m_heldApart.push_back(std::move(holder));
+    return kSvgNothingCreated;
 }
 
 int32_t SvgTreeBuilder::StartDefs(const char** attributes)
@@ -786,10 +890,11 @@ int32_t SvgTreeBuilder::StartRect(const char** attributes)
     l[5] = ReadLength(attributes, "ry", "0", kOrientationVertical);
     const bool hasRx = FindAttribute(attributes, "rx") != nullptr;
     const bool hasRy = FindAttribute(attributes, "ry") != nullptr;
+    // The missing radius is the other one as it measures: a percentage stays one of its own axis.
     if (hasRx && !hasRy)
-        l[5] = CZR_SvgLength{l[4].value, l[4].unit, kOrientationVertical};
+        l[5] = l[4];
     else if (hasRy && !hasRx)
-        l[4] = CZR_SvgLength{l[5].value, l[5].unit, kOrientationHorizontal};
+        l[4] = l[5];
     return opened.styleStatus;
 }
 
@@ -811,9 +916,9 @@ int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
         const bool hasRx = FindAttribute(attributes, "rx") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "rx"));
         const bool hasRy = FindAttribute(attributes, "ry") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "ry"));
         if (hasRx && !hasRy)
-            l[3] = CZR_SvgLength{l[2].value, l[2].unit, kOrientationVertical};
+            l[3] = l[2];
         else if (hasRy && !hasRx)
-            l[2] = CZR_SvgLength{l[3].value, l[3].unit, kOrientationHorizontal};
+            l[2] = l[3];
     }
     int32_t kindStatus = kSvgOk;
     for (int i = 2; i < 4; ++i)
@@ -996,6 +1101,7 @@ CZR_SvgDocument::CZR_SvgDocument() = default;
 CZR_SvgDocument::~CZR_SvgDocument()
 {
     // The tree goes before the forward-reference document its paints may point into.
+    m_heldApart.clear();
     root.reset();
     m_forward.reset();
 }

@@ -73,6 +73,8 @@ struct CZR_SvgViewport {
     CZR_SvgLength y;
     double viewBox[4] = {}; // x, y, width, height
     uint32_t aspect = 0;
+    // overflow visible or auto: a nested svg element does not hide what lies outside it.
+    bool overflowShown = false;
 };
 
 // An element's transform: most elements of a large file have none, so a matrix takes a block of
@@ -146,6 +148,8 @@ public:
     struct ClassAndStyle {
         std::string className;
         std::string style;
+        // The attributes the style sheets' attribute selectors test (name, value).
+        std::vector<std::pair<std::string, std::string>> attributes;
     };
     std::unique_ptr<ClassAndStyle> classAndStyle;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
@@ -308,6 +312,7 @@ public:
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
     // Every rule of the file's style sheets, in their order.
     const std::vector<CZR_SvgCssRule>& CssRules() const { return m_cssRules; }
+    const std::vector<std::string>& CssAttributeNames() const { return m_cssAttributeNames; }
 
     std::unique_ptr<CZR_SvgElement> root;
     // User units per inch that the program's own SVG export states on the root (nubo:dpi); 0 when
@@ -346,6 +351,9 @@ private:
     std::unordered_map<std::string, std::string> m_cssA;
     std::unordered_map<std::string, std::string> m_cssB;
     std::vector<CZR_SvgCssRule> m_cssRules;
+    std::vector<std::string> m_cssAttributeNames;
+    // The content of unknown elements, outside the tree (their parents are in it).
+    std::vector<std::unique_ptr<CZR_SvgElement>> m_heldApart;
     FILE* m_file = nullptr;
     const char* m_buffer = nullptr;
     size_t m_length = 0;

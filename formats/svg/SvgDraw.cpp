@@ -135,6 +135,10 @@ private:
     ContextPaint m_saved;
 };
 
+double CurrentFontSize();
+CZR_SvgLength InFontUnits(const CZR_SvgLength& length);
+double DashLength(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style);
+
 void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
 {
     void* u = cb.user;
@@ -149,17 +153,35 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitFontFamily))
         cb.SetFontFamily(u, s.fontFamily.c_str());
     if (s.Has(kBitFontSize))
-        cb.SetFontSize(u, s.fontSize.value);
+        cb.SetFontSize(u, CurrentFontSize());
     if (s.Has(kBitFontStyle))
         cb.SetFontStyle(u, s.fontStyle);
     if (s.Has(kBitFontWeight))
         cb.SetFontWeight(u, s.fontWeight);
     if (s.Has(kBitOpacity))
         cb.SetOpacity(u, s.opacity);
-    if (s.Has(kBitDashArray))
-        cb.SetDashArray(u, s.dashArray.data(), static_cast<int32_t>(s.dashArray.size()));
+    if (s.Has(kBitDashArray)) {
+        if (s.Has(kBitDashRelative)) {
+            const size_t count = s.dashArray.size() / 2;
+            std::vector<double> lengths(s.dashArray.begin(), s.dashArray.begin() + std::ptrdiff_t(count));
+            for (size_t i = 0; i < count; ++i) {
+                const double unit = s.dashArray[count + i];
+                if (unit != kDashUser) {
+                    CZR_SvgLength length{lengths[i],
+                                         unit == kDashEm   ? kUnitEm
+                                         : unit == kDashEx ? kUnitEx
+                                                           : kUnitPercent,
+                                         kOrientationOther};
+                    lengths[i] = DashLength(length, s);
+                }
+            }
+            cb.SetDashArray(u, lengths.data(), static_cast<int32_t>(lengths.size()));
+        } else {
+            cb.SetDashArray(u, s.dashArray.data(), static_cast<int32_t>(s.dashArray.size()));
+        }
+    }
     if (s.Has(kBitDashOffset))
-        cb.SetDashOffset(u, s.dashOffset);
+        cb.SetDashOffset(u, InFontUnits(s.dashOffset));
     if (s.Has(kBitLineCap))
         cb.SetLineCap(u, s.lineCap);
     if (s.Has(kBitLineJoin))
@@ -171,7 +193,7 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
     if (s.Has(kBitStrokePaint))
         cb.SetStrokePaint(u, ResolvedPaint(s.stroke));
     if (s.Has(kBitStrokeWidth))
-        cb.SetStrokeWidth(u, s.strokeWidth);
+        cb.SetStrokeWidth(u, InFontUnits(s.strokeWidth));
     cb.SetVisibility(u, s.Has(kBitVisible) ? 1 : 0);
     if (s.Has(kBitTextAnchor))
         cb.SetTextAnchor(u, s.textAnchor);
@@ -306,21 +328,119 @@ double NestedLength(const CZR_SvgLength& length, double reference)
     }
 }
 
-// A size in em or ex in user units, measured on the element's own font size; any other length
-// as it is.
-CZR_SvgLength InFontUnits(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style)
+// The font sizes of the elements being drawn on this thread, innermost last: what em and ex
+// lengths measure. Content drawn through a reference (a use, a clip path) measures on the font
+// size where it is drawn.
+thread_local std::vector<double> tFontSizes;
+
+double CurrentFontSize()
 {
+    return tFontSizes.empty() ? 10.0 : tFontSizes.back();
+}
+
+// The font size a style gives, measured on the inherited one.
+double OwnFontSize(const CZR_SvgStyleProperties& style, double inherited)
+{
+    double size = inherited;
+    const CZR_SvgLength& own = style.fontSize;
+    if (style.Has(kBitFontSize) && std::isfinite(own.value) && own.value > 0.0) {
+        if (own.unit == kUnitPercent)
+            size = own.value / 100.0 * inherited;
+        else if (own.unit == kUnitEm || own.unit == kUnitEx)
+            size = own.value * inherited * (own.unit == kUnitEx ? 0.5 : 1.0);
+        else
+            size = NestedLength(own, 0.0);
+    }
+    return std::isfinite(size) && size > 0.0 ? size : inherited;
+}
+
+// The element's font size for its lifetime: its own, a percentage, em or ex measured on the
+// inherited one, or the inherited one. A walk that starts below the root (the root's children
+// drawn apart on other threads) finds what the ancestors give first.
+class FontSizeScope {
+public:
+    explicit FontSizeScope(const CZR_SvgElement& element)
+    {
+        double inherited = CurrentFontSize();
+        if (tFontSizes.empty() && element.parent) {
+            std::vector<const CZR_SvgElement*> above;
+            for (const CZR_SvgElement* e = element.parent; e; e = e->parent)
+                if (e->style.Has(kBitFontSize))
+                    above.push_back(e);
+            for (auto it = above.rbegin(); it != above.rend(); ++it)
+                inherited = OwnFontSize((*it)->style, inherited);
+        }
+        tFontSizes.push_back(OwnFontSize(element.style, inherited));
+    }
+    ~FontSizeScope() { tFontSizes.pop_back(); }
+    FontSizeScope(const FontSizeScope&) = delete;
+    FontSizeScope& operator=(const FontSizeScope&) = delete;
+};
+
+// The sizes (width, height in their own user units) of the nested viewports being drawn on this
+// thread, innermost last; percentages outside any measure on the root's, which the receiver knows.
+thread_local std::vector<std::array<double, 2>> tViewports;
+
+void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth = 0);
+
+// A length in em or ex in user units, measured on the font size of the element being drawn, a
+// percentage inside a nested viewport as one of that viewport; any other length as it is.
+CZR_SvgLength InFontUnits(const CZR_SvgLength& length)
+{
+    if (length.unit == kUnitPercent && !tViewports.empty()) {
+        const auto [width, height] = tViewports.back();
+        const double reference = length.orientation == kOrientationHorizontal ? width
+                                 : length.orientation == kOrientationVertical
+                                     ? height
+                                     : std::sqrt((width * width + height * height) / 2.0);
+        CZR_SvgLength out = length;
+        out.unit = kUnitUser;
+        out.value = length.value / 100.0 * reference;
+        return out;
+    }
     if (length.unit != kUnitEm && length.unit != kUnitEx)
         return length;
-    double fontSize = 10.0;
-    if (style.Has(kBitFontSize) && style.fontSize.unit != kUnitPercent && style.fontSize.unit != kUnitEm &&
-        style.fontSize.unit != kUnitEx && std::isfinite(style.fontSize.value) && style.fontSize.value > 0.0)
-        fontSize = NestedLength(style.fontSize, 0.0);
     CZR_SvgLength out = length;
     out.unit = kUnitUser;
-    out.value = length.value * fontSize * (length.unit == kUnitEx ? 0.5 : 1.0);
+    out.value = length.value * CurrentFontSize() * (length.unit == kUnitEx ? 0.5 : 1.0);
     return out;
 }
+
+// A dash length in user units: em and ex on the font size, a percentage on the nested viewport
+// or, outside any, on the root's (its viewBox, else its size).
+double DashLength(const CZR_SvgLength& length, const CZR_SvgStyleProperties& style)
+{
+    const CZR_SvgLength resolved = InFontUnits(length);
+    if (resolved.unit != kUnitPercent)
+        return resolved.value;
+    double width = 0.0, height = 0.0;
+    if (style.document && style.document->root)
+        ViewportSize(style.document->root.get(), width, height);
+    return length.value / 100.0 * std::sqrt((width * width + height * height) / 2.0);
+}
+
+// A nested viewport's size for the lifetime of its drawing.
+class ViewportScope {
+public:
+    ViewportScope() = default;
+    ~ViewportScope()
+    {
+        if (m_pushed)
+            tViewports.pop_back();
+    }
+    void Enter(const CZR_SvgElement& element)
+    {
+        double width = 0.0, height = 0.0;
+        ViewportSize(&element, width, height);
+        tViewports.push_back({std::isfinite(width) ? width : 0.0, std::isfinite(height) ? height : 0.0});
+        m_pushed = true;
+    }
+    ViewportScope(const ViewportScope&) = delete;
+    ViewportScope& operator=(const ViewportScope&) = delete;
+
+private:
+    bool m_pushed = false;
+};
 
 bool HasViewBox(const CZR_SvgElement& element)
 {
@@ -328,7 +448,7 @@ bool HasViewBox(const CZR_SvgElement& element)
 }
 
 // The width and height, in its own user units, that percentages inside the element refer to.
-void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth = 0)
+void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth)
 {
     width = height = 0.0;
     // Symbols placed by a use are groups with a viewBox by now; other groups pass the size on.
@@ -832,9 +952,11 @@ int32_t DrawSvgElements(std::unique_ptr<CZR_SvgElement>* elements, size_t count,
 
 int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 {
+    // A style rule may say display none.
+    ApplyCssCascade(*this);
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
-    ApplyCssCascade(*this);
+    const FontSizeScope fontSize(*this);
     void* u = cb.user;
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;
@@ -875,6 +997,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     // viewBox alone decides the document's size and units.
     bool nestedShown = true;
     const bool nested = parent && (kind == kElementSvg || (kind == kElementGroup && HasViewBox(*this)));
+    ViewportScope nestedViewport;
     if (nested) {
         double place[6];
         nestedShown = NestedViewportMatrix(*this, place);
@@ -889,13 +1012,15 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         // A nested svg element hides what lies outside it (overflow is hidden unless said
         // otherwise); a used symbol does not, as librsvg draws it.
         double inside[4];
-        if (nestedShown && kind == kElementSvg && NestedViewportInside(*this, place, inside))
+        if (nestedShown)
+            nestedViewport.Enter(*this);
+        if (nestedShown && kind == kElementSvg && !viewport.overflowShown && NestedViewportInside(*this, place, inside))
             cb.ClipToViewport(u, inside[0], inside[1], inside[2], inside[3]);
     }
     if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {
         const double* box = viewport.viewBox;
         cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y,
-                        InFontUnits(viewport.width, style), InFontUnits(viewport.height, style));
+                        InFontUnits(viewport.width), InFontUnits(viewport.height));
         viewBoxSent = true;
     }
     if (!viewBoxSent && kind != kElementDefs && !transformSent) {
@@ -978,20 +1103,21 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
             break;
         case kElementCircle:
             if (l[2].value != 0.0)
-                cb.DrawEllipse(u, l[0], l[1], l[2], l[2]);
+                cb.DrawEllipse(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[2]));
             break;
         case kElementEllipse:
             if (l[2].value != 0.0 && l[3].value != 0.0)
-                cb.DrawEllipse(u, l[0], l[1], l[2], l[3]);
+                cb.DrawEllipse(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3]));
             break;
         case kElementLine:
-            cb.DrawLine(u, l[0], l[1], l[2], l[3]);
+            cb.DrawLine(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3]));
             break;
         case kElementRect:
-            cb.DrawRect(u, l[0], l[1], l[2], l[3], l[4], l[5]);
+            cb.DrawRect(u, InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3]),
+                        InFontUnits(l[4]), InFontUnits(l[5]));
             break;
         case kElementText:
-            cb.DrawText(u, l[0], l[1], text.c_str());
+            cb.DrawText(u, InFontUnits(l[0]), InFontUnits(l[1]), text.c_str());
             break;
         case kElementPattern:
             if (pattern) {
@@ -1014,7 +1140,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
                 if (refused && document)
                     document->NotePictureLeftOut(text);
                 if (status == kSvgOk) {
-                    CZR_SvgLength box[4] = {l[0], l[1], l[2], l[3]};
+                    CZR_SvgLength box[4] = {InFontUnits(l[0]), InFontUnits(l[1]), InFontUnits(l[2]), InFontUnits(l[3])};
                     if (FitPicture(image, viewport.aspect, box))
                         cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), box[0], box[1], box[2],
                                      box[3]);

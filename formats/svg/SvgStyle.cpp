@@ -152,7 +152,10 @@ int32_t ParseColorProperty(CZR_SvgStyleProperties& s, std::string_view v)
 {
     if (v == "inherit")
         return kSvgOk;
-    return ParseStopColor(s, v);
+    const int32_t status = ParseStopColor(s, v);
+    if (status == kSvgOk)
+        s.Set(kBitColorGiven);
+    return status;
 }
 
 int32_t ParseDisplay(CZR_SvgStyleProperties& s, std::string_view v)
@@ -289,10 +292,17 @@ int32_t ParseOpacityProperty(CZR_SvgStyleProperties& s, std::string_view v)
 
 int32_t ParseDashArray(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    if (v == "none")
+    s.Clear(kBitDashRelative);
+    if (v == "none") {
         s.dashArray.clear();
-    else
-        ParseSvgDashArray(v, s.dashArray);
+    } else {
+        std::vector<uint8_t> units;
+        ParseSvgDashArray(v, s.dashArray, &units);
+        if (!units.empty()) {
+            s.dashArray.insert(s.dashArray.end(), units.begin(), units.end());
+            s.Set(kBitDashRelative);
+        }
+    }
     s.Set(kBitDashArray);
     return kSvgOk;
 }
@@ -481,6 +491,7 @@ void CZR_SvgStyleProperties::ApplyRootDefaults()
     for (const PropertyRow& row : kProperties)
         if (!row.rootDefault.empty())
             row.parse(*this, row.rootDefault);
+    Clear(kBitColorGiven);
 }
 
 int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)

@@ -330,6 +330,7 @@ inline void ReadViewport(CZR_SvgElement& element, const char** attributes)
     element.viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
     element.viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
     element.viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    element.viewport.overflowShown = OverflowShown(attributes);
     ReadViewBox(element, attributes);
 }
 
@@ -592,6 +593,7 @@ private:
     int32_t StartCircle(const char** attributes);
     int32_t StartEllipse(const char** attributes);
     int32_t StartDefs(const char** attributes);
+    int32_t StartUnknown(const char** attributes);
     int32_t StartUse(const char** attributes);
     int32_t StartSymbol(const char** attributes);
     int32_t StartPolygon(const char** attributes);

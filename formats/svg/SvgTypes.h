@@ -237,6 +237,10 @@ constexpr int kBitStrokePaint = 36;
 constexpr int kBitStrokeWidth = 37;
 constexpr int kBitTextAnchor = 38;
 constexpr int kBitVisible = 40;
+constexpr int kBitDashRelative = 42;
+// The color property itself was given (the colour value is shared with stop-color, whose default
+// the root ends with).
+constexpr int kBitColorGiven = 43;
 constexpr int kBitClipPath = 45;
 constexpr int kBitMask = 46;
 constexpr int kBitMarkerStart = 47; // and mid, end: the two bits that follow
@@ -285,6 +289,9 @@ public:
     CZR_SvgLength strokeWidth{1.0, kUnitUser, kOrientationOther};
     int32_t fontStyle = 0; // 0 normal, 1 italic, 2 oblique
     int32_t fontWeight = 400;
+    // With kBitDashRelative set, the lengths are followed by as many more numbers, each saying what
+    // its length is measured in (ParseSvgDashArray's units): the element record has no room for a
+    // list of its own.
     std::vector<double> dashArray;
     int32_t lineCap = 0; // 0 butt, 1 round, 2 square
     int32_t lineJoin = 1; // 0 bevel, 1 miter, 2 round

@@ -989,17 +989,21 @@ int32_t ParseSvgPoints(std::string_view text, CZR_SvgPathData& out, bool close)
     return status;
 }
 
-void ParseSvgDashArray(std::string_view text, std::vector<double>& out)
+void ParseSvgDashArray(std::string_view text, std::vector<double>& out, std::vector<uint8_t>* units)
 {
     out.clear();
+    if (units)
+        units->clear();
+    std::vector<uint8_t> kinds;
     size_t pos = 0;
     for (;;) {
         pos = SkipSpacesAndCommas(text, pos);
         double value = 0.0;
         if (!ReadSvgNumber(text, pos, value))
             break;
-        // A length with a unit counts in user units at the CSS 96 to the inch (em as the
-        // initial font size of 10); a percentage cannot be measured here and ends the list.
+        // A length with a unit counts in user units at the CSS 96 to the inch; em, ex and
+        // percentages are kept for the drawing to measure when it asks for them (else em as the
+        // initial font size of 10, and a percentage ends the list).
         size_t end = pos;
         while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '%'))
             ++end;
@@ -1012,16 +1016,26 @@ void ParseSvgDashArray(std::string_view text, std::vector<double>& out)
         for (const auto& [name, ratio] : kUnits)
             if (unit == name)
                 factor = ratio;
+        uint8_t kind = kDashUser;
+        if (units && (unit == "em" || unit == "ex" || unit == "%")) {
+            kind = unit == "em" ? kDashEm : unit == "ex" ? kDashEx : kDashPercent;
+            factor = 1.0;
+        }
         if (factor < 0.0)
             break;
         pos = end;
         out.push_back(value * factor);
+        kinds.push_back(kind);
     }
     if (out.size() % 2 != 0) {
         const size_t count = out.size();
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
             out.push_back(out[i]);
+            kinds.push_back(kinds[i]);
+        }
     }
+    if (units && std::any_of(kinds.begin(), kinds.end(), [](uint8_t kind) { return kind != kDashUser; }))
+        *units = std::move(kinds);
 }
 
 } // namespace zrsvgparser

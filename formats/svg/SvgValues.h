@@ -50,6 +50,12 @@ int32_t ParseSvgPathData(std::string_view text, CZR_SvgPathData& out);
 int32_t ParseSvgPoints(std::string_view text, CZR_SvgPathData& out, bool close);
 
 // Numbers until the next item is not one; an odd count is repeated once to make it even.
-void ParseSvgDashArray(std::string_view text, std::vector<double>& out);
+// With units, em, ex and percentages are kept as they are written, each marked in units (one entry
+// a length: kDashUser, kDashEm, kDashEx, kDashPercent; left empty when every length is absolute).
+constexpr uint8_t kDashUser = 0;
+constexpr uint8_t kDashEm = 1;
+constexpr uint8_t kDashEx = 2;
+constexpr uint8_t kDashPercent = 3;
+void ParseSvgDashArray(std::string_view text, std::vector<double>& out, std::vector<uint8_t>* units = nullptr);
 
 } // namespace zrsvgparser

@@ -84,6 +84,12 @@ void CZR_SvgGradient::Write(CZR_SvgWriter& writer)
         value("\" cy=\"", cy);
         value("\" r=\"", r);
     }
+    if (transformed) {
+        value("\" gradientTransform=\"matrix(", transform[0]);
+        for (int i = 1; i < 4; ++i)
+            value(",", transform[i]);
+        writer.WriteText(",0,0)");
+    }
     writer.WriteText("\">");
     for (const Stop& stop : stops) {
         writer.WriteText("<stop offset=\"");

@@ -54,6 +54,9 @@ public:
     int number = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double cx = 0, cy = 0, r = 0;
+    // Written as gradientTransform when set: a, b, c, d of matrix(a b c d 0 0).
+    bool transformed = false;
+    double transform[4] = {1, 0, 0, 1};
     std::vector<Stop> stops;
 };
 

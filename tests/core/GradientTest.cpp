@@ -202,6 +202,27 @@ TEST(Gradient, Geometry)
     ExpectPoint(inches.applied.end, 96, 96, "radial: both centres at the first point");
     ExpectPoint(inches.applied.radius1, 96, 96, "radial");
     ExpectPoint(inches.applied.radius2, 192, 96, "radial");
+
+    // Rebasing makes the display points the gradient's own and keeps the squash and slant (not
+    // the shift) in the matrix, the initial points being where that part starts from; a matrix
+    // that folds the plane flat leaves nothing to keep.
+    CZR_NuboGradient r;
+    r.type = kGradientRadial;
+    r.SetRadial(10, 10, 0, 10, 10, 4);
+    const GradientMatrix squash{{{1, 0, 0}, {0.5, 0.25, 0}, {3, 7, 1}}};
+    r.Transform(squash, kGradientTransformCommit);
+    r.Transform(shift, 0);
+    r.Rebase();
+    ExpectPoint(r.applied.start, 23, 9.5, "display kept: (10 + 5 + 3 + 5, 2.5 + 7)");
+    ExpectPoint(r.initial.radius2, 8, 38, "(27, 9.5) back through the squash");
+    EXPECT_EQ(r.matrix.m[1][0], 0.5);
+    EXPECT_EQ(r.matrix.m[1][1], 0.25);
+    EXPECT_EQ(r.matrix.m[2][0], 0.0);
+    const GradientMatrix flat{{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+    r.Transform(flat, kGradientTransformCommit);
+    r.Rebase();
+    EXPECT_EQ(r.matrix.m[1][1], 1.0);
+    ExpectPoint(r.initial.start, r.display.start.x, r.display.start.y, "flat");
 }
 
 TEST(Gradient, FillRectPaintsAndLeavesTheGradientAsItWas)

@@ -537,6 +537,40 @@ TEST(GraphicsContext, GradientFill)
     gc.FillGradient(radial, false, 1.0);
     EXPECT_LT(PixelAt(gc.GetSurface(), 50, 5).r, 8);
     EXPECT_NEAR(PixelAt(gc.GetSurface(), 75, 5).r, 128, 6);
+
+    // A transform that squashes the gradient squashes its circles into ellipses, and one that
+    // slants it slants a linear gradient's bands; a flattening matrix still paints.
+    struct Stretch {
+        GradientMatrix matrix;
+        int32_t type;
+        int x, y, red;
+    };
+    GradientMatrix squash; // a quarter as tall about (50, 50)
+    squash.m[1][1] = 0.25;
+    squash.m[2][1] = 37.5;
+    GradientMatrix slant; // x grows by y
+    slant.m[1][0] = 1.0;
+    GradientMatrix flat;
+    flat.m[1][1] = 0.0;
+    const Stretch stretches[] = {
+        {squash, kGradientRadial, 60, 50, 64}, {squash, kGradientRadial, 50, 60, 255},
+        {squash, kGradientRadial, 50, 55, 140}, {slant, kGradientLinear, 40, 40, 0},
+        {slant, kGradientLinear, 60, 20, 102}, {flat, kGradientRadial, 70, 0, 128},
+    };
+    for (const Stretch& s : stretches) {
+        CZR_NuboGradient stretched;
+        stretched.type = s.type;
+        if (s.type == kGradientRadial)
+            stretched.SetRadial(50, 50, 0, 50, 50, 40);
+        else
+            stretched.SetLinear(0, 0, 100, 0);
+        stretched.Transform(s.matrix, kGradientTransformCommit);
+        ASSERT_TRUE(gc.CreateSurface(101, 101, kSurfaceArgb32));
+        gc.Clear();
+        gc.AddRect(RECT{0, 0, 101, 101});
+        gc.FillGradient(stretched, false, 1.0);
+        EXPECT_NEAR(PixelAt(gc.GetSurface(), s.x, s.y).r, s.red, 6) << s.x << "," << s.y;
+    }
 }
 
 TEST(GraphicsContext, WritePngReadsBackTheSamePixels)

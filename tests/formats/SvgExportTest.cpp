@@ -171,6 +171,7 @@ TEST(SvgExportTest, StylesDashesDesignSpaceAndControlOnlySubPaths)
     const std::string number = text.substr(gradientAt + 24, text.find('"', gradientAt + 24) - gradientAt - 24);
     EXPECT_TRUE(Has(text, "<path id=\"g\" style=\"fill-rule:evenodd;fill:url(#grad" + number + ");")) << text;
     EXPECT_LT(gradientAt, text.find("<path id=\"g\""));
+    EXPECT_FALSE(Has(text, "gradientTransform")) << "an unturned gradient needs none";
     EXPECT_TRUE(Has(text, "<path id=\"A&amp;B\" style=\"fill-rule:evenodd;fill:none;")) << text;
     EXPECT_TRUE(Has(text, "stroke-dasharray:10,5;"));
     const size_t oddAt = text.find("<path id=\"odd\"");
@@ -185,6 +186,42 @@ TEST(SvgExportTest, StylesDashesDesignSpaceAndControlOnlySubPaths)
     EXPECT_FALSE(Has(point, "stroke-dasharray")) << "dashes are written as pieces";
     EXPECT_GT(std::count(point.begin(), point.end(), 'M'), 10);
     EXPECT_EQ(0, RunXmllint(folder / "ds.svg"));
+}
+
+// A radial gradient squashed into an ellipse is written with its squash as gradientTransform and
+// the points back through it, and reads back squashed the same.
+TEST(SvgExportTest, ASquashedGradientKeepsItsShape)
+{
+    const auto folder = TestFolder();
+    Page page;
+    ASSERT_TRUE(page.document.SetMatSize(12000, 12000));
+    CZR_NuboObjectShape* shaded = page.Add(Rect(10, 10, 210, 110, u"shadow"));
+    CZR_NuboGradient gradient;
+    gradient.type = kGradientRadial;
+    gradient.SetRadial(110, 240, 0, 110, 240, 100);
+    const GradientMatrix squash{{{1, 0, 0}, {0, 0.25, 0}, {0, 0, 1}}};
+    gradient.Transform(squash, kGradientTransformCommit);
+    ASSERT_TRUE(shaded->SetGradient(&gradient, nullptr));
+    shaded->SetFillType(kFillGradient);
+    CZR_NuboExportOptions options;
+    options.resolution = 96;
+    const std::string text = Export(page, options, folder / "squashed.svg");
+    EXPECT_TRUE(Has(text, "gradientTransform=\"matrix(1,0,0,0.25,0,0)\"")) << text;
+    EXPECT_TRUE(Has(text, " cy=\"240\"")) << text;
+    EXPECT_EQ(0, RunXmllint(folder / "squashed.svg"));
+
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> back =
+        importer.Import(PathOf(folder / "squashed.svg"), kImportUserUnits96 | kImportKeepPosition);
+    ASSERT_TRUE(back);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(back.get());
+    ASSERT_EQ(1u, leaves.size());
+    CZR_NuboGradient* read = nullptr;
+    leaves[0]->GetGradient(read);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NEAR(read->matrix.m[1][1] / read->matrix.m[0][0], 0.25, 1e-9);
+    EXPECT_NEAR(read->applied.start.y - read->applied.radius2.y, 0.0, 1e-9);
+    EXPECT_NEAR(read->applied.start.y, 60.0, 1e-6);
 }
 
 // Lettering carries its fonts' references: a text converted to outlines on its own and one welded

@@ -215,6 +215,11 @@ TEST(SvgImportThreads, ShapesAndGroupsOfEveryKindBelowTheRoot)
     std::string hidden = MixedArtwork(12000);
     hidden.insert(hidden.find("stroke-width"), "visibility='hidden' ");
     ExpectSameOnThreads(hidden, "hidden root", true);
+    // em lengths measure the root's font size on every thread.
+    std::string sized = MixedArtwork(12000);
+    sized.insert(sized.find("stroke-width"), "font-size='20' ");
+    sized.insert(sized.size() - 6, "<g font-size='50%'><rect width='2em' height='1ex' stroke-width='0.1em'/></g>");
+    ExpectSameOnThreads(sized, "font size on the root", true);
 }
 
 TEST(SvgImportThreads, WhatMustBeDrawnInOrderIsDrawnAsBefore)

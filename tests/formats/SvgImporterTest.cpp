@@ -502,13 +502,20 @@ TEST_F(SvgImporter, TransformOriginIsThePointTheTransformTurnsAbout)
         {"transform='scale(1.5 2)' transform-origin='150px,60px'",
          "transform='translate(150 60) scale(1.5 2) translate(-150 -60)'"},
         {"transform='scale(2)' transform-origin='bad'", "transform='scale(2)'"},
+        // Percentages and keywords measure on the viewport (300 by 200), in either order.
+        {"transform='rotate(30)' transform-origin='50% 50%'", "transform='rotate(30 150 100)'"},
+        {"transform='scale(2 3)' transform-origin='bottom 25%'",
+         "transform='translate(75 200) scale(2 3) translate(-75 -200)'"},
+        {"transform='rotate(90)' transform-origin='right'", "transform='rotate(90 300 100)'"},
+        {"transform='rotate(90)' transform-origin='top'", "transform='rotate(90 150 0)'"},
+        {"transform='rotate(90)' transform-origin='10% 20px 5px'", "transform='rotate(90 30 20)'"},
     };
     for (const auto& c : cases) {
         const std::string rect = "<rect x='40' y='40' width='60' height='30' ";
         std::unique_ptr<CZR_NuboObject> a =
-            ImportOne(rect + c.withOrigin + "/>", "", kImportKeepPosition | kImportUserUnits96);
+            ImportOne(rect + c.withOrigin + "/>", "width='300' height='200'", kImportKeepPosition | kImportUserUnits96);
         std::unique_ptr<CZR_NuboObject> b =
-            ImportOne(rect + c.spelledOut + "/>", "", kImportKeepPosition | kImportUserUnits96);
+            ImportOne(rect + c.spelledOut + "/>", "width='300' height='200'", kImportKeepPosition | kImportUserUnits96);
         ASSERT_TRUE(a && b) << c.withOrigin;
         EXPECT_NEAR(a->GetCurveBox().minX, b->GetCurveBox().minX, 1e-6) << c.withOrigin;
         EXPECT_NEAR(a->GetCurveBox().minY, b->GetCurveBox().minY, 1e-6) << c.withOrigin;

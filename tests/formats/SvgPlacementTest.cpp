@@ -484,6 +484,16 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "stroke-linecap='round'/>"
                           "<path d='M5 48 H120' stroke-width='4' stroke-dasharray='8 4' stroke-dashoffset='11.5'/>"
                           "<path d='M5 55 H120' stroke-width='3' stroke-dasharray='2 3 8 3'/></g></svg>"});
+    // Dash lengths in em (on the inherited font size) and in percent (of the viewport's normalised
+    // diagonal, here the viewBox's), and dashes of no length that only their caps draw.
+    out.push_back({"dashes-relative-and-empty",
+                   head + "width='260' height='120' viewBox='0 0 130 60'><g fill='none' stroke='black' "
+                          "font-size='4'><path d='M5 8 H120' stroke-width='3' stroke-dasharray='2em 1em'/>"
+                          "<path d='M5 18 H120' stroke-width='3' stroke-dasharray='10% 5%'/>"
+                          "<path d='M5 28 H120' stroke-width='3' stroke-dasharray='1ex,4' font-size='8'/>"
+                          "<path d='M5 38 H120' stroke-width='6' stroke-dasharray='0 12' stroke-linecap='round'/>"
+                          "<path d='M5 48 H120' stroke-width='6' stroke-dasharray='0 12' stroke-linecap='square'/>"
+                          "<path d='M5 56 H120' stroke-width='4' stroke-dasharray='0 9'/></g></svg>"});
     out.push_back({"nonzero-star", head + "width='200' height='190'><path d='M100 10 L153 175 L12 73 L188 73 L47 175 Z'/>"
                                           "</svg>"});
     out.push_back({"nonzero-overlapping-sub-paths",

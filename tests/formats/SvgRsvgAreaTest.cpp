@@ -9,6 +9,7 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/FilePath.h"
+#include "core/GraphicsContext.h"
 #include "document/NuboClipGroup.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
@@ -342,7 +343,52 @@ const Fixture kFixtures[] = {
                "style='isolation:isolate' viewBox='0 0 72 72' width='72pt' height='72pt'><defs><clipPath id='_clipPath_a'>"
                "<rect width='72' height='72'/></clipPath></defs><g clip-path='url(#_clipPath_a)'>"
                "<rect x='10' y='10' width='52' height='30' transform='matrix(1,0,0,1,0,0)' fill='rgb(0,0,0)'/>"
-               "<circle cx='36' cy='75' r='10'/></g></svg>"},
+               "<circle cx='36' cy='75' r='10'/></g></svg>"},    // em lengths measure the font size inherited from a group, as a length or a percentage of it.
+    {"em-inherited", "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><g font-size='20'>"
+                     "<rect x='1em' y='1em' width='8em' height='2em'/><g font-size='50%'><circle cx='15em' cy='5em' "
+                     "r='2em' stroke='black' stroke-width='0.5em' fill='none'/><rect x='1em' y='8ex' width='2em' "
+                     "height='1em' font-size='2em'/></g></g></svg>"},
+    // A missing ry takes a percentage rx as it measures: a share of the width.
+    {"rx-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><rect x='10' y='10' width='180' height="
+          "'80' rx='25%'/></svg>"},
+    {"ry-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><rect x='10' y='10' width='180' height="
+          "'80' ry='40%'/></svg>"},
+    {"ell-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><ellipse cx='100' cy='50' rx='30%'/></s"
+          "vg>"},
+    // A nested svg that lets its overflow show clips nothing.
+    {"nested-visible",
+          "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='1"
+          "00'><svg x='10' y='10' width='50' height='40' overflow='visible'><rect width='100%' height='50%'/><circl"
+          "e cx='100' cy='40' r='20'/></svg></svg>"},
+    // Percentages inside a nested svg measure on its own viewport (its viewBox or its size).
+    {"nested-percent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><svg x='100' width='100' height='100' v"
+          "iewBox='0 0 10 20' preserveAspectRatio='none'><rect width='50%' height='25%' stroke='black' stroke-width"
+          "='5%'/><circle cx='5' cy='15' r='20%'/></svg><svg x='10' y='10' width='60' height='30'><rect x='10%' wid"
+          "th='50%' height='100%'/></svg></svg>"},
+    // Attribute selectors in each form, and display none set by a rule.
+    {"attrsel",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><style>[data-k]{display:none} rect[widt"
+          "h='30' ]{stroke:black;stroke-width:10} [height^='4']{fill:none} [class~=b]{display:none} [id|=top]{displ"
+          "ay:none} [id$=end]{stroke:black;stroke-width:8} [id*=mid]{display:none} [x='5']{fill:none}</style><rect "
+          "x='5' y='5' width='40' height='40'/><rect x='60' y='60' width='30' height='30'/><rect x='60' y='10' widt"
+          "h='20' height='40'/><rect x='150' y='10' width='20' height='20' data-k=''/><rect x='100' width='50' heig"
+          "ht='50' class='a b'/><rect y='70' x='100' width='20' height='20' id='top-x'/><rect y='70' x='140' width="
+          "'20' height='20' id='topx-end'/><rect y='70' x='175' width='20' height='20' id='amidb'/></svg>"},
+    // A clip path takes the clip rule of its own parent, not of the element it clips.
+    {"cliprule-parent",
+          "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><g clip-rule='evenodd'><clipPath id='c'"
+          "><path d='M0 0h100v100h-100z M25 25h50v50h-50z'/></clipPath></g><clipPath id='d'><path d='M100 0h100v100"
+          "h-100z M125 25h50v50h-50z'/></clipPath><rect width='200' height='100' clip-path='url(#c)'/><g clip-rule="
+          "'evenodd'><rect width='200' height='100' clip-path='url(#d)'/></g></svg>"},
+    // A use draws elements that stand inside unknown elements.
+    {"use-unknown",
+          "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' xmlns:x='urn:x' width"
+          "='200' height='100'><unknown><rect id='a' width='50' height='50'/></unknown><x:thing><g id='b'><circle c"
+          "x='20' cy='70' r='15'/></g></x:thing><use xlink:href='#a' x='100'/><use href='#b' x='150'/></svg>"},
 };
 
 } // namespace
@@ -362,50 +408,137 @@ TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
 }
 
 // Each shape takes the colour rsvg-convert paints at its centre: currentColor follows the color
-// property set as an attribute, by a class rule and inherited from a group.
+// property set as an attribute, by a class rule and inherited from a group or from the root, and is
+// black without one.
 TEST(SvgRsvgArea, ShapesTakeTheColoursRsvgConvertPaints)
 {
     if (!ProgramAvailable("rsvg-convert"))
         GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     const std::filesystem::path folder = TestFolder();
-    const std::filesystem::path svg = folder / "colours.svg";
-    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='20'>"
-                       "<style>.accent{color:#ff0000}</style>"
-                       "<rect width='10' height='10' fill='currentColor' color='#00ff00'/>"
-                       "<g color='#0000ff'><rect x='20' width='10' height='10' fill='currentColor'/>"
-                       "<rect x='20' y='10' width='10' height='10' fill='currentColor' color='currentColor'/></g>"
-                       "<rect x='40' class='accent' width='10' height='10' fill='currentColor'/>"
-                       "<rect y='10' width='10' height='10' fill='currentColor'/>"
-                       "<path d='M62 2h14v14h-14z' fill='none' stroke='currentColor' stroke-width='4' color='#808000'/></svg>");
-    const std::filesystem::path reference = folder / "colours.png";
+    const struct {
+        const char* svg;
+        size_t shapes;
+    } documents[] = {
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='80' height='20'>"
+         "<style>.accent{color:#ff0000}</style>"
+         "<rect width='10' height='10' fill='currentColor' color='#00ff00'/>"
+         "<g color='#0000ff'><rect x='20' width='10' height='10' fill='currentColor'/>"
+         "<rect x='20' y='10' width='10' height='10' fill='currentColor' color='currentColor'/></g>"
+         "<rect x='40' class='accent' width='10' height='10' fill='currentColor'/>"
+         "<rect y='10' width='10' height='10' fill='currentColor'/>"
+         "<path d='M62 2h14v14h-14z' fill='none' stroke='currentColor' stroke-width='4' color='#808000'/></svg>",
+         6},
+        {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' color='#ff8000'>"
+         "<rect width='10' height='10' fill='currentColor'/><g color='#0000ff'><rect x='20' width='10' height='10' "
+         "fill='currentColor'/></g><path d='M2 12h14v6h-14z' fill='none' stroke='currentColor' stroke-width='4'/></svg>",
+         3},
+    };
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.svg);
+        const std::filesystem::path svg = folder / "colours.svg";
+        WriteFileText(svg, document.svg);
+        const std::filesystem::path reference = folder / "colours.png";
+        ASSERT_EQ(RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, folder / "out.txt",
+                               folder / "err.txt"),
+                  0);
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(reference.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        const int stride = cairo_image_surface_get_stride(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+        ASSERT_NE(result, nullptr);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+        ASSERT_EQ(leaves.size(), document.shapes);
+        for (CZR_NuboObject* leaf : leaves) {
+            const PathBox box = leaf->GetCurveBox();
+            COLORREF ours = 0;
+            if (leaf->HasFill())
+                leaf->GetFillColor(ours);
+            else
+                leaf->GetStrokeColor(ours);
+            // A stroke is sampled on its line, a fill at its centre.
+            const int x = int(leaf->HasFill() ? (box.minX + box.maxX) / 2.0 : box.minX + 1.0);
+            const int y = int((box.minY + box.maxY) / 2.0);
+            uint32_t pixel;
+            std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
+            const uint32_t theirs = ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
+            EXPECT_EQ(ours, theirs) << "at " << x << "," << y;
+        }
+        cairo_surface_destroy(picture);
+    }
+}
+
+// Gradient fills draw through the model's own drawing as rsvg-convert paints them: a radial
+// gradient squashed, rotated or skewed by its gradientTransform (in either unit system) and a
+// turned linear one. Samples on a grid inside each shape, away from its edges.
+TEST(SvgRsvgArea, GradientsDrawAsRsvgConvertPaintsThem)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "gradients.svg";
+    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'><defs>"
+                       "<radialGradient id='flat' cx='50' cy='40' r='40' gradientUnits='userSpaceOnUse' "
+                       "gradientTransform='matrix(1 0 0 0.4 0 24)'><stop offset='0' stop-color='#000'/>"
+                       "<stop offset='1' stop-color='#fff'/></radialGradient>"
+                       "<radialGradient id='turned' gradientTransform='rotate(30 0.5 0.5) scale(1 0.5)'>"
+                       "<stop offset='0' stop-color='#f00'/><stop offset='1' stop-color='#00f'/></radialGradient>"
+                       "<radialGradient id='skewed' fx='0.3' gradientTransform='skewX(20)'>"
+                       "<stop offset='0' stop-color='#0f0'/><stop offset='1' stop-color='#000'/></radialGradient>"
+                       "<linearGradient id='line' gradientTransform='rotate(45 0.5 0.5)'>"
+                       "<stop offset='0' stop-color='#ff0'/><stop offset='1' stop-color='#008'/></linearGradient></defs>"
+                       "<rect x='5' y='5' width='90' height='70' fill='url(#flat)'/>"
+                       "<rect x='105' y='5' width='90' height='90' fill='url(#turned)'/>"
+                       "<g transform='translate(0 100) scale(1 0.8)'><rect x='5' y='5' width='90' height='110' "
+                       "fill='url(#skewed)'/></g>"
+                       "<rect x='105' y='105' width='90' height='90' fill='url(#line)'/></svg>");
+    const std::filesystem::path reference = folder / "gradients.png";
     ASSERT_EQ(RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, folder / "out.txt",
                            folder / "err.txt"),
               0);
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(reference.c_str());
-    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
-    const int stride = cairo_image_surface_get_stride(picture);
-    const unsigned char* data = cairo_image_surface_get_data(picture);
+    cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+    ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
     CZR_NuboObjectImporterSvg importer;
     std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
     ASSERT_NE(result, nullptr);
     const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
-    ASSERT_EQ(leaves.size(), 6u);
+    ASSERT_EQ(leaves.size(), 4u);
+    CZR_NuboGraphicsContext context;
+    ASSERT_TRUE(context.CreateSurface(200, 200, kSurfaceArgb32));
+    context.SetScale(1.0);
+    for (CZR_NuboObject* leaf : leaves)
+        leaf->Draw(context, 0x2, 0, 0);
+    cairo_surface_t* ours = context.GetSurface();
+    cairo_surface_flush(ours);
+    cairo_surface_flush(theirs);
+    if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
+        cairo_surface_write_to_png(ours, (std::string(keep) + "/gradients-import.png").c_str());
+        cairo_surface_write_to_png(theirs, (std::string(keep) + "/gradients-rsvg.png").c_str());
+    }
+    const auto pixel = [](cairo_surface_t* surface, int x, int y) {
+        uint32_t value;
+        std::memcpy(&value, cairo_image_surface_get_data(surface) + size_t(y) * cairo_image_surface_get_stride(surface) +
+                                size_t(x) * 4,
+                    4);
+        return value;
+    };
     for (CZR_NuboObject* leaf : leaves) {
         const PathBox box = leaf->GetCurveBox();
-        COLORREF ours = 0;
-        if (leaf->HasFill())
-            leaf->GetFillColor(ours);
-        else
-            leaf->GetStrokeColor(ours);
-        // A stroke is sampled on its line, a fill at its centre.
-        const int x = int(leaf->HasFill() ? (box.minX + box.maxX) / 2.0 : box.minX + 1.0);
-        const int y = int((box.minY + box.maxY) / 2.0);
-        uint32_t pixel;
-        std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
-        const uint32_t theirs = ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
-        EXPECT_EQ(ours, theirs) << "at " << x << "," << y;
+        int far = 0, samples = 0;
+        for (double y = box.minY + 3; y < box.maxY - 3; y += 4)
+            for (double x = box.minX + 3; x < box.maxX - 3; x += 4) {
+                const uint32_t a = pixel(ours, int(x), int(y)), b = pixel(theirs, int(x), int(y));
+                int worst = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                far += worst > 12;
+                ++samples;
+            }
+        EXPECT_LE(far, samples / 50) << "shape at " << box.minX << "," << box.minY << ": " << far << " of "
+                                     << samples << " samples differ";
     }
-    cairo_surface_destroy(picture);
+    cairo_surface_destroy(theirs);
 }
 
 TEST(SvgRsvgArea, OutsideFilesByHand)

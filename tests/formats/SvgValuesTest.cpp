@@ -351,6 +351,19 @@ TEST(SvgValues, PointsAndDashArrays)
         ParseSvgDashArray(c.text, values);
         EXPECT_EQ(values, c.values) << c.text;
     }
+    // Asked for units, em, ex and percentages stay as written and say what they measure in; an
+    // all-absolute list leaves the units empty.
+    std::vector<double> values;
+    std::vector<uint8_t> units{7};
+    ParseSvgDashArray("2em 10% 1in", values, &units);
+    EXPECT_EQ(values, (std::vector<double>{2, 10, 96, 2, 10, 96}));
+    EXPECT_EQ(units, (std::vector<uint8_t>{kDashEm, kDashPercent, kDashUser, kDashEm, kDashPercent, kDashUser}));
+    ParseSvgDashArray("3ex 1", values, &units);
+    EXPECT_EQ(units, (std::vector<uint8_t>{kDashEx, kDashUser}));
+    ParseSvgDashArray("3 1", values, &units);
+    EXPECT_TRUE(units.empty());
+    ParseSvgDashArray("2em 10% 1in", values);
+    EXPECT_EQ(values, (std::vector<double>{20, 20}));
 }
 
 // The style of the first element under the root of a document.

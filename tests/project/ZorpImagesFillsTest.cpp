@@ -96,6 +96,12 @@ void Dump(const CZR_NuboObject& object, std::ostringstream& out)
         std::snprintf(buffer, sizeof buffer, " G%d/%.3f/%.3f/%.3f", gradient->type, gradient->display.start.x,
                       gradient->applied.end.y, gradient->initial.radius2.x);
         out << buffer;
+        // The matrix's stretch is what draws a radial gradient as an ellipse.
+        const GradientMatrix& m = gradient->matrix;
+        if (m.m[0][0] != 1.0 || m.m[0][1] != 0.0 || m.m[1][0] != 0.0 || m.m[1][1] != 1.0) {
+            std::snprintf(buffer, sizeof buffer, " M%.3f/%.3f/%.3f/%.3f", m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1]);
+            out << buffer;
+        }
         for (size_t i = 0; i < gradient->GetStopCount(); ++i) {
             const CZR_NuboGradientStop* stop = gradient->GetStop(i);
             std::snprintf(buffer, sizeof buffer, ",%.3f:%u:%.3f", stop->offset, stop->color, stop->opacity);
@@ -158,6 +164,10 @@ std::unique_ptr<CZR_NuboDocument> DecoratedDocument(int version)
         gradient.SetRadial(1, 2, 3, 4, 5, 6);
         gradient.type = kGradientRadial;
         gradient.SetStop(0x00FF00, 0.5f, 0.25f);
+        GradientMatrix squash;
+        squash.m[1][1] = 0.25;
+        squash.m[1][0] = 0.5;
+        gradient.Transform(squash, kGradientTransformCommit);
         shape.SetGradient(&gradient, nullptr);
         shape.SetFillType(kFillGradient);
     });
@@ -297,6 +307,7 @@ TEST(ZorpDecorated, EveryKindComesBackByteForByte)
             EXPECT_EQ(DumpPage(*document), dump);
         }
         EXPECT_NE(dump.find("G1/"), std::string::npos) << dump;
+        EXPECT_NE(dump.find(" M1.000/0.000/0.500/0.250"), std::string::npos) << dump;
         EXPECT_NE(dump.find(",0.500:65280:0.250"), std::string::npos) << dump;
         EXPECT_NE(dump.find(" T0.000/0.500/1.000/30.000/1/1/1/6x4+"), std::string::npos) << dump;
         EXPECT_NE(dump.find(version == 5 ? " R2.500/1.250/1/1" : " R2.500/1.250/1/0"), std::string::npos) << dump;
