@@ -4,6 +4,7 @@
 #include "core/BitStream.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboDocument.h"
+#include "document/NuboImageRefCache.h"
 #include "document/NuboObjectGroup.h"
 #include "tests/document/AssetTestSupport.h"
 
@@ -286,7 +287,7 @@ TEST_F(NuboObjectImageTest, ImagesStayPrintOnlyIgnoreFillPatternsAndClampTheCrop
 // The kept copy of a picture with soft edges reads back with the colours of the file, not multiplied
 // by alpha: what reads it (drawing, image effects, exports, the fill pattern) takes them as straight,
 // so multiplied colours would come out darker at every half-transparent pixel. The same holds for
-// the copy a saved project brings back.
+// the copy a saved project brings back and the preview made from it.
 TEST_F(NuboObjectImageTest, SemiTransparentPixelsReadBackWithTheFilesColours)
 {
     const uint8_t alphas[4] = {0, 64, 128, 255};
@@ -333,6 +334,10 @@ TEST_F(NuboObjectImageTest, SemiTransparentPixelsReadBackWithTheFilesColours)
         EXPECT_EQ(0, read[3]);
         EXPECT_EQ(drawnImported, drawn(picture));
     }
+    // The reopened picture's preview, which the page shows, is made from the kept copy.
+    CZR_Image preview;
+    ASSERT_TRUE(DecodePictureFile(reopened.GetThumbnailFile(), preview, nullptr));
+    EXPECT_EQ(drawnImported, drawn(preview));
 }
 
 TEST_F(NuboObjectImageTest, RecordCarriesThePictureAndReadsBackAsANewFileSet)
