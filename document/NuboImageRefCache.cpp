@@ -206,7 +206,10 @@ bool DecodeAssetFile(const FilePath& path, CZR_Image& target)
         return jpeg.LoadFile(path) && target.CopyFrom(jpeg);
     }
     if (extension == u"png") {
+        // The kept copy goes to drawing, image effects, exports and tracing, which all take alpha as
+        // straight, as the importers deliver it.
         CZR_ImagePng png;
+        png.SetStraightAlpha(true);
         return png.LoadFile(path) && target.CopyFrom(png);
     }
     return false;

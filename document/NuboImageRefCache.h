@@ -72,7 +72,7 @@ bool IsJpegPath(const FilePath& path);
 // rectangle (when given) first clipped to the picture; the file's resolution goes to the target.
 // False when no importer takes the file, it does not decode, or the crop leaves nothing.
 [[nodiscard]] bool DecodePictureFile(const FilePath& path, CZR_Image& target, const PixelRect* crop);
-// Decodes an asset file by its extension ("jpg" or "png") at full size.
+// Decodes an asset file by its extension ("jpg" or "png") at full size, with straight alpha.
 [[nodiscard]] bool DecodeAssetFile(const FilePath& path, CZR_Image& target);
 // A picture larger than limitInches in either direction is resampled in place to fit a square
 // of limitInches x previewResolution pixels, its aspect ratio kept.

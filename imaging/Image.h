@@ -4,7 +4,8 @@
 // Pixel layout, which every reader and writer of the buffer relies on: rows top to bottom, each row
 // exactly width x bytes-per-pixel long (no padding), 24-bit pixels red, green, blue, 32-bit pixels
 // red, green, blue, alpha, 8-bit pixels one grey byte. A colour passed as one integer has the COLORREF
-// form 0x00BBGGRR. Alpha is straight, except in pictures decoded by CZR_ImagePng (premultiplied).
+// form 0x00BBGGRR. Alpha is straight, except in pictures decoded by CZR_ImagePng (premultiplied unless
+// asked for straight alpha).
 
 #include <cstdint>
 #include <memory>

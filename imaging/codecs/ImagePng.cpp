@@ -225,9 +225,10 @@ bool CZR_ImagePng::DecodeMemory(const uint8_t* data, size_t length)
         uint8_t* d = pixels.get();
         for (size_t i = 0; i < count; ++i, s += 4, d += 4) {
             const unsigned a = s[3];
-            d[0] = uint8_t(s[0] * a / 255);
-            d[1] = uint8_t(s[1] * a / 255);
-            d[2] = uint8_t(s[2] * a / 255);
+            const unsigned scale = m_straightAlpha ? 255 : a;
+            d[0] = uint8_t(s[0] * scale / 255);
+            d[1] = uint8_t(s[1] * scale / 255);
+            d[2] = uint8_t(s[2] * scale / 255);
             d[3] = uint8_t(a);
             alphaPlane[i] = uint8_t(a);
         }

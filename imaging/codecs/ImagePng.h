@@ -31,10 +31,15 @@ public:
     int GetOutputDepth() const { return m_outputDepth; }
     // 32 makes three-channel pictures decode with an opaque alpha byte; 0 lets the channels decide.
     void SetOutputDepth(int depth) { m_outputDepth = depth; }
+    // Keeps the colours of 32-bit pixels as the stream gives them, not multiplied by alpha: for
+    // callers that hand the picture on to code taking straight alpha, where premultiplied colours
+    // would come out darker.
+    void SetStraightAlpha(bool straight) { m_straightAlpha = straight; }
 
 private:
     PngStreamInfo m_info;
     int m_outputDepth = 0;
+    bool m_straightAlpha = false;
     std::vector<uint8_t> m_alphaPlane;
 };
 

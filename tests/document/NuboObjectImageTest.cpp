@@ -4,6 +4,7 @@
 #include "core/BitStream.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboDocument.h"
+#include "document/NuboImageRefCache.h"
 #include "document/NuboObjectGroup.h"
 #include "tests/document/AssetTestSupport.h"
 
@@ -281,6 +282,62 @@ TEST_F(NuboObjectImageTest, ImagesStayPrintOnlyIgnoreFillPatternsAndClampTheCrop
     EXPECT_EQ(10, image.GetCrop()->right);
     image.SetCrop(nullptr);
     EXPECT_EQ(nullptr, image.GetCrop());
+}
+
+// The kept copy of a picture with soft edges reads back with the colours of the file, not multiplied
+// by alpha: what reads it (drawing, image effects, exports, the fill pattern) takes them as straight,
+// so multiplied colours would come out darker at every half-transparent pixel. The same holds for
+// the copy a saved project brings back and the preview made from it.
+TEST_F(NuboObjectImageTest, SemiTransparentPixelsReadBackWithTheFilesColours)
+{
+    const uint8_t alphas[4] = {0, 64, 128, 255};
+    uint8_t pixels[16];
+    for (int i = 0; i < 4; ++i) {
+        pixels[4 * i] = 230;
+        pixels[4 * i + 1] = 200;
+        pixels[4 * i + 2] = 170;
+        pixels[4 * i + 3] = alphas[i];
+    }
+    const std::string path = m_folder + "/soft.png";
+    ASSERT_TRUE(WritePngFile(4, 1, 32, pixels, PathOf(path)));
+    CZR_NuboObjectImage image;
+    CZR_Image imported;
+    ASSERT_TRUE(image.LoadFromFileKeeping(PathOf(path), imported));
+    ASSERT_EQ(kImageFormatPng, image.GetImageFormat());
+    CZR_NuboObjectImage reopened;
+    ASSERT_TRUE(ReadRecordInto(reopened, WriteRecordOf(image)));
+
+    // What drawing the picture leaves on a surface, premultiplied as cairo keeps it.
+    const auto drawn = [](const CZR_Image& picture) {
+        CZR_NuboGraphicsContext context;
+        std::vector<uint8_t> out;
+        if (!context.CreateSurface(4, 1, kSurfaceArgb32) || !context.DrawImage(picture, 0, 0, false))
+            return out;
+        cairo_surface_flush(context.GetSurface());
+        const uint8_t* data = cairo_image_surface_get_data(context.GetSurface());
+        out.assign(data, data + 16);
+        return out;
+    };
+    const std::vector<uint8_t> drawnImported = drawn(imported);
+    ASSERT_EQ(16u, drawnImported.size());
+    for (const CZR_NuboObjectImage* object : {&image, &reopened}) {
+        SCOPED_TRACE(object == &image ? "kept copy" : "reopened");
+        CZR_Image picture;
+        ASSERT_TRUE(object->ReadImage(picture));
+        ASSERT_EQ(32, picture.GetBitsPerPixel());
+        const std::vector<uint8_t> read = Rgba(picture);
+        for (int i = 1; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::vector<uint8_t>(pixels + 4 * i, pixels + 4 * i + 4),
+                      std::vector<uint8_t>(read.begin() + 4 * i, read.begin() + 4 * i + 4));
+        }
+        EXPECT_EQ(0, read[3]);
+        EXPECT_EQ(drawnImported, drawn(picture));
+    }
+    // The reopened picture's preview, which the page shows, is made from the kept copy.
+    CZR_Image preview;
+    ASSERT_TRUE(DecodePictureFile(reopened.GetThumbnailFile(), preview, nullptr));
+    EXPECT_EQ(drawnImported, drawn(preview));
 }
 
 TEST_F(NuboObjectImageTest, RecordCarriesThePictureAndReadsBackAsANewFileSet)

@@ -132,6 +132,34 @@ TEST_F(ImageEffectsTest, NeutralSettingsKeepEveryByteAndApplyKeepsPlaceAndTransf
     }
 }
 
+// A picture with soft edges goes into an effect with the file's colours: multiplied by alpha, its
+// half-transparent pixels would come out of even a neutral effect darker.
+TEST_F(ImageEffectsTest, SemiTransparentPixelsReachTheEffectWithTheFilesColours)
+{
+    PageFixture f;
+    auto* layer = f.Layer(std::make_unique<CZR_NuboObjectGroup>());
+    CZR_Image picture;
+    ASSERT_TRUE(picture.Create(4, 1, 32));
+    const uint8_t alphas[4] = {0, 64, 128, 255};
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* p = picture.GetPixels() + 4 * i;
+        p[0] = 230, p[1] = 200, p[2] = 170, p[3] = alphas[i];
+    }
+    const std::vector<uint8_t> file(picture.GetPixels(), picture.GetPixels() + 16);
+    auto* image = AddPicture(*layer, "soft.png", 1, 1, picture);
+    CZR_NuboSelection selection(f.page);
+    selection.Select(image, false, true);
+    CZR_NuboImageFxBrightness brightness;
+    brightness.AddObjects(selection, 0);
+    ASSERT_TRUE(brightness.Update());
+    const CZR_Image* filtered = brightness.Sources()[0].second->filteredImage.get();
+    ASSERT_NE(filtered, nullptr);
+    ASSERT_EQ(32, filtered->GetBitsPerPixel());
+    const std::vector<uint8_t> out(filtered->GetPixels(), filtered->GetPixels() + 16);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 4, file.end()), std::vector<uint8_t>(out.begin() + 4, out.end()));
+    EXPECT_EQ(0, out[3]);
+}
+
 TEST_F(ImageEffectsTest, AnUnreadablePictureKeepsNoFilteredImage)
 {
     PageFixture f;
