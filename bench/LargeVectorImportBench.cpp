@@ -114,7 +114,7 @@ void BM_PdfImportFormPlacements(benchmark::State& state)
     }
     state.counters["children"] = static_cast<double>(children);
 }
-BENCHMARK(BM_PdfImportFormPlacements)->Arg(5000)->Arg(19000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfImportFormPlacements)->Arg(5000)->Arg(19000)->Arg(125000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EpsImportManyStrokes(benchmark::State& state)
 {

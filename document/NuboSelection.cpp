@@ -776,6 +776,14 @@ void CZR_NuboSelection::SaveTransforms()
         object->SaveMatrix();
 }
 
+NuboObjectList CZR_NuboSelection::LayersAboveSelection() const
+{
+    NuboObjectList layers = CollectLayers();
+    layers.erase(std::remove_if(layers.begin(), layers.end(), [this](CZR_NuboObject* layer) { return Contains(layer); }),
+                 layers.end());
+    return layers;
+}
+
 void CZR_NuboSelection::RestoreSavedTransforms()
 {
     for (CZR_NuboObject* object : m_objects)

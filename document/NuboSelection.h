@@ -130,6 +130,9 @@ public:
     void SetEditState(int32_t value);
     void SaveTransforms();
     void RestoreSavedTransforms();
+    // The layers that hold selected objects without being selected themselves: the layer
+    // transforms above fold their matrices into every member, the unselected ones too.
+    NuboObjectList LayersAboveSelection() const;
     void RebuildEffects();
     void RebuildDerivedFills();
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,6 +24,17 @@ constexpr uint16_t kSpace = 32;
 // Glyph moves keep their result and leave the ancestors' boxes to the text, which updates them
 // once after the whole pass.
 constexpr uint32_t kFitSizeFlag = 2;
+
+// A glyph's place moved by d. The layout moves glyphs by differences (a letter typed before
+// them, then taken out again by undo), and sums of differences that cancel leave the rounding of
+// each behind: a letter at the start of its line came back from an undone paste 2e-14 off 0.
+// What cancels to within a few roundings of the numbers summed is the place they cancel to.
+double MovedBy(double at, double d)
+{
+    const double moved = at + d;
+    constexpr double kRoundings = 8.0 * std::numeric_limits<double>::epsilon();
+    return std::fabs(moved) <= kRoundings * std::max(std::fabs(at), std::fabs(d)) ? 0.0 : moved;
+}
 
 bool IsNewline(const CZR_NuboObjectGlyph& glyph)
 {
@@ -51,8 +63,8 @@ void SetOutlineOffsets(CZR_NuboObjectGlyph& glyph, double justX, double justY, d
         text->NoteGlyphChanged(&glyph);
     const double perOwnUnit = glyph.em > 0.0 ? glyph.em / kUnitsPerInch : 1.0;
     CZR_Matrix2D pre = glyph.GetPreMatrixField();
-    pre.m[2][0] += dx * perOwnUnit;
-    pre.m[2][1] += dy * perOwnUnit;
+    pre.m[2][0] = MovedBy(pre.m[2][0], dx * perOwnUnit);
+    pre.m[2][1] = MovedBy(pre.m[2][1], dy * perOwnUnit);
     glyph.SetPreMatrix(pre);
 }
 
@@ -63,8 +75,8 @@ void ShiftGlyph(CZR_NuboObjectGlyph& glyph, double dx, double dy)
     if ((dx == 0.0 && dy == 0.0) || !std::isfinite(dx) || !std::isfinite(dy))
         return;
     CZR_Matrix2D matrix = glyph.GetMatrix();
-    matrix.m[2][0] += dx * kUnitsPerInch;
-    matrix.m[2][1] += dy * kUnitsPerInch;
+    matrix.m[2][0] = MovedBy(matrix.m[2][0], dx * kUnitsPerInch);
+    matrix.m[2][1] = MovedBy(matrix.m[2][1], dy * kUnitsPerInch);
     glyph.SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
     glyph.SetRotateCenter(0.0, 0.0);
     glyph.SetModified();

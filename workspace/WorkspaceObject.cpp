@@ -117,11 +117,35 @@ bool CZR_NuboWorkspaceUI::RunEditStep(const EditStep& step, const std::function<
     if (action)
         action->BeginAction(flags);
     CZR_NuboSelection& selection = page->GetSelection();
-    if (step.transforms)
+    // Flip, align and distribute of members of a group fold the group's matrix into all its
+    // members first: the group is recorded too, so that undo gives back its tree as it was.
+    NuboObjectList holders;
+    if (step.transforms) {
         selection.SaveTransforms();
+        holders = selection.LayersAboveSelection();
+        for (CZR_NuboObject* layer : holders)
+            layer->SaveMatrix();
+    }
     edit(*page);
-    if (step.transforms && GetObjectChangeCounter() != 0)
-        selection.RecordTransformUndo(action.get());
+    if (step.transforms && GetObjectChangeCounter() != 0) {
+        if (holders.empty()) {
+            selection.RecordTransformUndo(action.get());
+        } else if (action) {
+            // A member goes with its group's record, which holds its whole tree: a record of its
+            // own would be applied with the group's matrix of the other state.
+            auto held = [&holders](const CZR_NuboObject* object) {
+                for (const CZR_NuboObject* above = object->GetParent(); above; above = above->GetParent())
+                    if (std::find(holders.begin(), holders.end(), above) != holders.end())
+                        return true;
+                return false;
+            };
+            for (CZR_NuboObject* object : selection.GetObjects())
+                if (!held(object))
+                    action->RecordEditTransform(*object);
+            for (CZR_NuboObject* layer : holders)
+                action->RecordEditTransform(*layer);
+        }
+    }
     // Recorded even when nothing changed, so that the step can be undone to the layers as they were.
     if (asLayers)
         page->RecordLayersAfter(*action, layers);

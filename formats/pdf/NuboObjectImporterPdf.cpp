@@ -6,6 +6,7 @@
 #include "core/Gradient.h"
 #include "core/WideStringBuffer.h"
 #include "document/NuboClipGroup.h"
+#include "document/NuboDeferredBounds.h"
 #include "document/NuboFillRule.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -161,6 +162,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
     Begin();
     bool interpreted = false;
     {
+        // Every object painted into a clip would unite the boxes of all the page's objects so far
+        // again: the boxes above what is painted are measured once, when the page is read.
+        NuboDeferredAncestorBounds boxesOnce;
         CZR_PDFParser parser;
         Prepare(parser);
         interpreted = parser.ParsePage(path, pageIndex);
@@ -185,6 +189,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
     Begin();
     bool interpreted = false;
     {
+        // Every object painted into a clip would unite the boxes of all the page's objects so far
+        // again: the boxes above what is painted are measured once, when the page is read.
+        NuboDeferredAncestorBounds boxesOnce;
         CZR_PDFParser parser;
         Prepare(parser);
         interpreted = parser.ParsePageOfMemory(bytes, length, pageIndex);
@@ -232,7 +239,12 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
         m_hiddenClips.clear();
     }
     // Before the group is placed: what moves out of a group takes the group's transform along.
-    DissolveSelfClipped(*group, clipGroups);
+    {
+        // Looked up for every child: sets, so that a page of many clips stays linear.
+        const std::unordered_set<const CZR_NuboObject*> clips(clipGroups.begin(), clipGroups.end());
+        const std::unordered_set<const CZR_NuboObject*> shaded(m_shaded.begin(), m_shaded.end());
+        DissolveSelfClipped(*group, clips, shaded);
+    }
     {
         std::unordered_set<const CZR_NuboObject*> known(clipGroups.begin(), clipGroups.end());
         RemoveUnpaintedClips(*group, known);
@@ -879,7 +891,9 @@ bool AxisRectangle(const CZR_NuboObject& mask, PathBox& box)
 // Where an object can show: a clip group only within its mask.
 PathBox VisibleBox(CZR_NuboObject& object)
 {
-    object.UpdateBounds();
+    // Its own box only: measuring the boxes above it again for every object asked about went
+    // over all the siblings each time.
+    object.UpdateBoundsFromChildren();
     PathBox box = object.GetCurveBox();
     if (IsClipGroup(&object)) {
         if (CZR_NuboObject* mask = MaskOf(object)) {
@@ -946,6 +960,9 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
     // gives it; what lies above the parent stays above it. With a transform above the parent the
     // contents are moved as before, one by one.
     const bool plainAbove = parent.GetChildCount() > 0 && parent.GetChild(0)->GetParentMatrix().IsIdentity();
+    // Each content taken out of its clip would measure its clip and every sibling again: the
+    // boxes above are measured once, when all have moved.
+    NuboDeferredAncestorBounds boxesOnce;
     if (!plainAbove) {
         for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
             if (!dissolved[static_cast<size_t>(i)])
@@ -986,20 +1003,21 @@ void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& 
 }
 
 void CZR_NuboObjectImporterPdf::DissolveSelfClipped(CZR_NuboObject& parent,
-                                                    const std::vector<CZR_NuboObjectGroup*>& clipGroups)
+                                                    const std::unordered_set<const CZR_NuboObject*>& clipGroups,
+                                                    const std::unordered_set<const CZR_NuboObject*>& shaded)
 {
     for (long i = 0; i < static_cast<long>(parent.GetChildCount()); ++i) {
         CZR_NuboObject* child = parent.GetChild(i);
-        if (std::find(clipGroups.begin(), clipGroups.end(), child) == clipGroups.end())
+        if (!clipGroups.count(child))
             continue;
-        DissolveSelfClipped(*child, clipGroups);
+        DissolveSelfClipped(*child, clipGroups, shaded);
         std::vector<CZR_NuboObject*> content;
         bool onlyShaded = true;
         for (const auto& each : child->GetChildren()) {
             if (dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
                 continue;
             content.push_back(each.get());
-            onlyShaded = onlyShaded && std::find(m_shaded.begin(), m_shaded.end(), each.get()) != m_shaded.end();
+            onlyShaded = onlyShaded && shaded.count(each.get()) > 0;
         }
         if (content.empty() || !onlyShaded)
             continue;

@@ -140,7 +140,8 @@ private:
     void DissolveFormClipsThatCutNothing(CZR_NuboObject& parent, std::unordered_set<const CZR_NuboObject*>& clipGroups);
     // Clip groups whose content is only shaded shapes (which carry the clip themselves) give their
     // content to their parent and go, innermost first.
-    void DissolveSelfClipped(CZR_NuboObject& parent, const std::vector<CZR_NuboObjectGroup*>& clipGroups);
+    void DissolveSelfClipped(CZR_NuboObject& parent, const std::unordered_set<const CZR_NuboObject*>& clipGroups,
+                             const std::unordered_set<const CZR_NuboObject*>& shaded);
 
     CZR_NuboPdfGraphicsState* m_state = nullptr;
     std::vector<std::unique_ptr<CZR_NuboPdfGraphicsState>> m_states;

@@ -541,7 +541,7 @@ bool CZR_UndoAction_Nubo::WriteSnapshot(FilePath& path, const char16_t* prefix)
     return ok;
 }
 
-void CZR_UndoAction_Nubo::WriteSelectionRecord(CZR_XmlWriter& writer)
+std::vector<int32_t> CZR_UndoAction_Nubo::WriteSelectionRecord(CZR_XmlWriter& writer)
 {
     std::vector<int32_t> numbers;
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
@@ -549,8 +549,13 @@ void CZR_UndoAction_Nubo::WriteSelectionRecord(CZR_XmlWriter& writer)
         if (number >= 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
             numbers.push_back(number);
     }
+    // The page the step started on is part of the state it leaves: a step that shows another
+    // page (Add Page) gives that page's selection back too, whatever was clicked there since.
+    if (!numbers.empty() && m_pageBefore >= 0 &&
+        std::find(numbers.begin(), numbers.end(), m_pageBefore) == numbers.end())
+        numbers.push_back(m_pageBefore);
     if (!m_document)
-        return;
+        return {};
     for (int32_t number : numbers) {
         CZR_NuboPage* page = m_document->FindPage(number);
         if (!page)
@@ -569,12 +574,21 @@ void CZR_UndoAction_Nubo::WriteSelectionRecord(CZR_XmlWriter& writer)
             writer.WriteNarrow("</").WriteNarrow(tag).WriteNarrow(">\n");
         }
     }
+    return numbers;
 }
 
 void CZR_UndoAction_Nubo::WriteItemBody(CZR_XmlWriter& writer)
 {
     writer.WriteNarrow("<nubo_undo>\n");
-    WriteSelectionRecord(writer);
+    std::vector<int32_t> numbers = WriteSelectionRecord(writer);
+    // A page the record leaves out has its selection carried by the newest item that can.
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        const int32_t number = (*it)->GetCarriablePage();
+        if (number >= 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+            (*it)->CarrySelection();
+            numbers.push_back(number);
+        }
+    }
     CZR_NuboZorpV4 zorp;
     BindZorp(zorp, m_document);
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
@@ -1221,6 +1235,10 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
             }
         }
     }
+    for (auto& [number, carried] : replay.carriedSelections)
+        if (std::find(m_pagesToRestore.begin(), m_pagesToRestore.end(), number) == m_pagesToRestore.end())
+            if (std::vector<int32_t>* ids = takeSelection(number))
+                *ids = std::move(carried);
     if (direction == 1) {
         // The file lists the newest change first: the oldest is redone first.
         while (!m_items.empty()) {

@@ -119,7 +119,8 @@ private:
     void AddRecordedItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item);
     void WriteItemBody(CZR_XmlWriter& writer);
     bool WriteItemFile(const FilePath& path, bool replace);
-    void WriteSelectionRecord(CZR_XmlWriter& writer);
+    // The pages it names.
+    std::vector<int32_t> WriteSelectionRecord(CZR_XmlWriter& writer);
     bool WriteSnapshot(FilePath& path, const char16_t* prefix);
     bool ReloadSnapshot(const FilePath& path, const FilePath& current);
     // 1 when the page was restored keeping the objects that both snapshots hold alike; -1 when

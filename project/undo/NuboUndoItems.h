@@ -56,6 +56,9 @@ struct NuboUndoReplay {
     // step over many objects of one big layer would rebuild the layer for every one of them.
     bool deferRefresh = false;
     std::vector<std::pair<int32_t, int32_t>> pendingRefresh;
+    // Selections that items carry themselves, for pages the step's selection record leaves out
+    // (page number, the ids of the replay's direction), the first item of each page only.
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> carriedSelections;
 };
 
 class CZR_UndoActionItem_Nubo {
@@ -80,6 +83,11 @@ public:
     // The page of the step's selection record; -1 when the item names none.
     int32_t GetPageNumber() const { return m_pageNumber; }
     void SetPageNumber(int32_t number) { m_pageNumber = number; }
+    // A page whose selection, before and after the step, the item can write into its own element
+    // (typing keeps its page out of the selection record); -1 when it can carry none.
+    virtual int32_t GetCarriablePage() const { return -1; }
+    // Asks the item to write that selection: the step's record does not name the page.
+    virtual void CarrySelection() {}
 
 protected:
     // "<item t="…"" and the common start.

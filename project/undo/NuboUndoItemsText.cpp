@@ -5,6 +5,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
+#include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
@@ -20,6 +21,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // The undo items of glyphs, texts and Bezier paths (types 11, 12, 13, 15, 16 and 17).
 
@@ -55,6 +58,8 @@ public:
             zorp::WriteTextAttribute(writer, "tn0", m_textNameBefore);
             zorp::WriteTextAttribute(writer, "tn1", text ? text->GetName() : m_textNameBefore);
         }
+        if (m_carriesSelection)
+            WriteCarriedSelection(writer, zorp);
         writer.WriteNarrow(">\n");
         zorp.WriteGlyph(*glyph, writer);
         writer.WriteNarrow("</item>\n");
@@ -73,6 +78,7 @@ public:
         }
         if (m_type == kUndoItemDeleteGlyph)
             m_pageNumber = m_textPage;
+        ReadCarriedSelection(element, replay);
         ForEachChild(element, [&](const XmlValue& child) {
             if (m_owned || !NameIs(child, u"glyph") || !replay.zorp)
                 return;
@@ -83,16 +89,65 @@ public:
         return true;
     }
 
+    int32_t GetCarriablePage() const override { return m_type == kUndoItemAddGlyph ? m_textPage : -1; }
+    void CarrySelection() override { m_carriesSelection = true; }
+
     CZR_NuboObject* m_live = nullptr;
     std::unique_ptr<CZR_NuboObject> m_owned;
     int32_t m_textPage = -1;
     int32_t m_textId = -1;
     int32_t m_index = -1;
     bool m_hasTextNames = false;
+    bool m_carriesSelection = false;
     WideStringBuffer m_textNameBefore, m_textNameAfter;
 
 protected:
     explicit CZR_UndoActionItem_Nubo_AddGlyph(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    // The text page's selection from the step's start ("sel0") and as the step leaves it
+    // ("sel1"), ids separated by spaces: typing writes no selection record, yet its undo and redo
+    // give back what was selected, as every other step does.
+    void WriteCarriedSelection(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) const
+    {
+        CZR_NuboPage* page = FindPage(zorp.GetContext().document, m_textPage);
+        if (!page)
+            return;
+        CZR_NuboSelection& selection = page->GetSelection();
+        selection.SaveSelectionIds(CZR_NuboSelection::kAfter);
+        for (int which = 0; which < 2; ++which) {
+            std::string ids;
+            for (int32_t id : selection.GetSavedIdList(which)) {
+                if (!ids.empty())
+                    ids.push_back(' ');
+                ids += std::to_string(id);
+            }
+            writer.WriteNarrow(which == 0 ? " sel0=\"" : " sel1=\"").WriteNarrow(ids.c_str()).WriteNarrow("\"");
+        }
+    }
+    void ReadCarriedSelection(const XmlValue& element, NuboUndoReplay& replay) const
+    {
+        std::string text;
+        if (m_type != kUndoItemAddGlyph || m_textPage < 0 ||
+            !AttributeText(element, replay.direction == 0 ? "sel0" : "sel1", text))
+            return;
+        for (const auto& carried : replay.carriedSelections)
+            if (carried.first == m_textPage)
+                return;
+        std::vector<int32_t> ids;
+        const char* at = text.data();
+        const char* const end = at + text.size();
+        while (at < end) {
+            while (at < end && *at == ' ')
+                ++at;
+            int32_t id = 0;
+            const auto [next, error] = std::from_chars(at, end, id);
+            if (error != std::errc() || next == at)
+                return; // not a list this program wrote: the selection is left alone
+            ids.push_back(id);
+            at = next;
+        }
+        replay.carriedSelections.emplace_back(m_textPage, std::move(ids));
+    }
 
     // Both go through the text's caret, so the glyphs around it move as typing and deleting move
     // them, and a text on a path is laid out along its guide again.

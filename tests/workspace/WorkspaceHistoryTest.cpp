@@ -486,6 +486,30 @@ protected:
             std::function<void(CZR_NuboWorkspaceDialog&)> run;
             // Hiding and locking stay outside the history: they may change those flags with no step.
             bool outsideHistory = false;
+            // Undo and Redo are tried after clicks that chose other objects on the pages the step
+            // showed, another page shown: they give back the selection of their state all the same.
+            bool clickedAround = false;
+            // The command runs on the members of the first selected group instead.
+            bool onMembers = false;
+        };
+        // The pages the step showed (the one current before it and the one after it), each with
+        // only its bottom layer selected, then another page shown.
+        auto clickAround = [this](const std::vector<const CZR_NuboPage*>& stepPages) {
+            CZR_NuboDocument* document = window->GetDocument();
+            const CZR_NuboPage* shown = document->GetCurrentPage();
+            int other = 0;
+            for (size_t i = 0; i < document->GetPageCount(); ++i) {
+                if (document->GetPage(i) != shown)
+                    other = static_cast<int>(i);
+                if (std::find(stepPages.begin(), stepPages.end(), document->GetPage(i)) == stepPages.end())
+                    continue;
+                window->SelectPage(static_cast<int>(i));
+                CZR_NuboSelection& selection = Page().GetSelection();
+                selection.DeselectAll();
+                if (Page().GetRoot()->GetChildCount() > 0)
+                    selection.Select(Page().GetRoot()->GetChild(0), false);
+            }
+            window->SelectPage(other);
         };
         // A dialog answered the way a user answers it: the boxes typed into, then OK.
         // A command that opens nothing (no selection) leaves its answer for the next time.
@@ -667,13 +691,13 @@ protected:
             {"Convert to Path", [](CZR_NuboWorkspaceDialog& w) { w.ConvertToPath(); }},
             {"Offset...", answered(870, {}, &CZR_NuboWorkspaceUI::ShowPathOffsetDialog)},
             // Text
-            {"Type a letter", [](CZR_NuboWorkspaceDialog& w) { w.AddGlyph(u'k', kToolText); }},
+            {"Type a letter", [](CZR_NuboWorkspaceDialog& w) { w.AddGlyph(u'k', kToolText); }, false, true},
             // Edit > Paste of text from another program: into the selected text, or a new text when
             // none is selected.
             {"Paste text", [](CZR_NuboWorkspaceDialog& w) {
                  if (w.GetSystemClipboard().SetText(u"Zz9", w.GetWindow()))
                      w.Paste();
-             }},
+             }, false, true},
             {"Distribute Top", [](CZR_NuboWorkspaceDialog& w) { w.DistributeTop(); }},
             {"Align Vertical Center", [](CZR_NuboWorkspaceDialog& w) { w.AlignVerticalCenter(); }},
             {"Backspace", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(true); }},
@@ -702,7 +726,7 @@ protected:
             {"Rotate... cancelled", cancelled(852, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
             {"Scale... cancelled", cancelled(853, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
             {"Second font", [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(kFontCommandFirst + 1, DialogMessage{}); }},
-            {"Add Page", answered(263, {}, &CZR_NuboWorkspaceUI::AddPage)},
+            {"Add Page", answered(263, {}, &CZR_NuboWorkspaceUI::AddPage), false, true},
             {"Delete Page", confirmed(567, &CZR_NuboWorkspaceUI::DeletePage)},
             {"Barrel Distortion...", answered(861, {}, &CZR_NuboWorkspaceUI::ShowBarrelDistortion)},
             {"Bulge...", answered(820, {}, &CZR_NuboWorkspaceUI::ShowBulge)},
@@ -755,6 +779,14 @@ protected:
                                               [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(33387, DialogMessage{}); })},
             {"Pen adds a node", nodeEdit(kToolDraw, 3.3, 500 / 96.0, nullptr)},
             {"Pen deletes a node", nodeEdit(kToolDraw, 70 / 96.0, 490 / 96.0, nullptr)},
+            // On the members of a group
+            {"Flip Horizontal of members", [](CZR_NuboWorkspaceDialog& w) { w.FlipHorizontal(); }, false, false, true},
+            {"Flip Vertical of members", [](CZR_NuboWorkspaceDialog& w) { w.FlipVertical(); }, false, false, true},
+            {"Align Right of members", [](CZR_NuboWorkspaceDialog& w) { w.AlignRight(); }, false, false, true},
+            {"Align Centers of members", [](CZR_NuboWorkspaceDialog& w) { w.AlignCenters(); }, false, false, true},
+            {"Distribute Left of members", [](CZR_NuboWorkspaceDialog& w) { w.DistributeLeft(); }, false, false, true},
+            {"Distribute Space Vertically of members",
+             [](CZR_NuboWorkspaceDialog& w) { w.DistributeSpaceVertically(); }, false, false, true},
         };
         long steps = 0;
         long commandsRun = 0;
@@ -780,6 +812,16 @@ protected:
                     if (random() % 2)
                         selection.Select(layer.get(), false);
                 const Command& command = commands[random() % commands.size()];
+                if (command.onMembers) {
+                    const NuboObjectList chosen = selection.GetObjects();
+                    for (CZR_NuboObject* layer : chosen)
+                        if (layer->GetKind() == kObjectKindGroup && layer->GetChildCount() > 0) {
+                            selection.DeselectAll();
+                            for (const auto& member : layer->GetChildren())
+                                selection.Select(member.get(), false);
+                            break;
+                        }
+                }
                 lastCommand = &command;
                 trail += std::string(trail.empty() ? "" : ", ") + command.name;
                 SCOPED_TRACE(trail);
@@ -788,6 +830,7 @@ protected:
                 auto last = [&]() { return history->GetAction(static_cast<size_t>(std::max(0, history->GetPosition() - 1))); };
                 const CZR_UndoAction* lastBefore = history->GetPosition() > 0 ? last() : nullptr;
                 const std::string before = Saved();
+                std::vector<const CZR_NuboPage*> stepPages{&Page()};
                 stepBefore = &before;
                 ++commandsRun;
                 // By hand, each command is logged with the size of the project it starts from, so
@@ -795,6 +838,7 @@ protected:
                 if (keepGoing)
                     std::fprintf(stderr, "  step %d: %s (project of %zu bytes)\n", step + 1, command.name, before.size());
                 command.run(*window);
+                stepPages.push_back(&Page());
                 const std::string after = Saved();
                 if (history->GetPosition() == 0 || last() == lastBefore) {
                     // A command that finds nothing to do may still let go of the selection.
@@ -817,6 +861,8 @@ protected:
                     else
                         ADD_FAILURE() << "a step that changed nothing";
                 }
+                if (command.clickedAround)
+                    clickAround(stepPages);
                 window->Undo();
                 const std::string undone = Saved();
                 if (undone == before)
@@ -825,6 +871,8 @@ protected:
                     miss("undo", trail, before, undone);
                 else
                     ASSERT_EQ(undone, before) << "undo";
+                if (command.clickedAround)
+                    clickAround(stepPages);
                 window->Redo();
                 const std::string redone = Saved();
                 if (redone == after)
@@ -1436,6 +1484,174 @@ TEST_F(WorkspaceHistoryTest, UndoOfAddPageShowsThePageThatWasCurrentWithItsSelec
     EXPECT_EQ(Page().GetSelection().GetObjects()[0]->GetObjectId(), box->GetObjectId());
     window->Redo();
     EXPECT_EQ(Saved(), after);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// Flip, Align and Distribute on groups whose matrices are not the identity (an imported group
+// rotated and scaled, inside a moved group with two boxes, beside a group of boxes and a box):
+// with two or three layers selected, and with members of one group selected, Undo gives back the
+// project saved before the command byte for byte, Redo the one after it. The flips and aligns
+// fold the matrix of the group holding a selected member into all its members, the siblings too.
+TEST_F(WorkspaceHistoryTest, FlipAlignAndDistributeOfGroupsUndoToTheTreeAsItWas)
+{
+    CZR_NuboObject* art = ImportGroup();
+    ASSERT_TRUE(art);
+    auto selectOnly = [this](std::initializer_list<CZR_NuboObject*> objects) {
+        Page().GetSelection().DeselectAll();
+        for (CZR_NuboObject* object : objects)
+            Page().GetSelection().Select(object, false);
+    };
+    auto transformBy = [this](unsigned templateId, int box, const char16_t* value, void (CZR_NuboWorkspaceUI::*show)()) {
+        headless->ScriptDialog(templateId, [box, value](HWND dialog) {
+            SetDlgItemTextW(dialog, box, value);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        (window.get()->*show)();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+    };
+    selectOnly({art});
+    transformBy(852, 1176, u"30", &CZR_NuboWorkspaceUI::ShowRotateDialog);
+    transformBy(853, 1180, u"1.5", &CZR_NuboWorkspaceUI::ShowScaleDialog);
+    CZR_NuboObject* first = AddBox(40, 400, 60);
+    CZR_NuboObject* second = AddBox(300, 520, 30);
+    selectOnly({art, first, second});
+    window->Group();
+    CZR_NuboObject* outer = art->GetParent();
+    ASSERT_TRUE(outer && outer != Page().GetRoot());
+    selectOnly({outer});
+    MoveToByTheDialog();
+    transformBy(852, 1176, u"-12", &CZR_NuboWorkspaceUI::ShowRotateDialog);
+    CZR_NuboObject* third = AddBox(500, 100, 50);
+    CZR_NuboObject* fourth = AddBox(560, 200, 40);
+    selectOnly({third, fourth});
+    window->Group();
+    CZR_NuboObject* pair = third->GetParent();
+    ASSERT_TRUE(pair && pair != Page().GetRoot() && pair != outer);
+    selectOnly({pair});
+    transformBy(852, 1176, u"20", &CZR_NuboWorkspaceUI::ShowRotateDialog);
+    CZR_NuboObject* lone = AddBox(200, 250, 45);
+
+    const struct {
+        const char* name;
+        std::vector<CZR_NuboObject*> selected;
+    } selections[] = {
+        {"a group beside a box", {outer, lone}},
+        {"a group and its sibling group", {outer, pair}},
+        {"two groups and a box", {outer, pair, lone}},
+        {"a group and a box in a group", {art, first}},
+        {"a group and two boxes in a group", {art, first, second}},
+        {"a group in a group and a box of another", {art, third}},
+    };
+    using Command = void (CZR_NuboWorkspaceUI::*)();
+    const struct {
+        const char* name;
+        Command run;
+    } commands[] = {
+        {"Flip Horizontal", &CZR_NuboWorkspaceUI::FlipHorizontal},
+        {"Flip Vertical", &CZR_NuboWorkspaceUI::FlipVertical},
+        {"Align Left", &CZR_NuboWorkspaceUI::AlignLeft},
+        {"Align Right", &CZR_NuboWorkspaceUI::AlignRight},
+        {"Align Top", &CZR_NuboWorkspaceUI::AlignTop},
+        {"Align Bottom", &CZR_NuboWorkspaceUI::AlignBottom},
+        {"Align Centers", &CZR_NuboWorkspaceUI::AlignCenters},
+        {"Align Horizontal Center", &CZR_NuboWorkspaceUI::AlignHorizontalCenter},
+        {"Align Vertical Center", &CZR_NuboWorkspaceUI::AlignVerticalCenter},
+        {"Distribute Left", &CZR_NuboWorkspaceUI::DistributeLeft},
+        {"Distribute Right", &CZR_NuboWorkspaceUI::DistributeRight},
+        {"Distribute Center Horizontally", &CZR_NuboWorkspaceUI::DistributeCenterHorizontally},
+        {"Distribute Space Horizontally", &CZR_NuboWorkspaceUI::DistributeSpaceHorizontally},
+        {"Distribute Top", &CZR_NuboWorkspaceUI::DistributeTop},
+        {"Distribute Bottom", &CZR_NuboWorkspaceUI::DistributeBottom},
+        {"Distribute Center Vertically", &CZR_NuboWorkspaceUI::DistributeCenterVertically},
+        {"Distribute Space Vertically", &CZR_NuboWorkspaceUI::DistributeSpaceVertically},
+    };
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    ASSERT_TRUE(history);
+    int steps = 0;
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.name);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command.name);
+            Page().GetSelection().DeselectAll();
+            for (CZR_NuboObject* object : selection.selected)
+                Page().GetSelection().Select(object, false);
+            const std::string before = Saved();
+            const int position = history->GetPosition();
+            (window.get()->*command.run)();
+            if (history->GetPosition() == position) {
+                EXPECT_EQ(Saved(), before) << "no step, no change";
+                continue;
+            }
+            ++steps;
+            const std::string after = Saved();
+            window->Undo();
+            EXPECT_EQ(Saved(), before) << "undo";
+            window->Redo();
+            EXPECT_EQ(Saved(), after) << "redo";
+            // Each case starts from the same page.
+            window->Undo();
+        }
+    }
+    EXPECT_GT(steps, 60);
+}
+
+// Undo and Redo give back the selection of the state they return to, whatever was clicked since:
+// after a letter typed into the selected text, text pasted into it and Add Page, a box is chosen
+// instead and another page shown, and Undo gives back the save from before the step, Redo the one
+// from after it (they left the box selected, or the text of the wrong page state).
+TEST_F(WorkspaceHistoryTest, UndoAndRedoGiveBackTheSelectionAfterClicksElsewhere)
+{
+    CZR_NuboObject* text = TypeText();
+    CZR_NuboObject* box = AddBox(300, 500, 40);
+    ASSERT_TRUE(text && box);
+    auto clickElsewhere = [&] {
+        CZR_NuboDocument* document = window->GetDocument();
+        const CZR_NuboPage* shown = document->GetCurrentPage();
+        int other = 0;
+        for (size_t i = 0; i < document->GetPageCount(); ++i) {
+            window->SelectPage(static_cast<int>(i));
+            Page().GetSelection().DeselectAll();
+            if (box->GetPage() == &Page())
+                Page().GetSelection().Select(box, false);
+            if (document->GetPage(i) != shown)
+                other = static_cast<int>(i);
+        }
+        window->SelectPage(other);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"a letter typed", [&] { window->AddGlyph(u'k', kToolText); }},
+        {"text pasted", [&] {
+             ASSERT_TRUE(window->GetSystemClipboard().SetText(u"Zz9", window->GetWindow()));
+             window->Paste();
+         }},
+        {"Add Page", [&] {
+             headless->ScriptDialog(263, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+             window->AddPage();
+         }},
+    };
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    ASSERT_TRUE(history);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        window->SelectPage(0);
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(text, false);
+        const std::string before = Saved();
+        const int position = history->GetPosition();
+        step.run();
+        ASSERT_EQ(history->GetPosition(), position + 1) << "one step";
+        const std::string after = Saved();
+        ASSERT_NE(after, before);
+        clickElsewhere();
+        window->Undo();
+        EXPECT_EQ(Saved(), before) << "undo";
+        clickElsewhere();
+        window->Redo();
+        EXPECT_EQ(Saved(), after) << "redo";
+    }
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
