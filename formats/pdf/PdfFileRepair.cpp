@@ -336,9 +336,28 @@ Decryptor::Status Decryptor::Open(const char* bytes, size_t length, const Object
     return Status::NotEncrypted;
 }
 
-bool Decryptor::DecryptStream(long number, int generation, const std::string& in, std::string& out) const
+bool Decryptor::InWholeBlocks() const
+{
+    if (!m_encrypt)
+        return false;
+    const PdfEncrypt::EPdfEncryptAlgorithm algorithm = m_encrypt->GetEncryptAlgorithm();
+    return algorithm == PdfEncrypt::ePdfEncryptAlgorithm_AESV2 || algorithm == PdfEncrypt::ePdfEncryptAlgorithm_AESV3 ||
+           algorithm == PdfEncrypt::ePdfEncryptAlgorithm_AESV3R6;
+}
+
+bool Decryptor::DecryptStream(long number, int generation, const std::string& data, std::string& out) const
 {
     out.clear();
+    std::string trimmed;
+    const std::string* source = &data;
+    if (InWholeBlocks() && data.size() % 16 != 0) {
+        size_t size = data.size();
+        while (size % 16 != 0 && IsSpace(data[size - 1]))
+            --size;
+        trimmed.assign(data, 0, size);
+        source = &trimmed;
+    }
+    const std::string& in = *source;
     if (!m_encrypt || in.empty() || in.size() > static_cast<size_t>(std::numeric_limits<pdf_long>::max()) - 64)
         return false;
     try {

@@ -3,6 +3,7 @@
 
 #include "tests/formats/FormatsTestSupport.h"
 #include "tests/formats/PdfTestDocuments.h"
+#include "tests/support/TestPaths.h"
 
 #include "core/FilePath.h"
 #include "document/NuboClipGroup.h"
@@ -139,6 +140,32 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
     // An unprotected file is read as before and needs none.
     EXPECT_TRUE(importer.ImportPage(PathOf(plain), 0, 0));
     EXPECT_FALSE(importer.NeedsPassword());
+}
+
+TEST(PdfDocumentTest, AesObjectStreamsWithAnIndirectLengthAreRead)
+{
+    // Written by qpdf with AES of 128 and 256 bits, each object stream's /Length then made an
+    // indirect object: the reader finds the data's end by the end keyword, and each stream's last
+    // encrypted byte is a carriage return, which must not be taken for the line end before it.
+    const char* const files[] = {"aes128-objstm-indirect-length.pdf", "aes256-objstm-indirect-length.pdf",
+                                 "aes128-objstm-indirect-length-crlf.pdf"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadBytes(std::filesystem::path(NuboTestDataDir()) / "pdf" / name);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
+        // Read through its own cross-reference stream, and through one rebuilt from the objects.
+        const size_t at = bytes.rfind("startxref");
+        ASSERT_NE(at, std::string::npos);
+        for (const std::string& file : {bytes, bytes.substr(0, at) + "startxref\n12\n%%EOF\n"}) {
+            std::unique_ptr<CZR_NuboObject> group = ImportBytes(file);
+            ASSERT_TRUE(group);
+            const std::vector<double> widths = LeafWidths(group.get());
+            ASSERT_EQ(widths.size(), 2u);
+            EXPECT_NEAR(widths[0], 50.0, 0.01);
+            EXPECT_NEAR(widths[1], 20.0, 0.01);
+        }
+    }
 }
 
 TEST(PdfDocumentTest, APageTreeThatIsOnePageReadsAsThatPage)
