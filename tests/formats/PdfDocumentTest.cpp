@@ -178,7 +178,12 @@ TEST(PdfDocumentTest, APageTreeThatIsOnePageReadsAsThatPage)
         Stream("", kTwoSquares),
     });
     const std::filesystem::path folder = TestFolder();
-    const std::vector<std::filesystem::path> files = {WriteFile(folder, "lone-page.pdf", pdf)};
+    // Also as qpdf writes it with object streams, plainly and with AES of 256 bits, catalog and page
+    // inside the stream.
+    const std::filesystem::path kept = std::filesystem::path(NuboTestDataDir()) / "pdf";
+    const std::vector<std::filesystem::path> files = {WriteFile(folder, "lone-page.pdf", pdf),
+                                                      kept / "lone-page-tree-objstm.pdf",
+                                                      kept / "lone-page-tree-objstm-aes256.pdf"};
     for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         CZR_NuboObjectImporterPdf importer;
