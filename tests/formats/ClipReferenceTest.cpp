@@ -15,6 +15,7 @@
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
 #include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/PdfTestDocuments.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -269,6 +270,53 @@ TEST(ClipReference, PdfClipsDrawAsPdftocairoDrawsThem)
         EXPECT_GE(iou, 0.95);
     }
     std::printf("%d of %d clipped PDF files match pdftocairo at IoU 0.95\n", matching, count);
+}
+
+// Artwork drawn far past the page, as drawing programs leave it on a sheet: a viewer shows only the
+// page, and the import's box is the page's, not that of everything drawn.
+TEST(ClipReference, PdfArtworkFarPastThePageKeepsToWhatPdftocairoShows)
+{
+    if (!ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "pdftocairo (poppler-utils) is not installed";
+    // A grey picture of 600 x 300 pixels, fine enough that its edges, drawn smooth, stay sharp.
+    const std::string picture = pdftest::Stream("/Type /XObject /Subtype /Image /Width 600 /Height 300 "
+                                                "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                                std::string(600 * 300, '\x40'));
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        // The page's own clip over a fill thousands of points wide.
+        {"page-clip-over-a-huge-fill", "0 0 200 100 re W n -5000 -5000 m 5000 5000 l 5000 -5000 l f 0 0 1 rg "
+                                       "10 10 50 50 re f"},
+        {"huge-clip", "-10000 -10000 20000 20000 re W n 10 10 50 50 re f"},
+        // A white full-bleed background under the artwork, unclipped.
+        {"white-full-bleed", "1 g -5000 -5000 10000 10000 re f 0 g 10 10 50 50 re f"},
+        // Something drawn far off the sheet, nothing of it on the page.
+        {"far-off-the-page", "10 10 50 50 re f 3000 3000 10 10 re f"},
+        {"stroke-across-the-clip", "0 0 200 100 re W n -3000 50 m 3000 50 l S 10 10 50 50 re f"},
+        {"nested-clips", "q 0 0 200 100 re W n q 20 20 100 50 re W n -3000 -3000 6000 6000 re f Q Q"},
+        // A picture placed over 1,200 x 600 points: the pixels on the page stay.
+        {"huge-picture-under-a-clip", "q 0 0 200 100 re W n 1200 0 0 600 -500 -250 cm /Im1 Do Q"},
+    };
+    InstallRasterImporters();
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path pdf = folder / (std::string(c.name) + ".pdf");
+        const std::filesystem::path stem = folder / (std::string(c.name) + "-poppler");
+        WriteFileText(pdf, pdftest::PagePdf(c.content, "<< /XObject << /Im1 5 0 R >> >>", {picture}));
+        ASSERT_TRUE(ProgramSucceeds({"pdftocairo", "-png", "-r", "96", "-singlefile", pdf.string(), stem.string()}));
+        CZR_NuboObjectImporterPdf importer;
+        std::unique_ptr<CZR_NuboObject> artwork = importer.ImportPage(PathOf(pdf), 0, 0);
+        ASSERT_TRUE(artwork);
+        const PathBox& box = artwork->GetCurveBox();
+        EXPECT_NEAR((box.maxX - box.minX) * 72.0 / 96.0, 200.0, 0.05);
+        EXPECT_NEAR((box.maxY - box.minY) * 72.0 / 96.0, 100.0, 0.05);
+        const double iou = CompareWithPng(std::move(artwork), stem.string() + ".png", false);
+        std::printf("pdf %-28s IoU %.3f\n", c.name, iou);
+        EXPECT_GE(iou, 0.95);
+    }
 }
 
 TEST(ClipReference, PostScriptClipsDrawAsGhostscriptDrawsThem)
