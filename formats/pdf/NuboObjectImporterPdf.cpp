@@ -12,6 +12,7 @@
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
+#include "formats/common/OffPageTrim.h"
 #include "formats/common/ShadedArea.h"
 #include "formats/pdf/PdfPaint.h"
 #include "formats/pdf/PdfParser.h"
@@ -262,7 +263,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
             page.maxX = page.maxY = kAnywhere;
         }
         std::unordered_set<const CZR_NuboObject*> removed;
-        TrimToVisible(*group, page, removed);
+        TrimWork work;
+        TrimToPage(*group, page, kBoxSlack, work, removed);
         clipGroups.erase(std::remove_if(clipGroups.begin(), clipGroups.end(),
                                         [&removed](const CZR_NuboObjectGroup* g) { return removed.count(g) > 0; }),
                          clipGroups.end());
@@ -371,88 +373,6 @@ CZR_NuboObjectGroup* CZR_NuboObjectImporterPdf::ClipToPage(CZR_NuboObjectGroup& 
     clip->SetClipMode(kClipModePath);
     CZR_NuboObjectGroup* made = clip.get();
     return group.AddChild(std::move(clip)) ? made : nullptr;
-}
-
-namespace {
-
-bool Overlaps(const PathBox& a, const PathBox& b)
-{
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
-bool ReachesPast(const PathBox& box, const PathBox& limit)
-{
-    return box.minX < limit.minX - kBoxSlack || box.minY < limit.minY - kBoxSlack || box.maxX > limit.maxX + kBoxSlack ||
-           box.maxY > limit.maxY + kBoxSlack;
-}
-
-// The part of a shape inside the box, with the shape's appearance; null when that cannot be made.
-std::unique_ptr<CZR_NuboObjectShape> CutToBox(CZR_NuboObject& shape, const PathBox& box)
-{
-    const double identity[6] = {1, 0, 0, 1, 0, 0};
-    std::unique_ptr<CZR_NuboObjectShape> area = PolygonShapeOf(
-        {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}}, identity);
-    if (!area)
-        return nullptr;
-    ClipperPathOptions options;
-    std::unique_ptr<CZR_NuboObjectShape> cut = ClipObjectToArea(&shape, area.get(), options);
-    if (cut)
-        cut->UpdateBounds();
-    return cut;
-}
-
-} // namespace
-
-void CZR_NuboObjectImporterPdf::TrimToVisible(CZR_NuboObject& parent, const PathBox& visible,
-                                              std::unordered_set<const CZR_NuboObject*>& removed)
-{
-    CZR_NuboObject* ownMask = IsClipGroup(&parent) ? MaskOf(parent) : nullptr;
-    for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
-        CZR_NuboObject* child = parent.GetChild(i);
-        if (!child || (ownMask && child == ownMask->GetParent()))
-            continue;
-        if (child->GetChildCount() > 0) {
-            if (IsClipGroup(child)) {
-                if (CZR_NuboObject* mask = MaskOf(*child)) {
-                    mask->UpdateBounds();
-                    const PathBox maskBox = mask->GetCurveBox();
-                    if (!Overlaps(maskBox, visible)) {
-                        // A clip that lies wholly off the page shows nothing of what it holds.
-                        removed.insert(child);
-                        (void)parent.RemoveChild(child, true);
-                        continue;
-                    }
-                    // A clip path larger than the page is cut to the page.
-                    if (ReachesPast(maskBox, visible) && dynamic_cast<CZR_NuboObjectShape*>(mask)) {
-                        CZR_NuboObject* folder = mask->GetParent();
-                        std::unique_ptr<CZR_NuboObjectShape> cut = CutToBox(*mask, visible);
-                        if (folder && cut && cut->OwnPathList().Count() > 0 && folder->InsertChild(std::move(cut), 0))
-                            (void)folder->RemoveChild(mask, true);
-                    }
-                }
-            }
-            TrimToVisible(*child, visible, removed);
-            child->UpdateBounds();
-            continue;
-        }
-        child->UpdateBounds();
-        const PathBox box = child->GetCurveBox();
-        const PathBox& limit = visible;
-        auto* shape = dynamic_cast<CZR_NuboObjectShape*>(child);
-        if (!Overlaps(box, limit)) {
-            removed.insert(child);
-            (void)parent.RemoveChild(child, true);
-            continue;
-        }
-        if (!shape || !ReachesPast(box, limit))
-            continue;
-        std::unique_ptr<CZR_NuboObjectShape> cut = CutToBox(*shape, limit);
-        if (!cut)
-            continue;
-        removed.insert(child);
-        if (cut->OwnPathList().Count() == 0 || parent.InsertChild(std::move(cut), i))
-            (void)parent.RemoveChild(child, true);
-    }
 }
 
 void CZR_NuboObjectImporterPdf::SetPageBox(const double* box)

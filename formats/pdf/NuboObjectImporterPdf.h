@@ -165,11 +165,6 @@ private:
     FillRuleWork m_fillWork;
     // The clip group made, or null when the artwork lies on the page.
     CZR_NuboObjectGroup* ClipToPage(CZR_NuboObjectGroup& group);
-    // What lies off the page (visible, its box) goes, as a viewer shows none of it: shapes are cut
-    // to the page, shapes and images wholly off it and clips whose path lies wholly off it leave
-    // the tree (and are put in removed), and clip paths are cut to the page. What shows stays as
-    // it was; only the import's box no longer reaches past the page.
-    void TrimToVisible(CZR_NuboObject& parent, const PathBox& visible, std::unordered_set<const CZR_NuboObject*>& removed);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;
     // Shapes made by shadings: each already lies within the clips it was painted under.
