@@ -368,6 +368,58 @@ TEST(ClipReference, PostScriptClipsDrawAsGhostscriptDrawsThem)
     std::printf("%d of %zu clipped EPS files match Ghostscript at IoU 0.95\n", matching, std::size(cases));
 }
 
+// Illustrator's EPS paint their gradients through procedures of its procset: a clip, then the
+// shading dictionary handed to a procedure that calls shfill (or makes a shading pattern of it)
+// when the interpreter has shfill. The shading's area within the clip comes in as Ghostscript
+// paints it.
+TEST(ClipReference, PostScriptProcsetShadingsPaintTheirClipAsGhostscriptDoes)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Adobe Illustrator(R) 13.0\n"
+                             "%%BoundingBox: 0 0 200 150\n%%EndComments\n%%BeginProlog\n"
+                             "%%BeginResource: procset Adobe_AGM_Core 2.0 0\n"
+                             "userdict /Adobe_AGM_Core 50 dict dup begin put\n"
+                             "/level3 systemdict /shfill known def\n"
+                             "/clp_npth {clip newpath} def\n"
+                             "/sh {level3 {gsave shfill grestore} {pop} ifelse} def\n"
+                             "/shpat {level3 {matrix makepattern setpattern} {pop} ifelse} def\n"
+                             "end\n%%EndResource\n%%EndProlog\nAdobe_AGM_Core begin\n";
+    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 180 0] /Extend [true true] "
+                              "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    // Not extended past its outer circle, which the ellipse reaches beyond: that part stays empty.
+    const std::string radial = "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 75 0 100 75 50] "
+                               "/Extend [true false] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
+                               "/C1 [0 0 0.5] /N 1 >> >>";
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"axial-in-a-rectangle", "newpath 20 20 moveto 180 20 lineto 180 130 lineto 20 130 lineto closepath clp_npth " +
+                                     axial + " sh\n"},
+        {"radial-in-an-ellipse", "matrix currentmatrix 100 75 translate 1.5 1 scale newpath 0 0 40 0 360 arc "
+                                 "closepath setmatrix clp_npth " + radial + " sh\n"},
+        {"shading-pattern-fill", "<< /PatternType 2 /Shading " + axial + " >> shpat "
+                                 "newpath 100 75 60 0 360 arc closepath fill\n"},
+    };
+    InstallRasterImporters();
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path eps = folder / (std::string(c.name) + ".eps");
+        const std::filesystem::path png = folder / (std::string(c.name) + "-gs.png");
+        WriteFileText(eps, head + c.body + "end\nshowpage\n%%EOF\n");
+        ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r96",
+                                     "-dEPSCrop", "-sOutputFile=" + png.string(), eps.string()}));
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> artwork = importer.Import(PathOf(eps), 0);
+        ASSERT_TRUE(artwork);
+        const double iou = CompareWithPng(std::move(artwork), png, true);
+        std::printf("eps %-28s IoU %.3f\n", c.name, iou);
+        EXPECT_GE(iou, 0.95);
+    }
+}
+
 // The exported file holds a real clipPath element, and rsvg-convert inks what our own picture shows.
 TEST(ClipReference, ExportedClipGroupsReadBackThroughRsvgConvert)
 {
