@@ -120,11 +120,12 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
             EXPECT_NEAR(widths[0], 50.0, 0.01);
             EXPECT_NEAR(widths[1], 20.0, 0.01);
             // The encrypted object stream is measured by its /Length, whatever line end and
-            // blanks its writer put before the end keyword.
+            // blanks its writer put before the end keyword. The line feed found is kept: qpdf
+            // writes none of its own when the data ends in one, and that one is data.
             std::string bytes = ReadBytes(locked);
             EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
             for (size_t at = 0; (at = bytes.find("\nendstream", at)) != std::string::npos; at += 20)
-                bytes.replace(at, 1, "\r\n \r\n");
+                bytes.replace(at, 1, "\n\r\n \r\n");
             EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
         }
     }
