@@ -13,6 +13,7 @@
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
+#include "formats/common/OffPageTrim.h"
 #include "formats/common/ShadedArea.h"
 #include "formats/pdf/PdfPaint.h"
 #include "formats/pdf/PdfParser.h"
@@ -26,6 +27,8 @@
 #include <algorithm>
 #include <unordered_set>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -67,6 +70,9 @@ void CloseOpenSubPaths(CZR_NuboPathList& list)
     if (changed)
         list.RecomputeAllBounds();
 }
+
+// How far past a box something may reach and still count as within it (points).
+constexpr double kBoxSlack = 0.01;
 
 bool IsClipGroup(CZR_NuboObject* object)
 {
@@ -255,7 +261,28 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
                          clipGroups.end());
     }
     m_shaded.clear();
-    ClipToPage(*group);
+    CZR_NuboObjectGroup* pageClip = ClipToPage(*group);
+    {
+        const double* p = m_pageBox;
+        PathBox page;
+        page.minX = p[0];
+        page.minY = p[1];
+        page.maxX = p[2];
+        page.maxY = p[3];
+        if (!(p[2] - p[0] > 0.0) || !(p[3] - p[1] > 0.0)) {
+            constexpr double kAnywhere = std::numeric_limits<double>::max();
+            page.minX = page.minY = -kAnywhere;
+            page.maxX = page.maxY = kAnywhere;
+        }
+        std::unordered_set<const CZR_NuboObject*> removed;
+        TrimWork work;
+        TrimToPage(*group, page, kBoxSlack, work, removed);
+        clipGroups.erase(std::remove_if(clipGroups.begin(), clipGroups.end(),
+                                        [&removed](const CZR_NuboObjectGroup* g) { return removed.count(g) > 0; }),
+                         clipGroups.end());
+        if (removed.count(pageClip))
+            pageClip = nullptr;
+    }
     if (group->GetChildCount() > 0) {
         group->UpdateBounds();
         const PathBox box = group->GetCurveBox();
@@ -273,7 +300,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
     const PathBox whole = group->GetCurveBox();
     for (long i = 0; i < static_cast<long>(group->GetChildCount()); ++i) {
         CZR_NuboObject* child = group->GetChild(i);
-        if (!IsClipGroup(child) || child->GetChildCount() == 0)
+        // The page's clip, once what reached past the page is cut to it, stays as the page's edge.
+        if (!IsClipGroup(child) || child->GetChildCount() == 0 || child == pageClip)
             continue;
         CZR_NuboObject* mask = child->GetChild(static_cast<long>(child->GetChildCount() - 1));
         const PathBox& box = mask->GetCurveBox();
@@ -329,34 +357,34 @@ void CZR_NuboObjectImporterPdf::FinishSubPath()
 // A PDF viewer shows only what lies on the page: artwork that reaches past the page's edge (cairo,
 // for one, writes a slice of a larger drawing so) goes into a clip group whose clip path is the
 // page. Artwork within the page is left as it is.
-void CZR_NuboObjectImporterPdf::ClipToPage(CZR_NuboObjectGroup& group)
+CZR_NuboObjectGroup* CZR_NuboObjectImporterPdf::ClipToPage(CZR_NuboObjectGroup& group)
 {
     const double* p = m_pageBox;
     if (group.GetChildCount() == 0 || !(p[2] - p[0] > 0.0) || !(p[3] - p[1] > 0.0))
-        return;
+        return nullptr;
     group.UpdateBounds();
     const PathBox box = group.GetCurveBox();
-    constexpr double kSlack = 0.01; // points
-    if (!(box.minX < p[0] - kSlack || box.minY < p[1] - kSlack || box.maxX > p[2] + kSlack ||
-          box.maxY > p[3] + kSlack))
-        return;
+    if (!(box.minX < p[0] - kBoxSlack || box.minY < p[1] - kBoxSlack || box.maxX > p[2] + kBoxSlack ||
+          box.maxY > p[3] + kBoxSlack))
+        return nullptr;
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     std::unique_ptr<CZR_NuboObjectShape> page =
         PolygonShapeOf({{p[0], p[1]}, {p[2], p[1]}, {p[2], p[3]}, {p[0], p[3]}}, identity);
     if (!page)
-        return;
+        return nullptr;
     auto clip = std::make_unique<CZR_NuboObjectGroup>();
     while (group.GetChildCount() > 0) {
         std::unique_ptr<CZR_NuboObject> child = group.RemoveChild(group.GetChild(0), false);
         if (!child || !clip->AddChild(std::move(child)))
-            return;
+            return nullptr;
     }
     page->SetFillType(kFillNone);
     page->SetStrokeType(kStrokeNone);
     if (!clip->AddChild(std::move(page)))
-        return;
+        return nullptr;
     clip->SetClipMode(kClipModePath);
-    (void)group.AddChild(std::move(clip));
+    CZR_NuboObjectGroup* made = clip.get();
+    return group.AddChild(std::move(clip)) ? made : nullptr;
 }
 
 void CZR_NuboObjectImporterPdf::SetPageBox(const double* box)
@@ -1032,6 +1060,56 @@ void CZR_NuboObjectImporterPdf::DissolveSelfClipped(CZR_NuboObject& parent,
     }
 }
 
+bool CZR_NuboObjectImporterPdf::VisiblePixels(const CZR_Matrix2D& toPage, int width, int height, int bitsPerPixel,
+                                              PixelRect& keep, double* square) const
+{
+    if (bitsPerPixel < 8 || bitsPerPixel % 8 != 0)
+        return false;
+    // What shows lies on the page.
+    const double* p = m_pageBox;
+    if (!(p[2] - p[0] > 0.0) || !(p[3] - p[1] > 0.0))
+        return false;
+    PathBox visible;
+    visible.minX = p[0];
+    visible.minY = p[1];
+    visible.maxX = p[2];
+    visible.maxY = p[3];
+    // The visible box in the unit square the picture fills, then in pixels (rows from the top).
+    CZR_Matrix2D toUnit = toPage;
+    if (!toUnit.Invert())
+        return false;
+    double u0 = std::numeric_limits<double>::max(), v0 = u0, u1 = -u0, v1 = -u0;
+    for (const PointD& corner : {PointD{visible.minX, visible.minY}, PointD{visible.maxX, visible.minY},
+                                 PointD{visible.maxX, visible.maxY}, PointD{visible.minX, visible.maxY}}) {
+        const double u = corner.x * toUnit.m[0][0] + corner.y * toUnit.m[1][0] + toUnit.m[2][0];
+        const double v = corner.x * toUnit.m[0][1] + corner.y * toUnit.m[1][1] + toUnit.m[2][1];
+        if (!std::isfinite(u) || !std::isfinite(v))
+            return false;
+        u0 = std::min(u0, u);
+        u1 = std::max(u1, u);
+        v0 = std::min(v0, v);
+        v1 = std::max(v1, v);
+    }
+    u0 = std::clamp(u0, 0.0, 1.0);
+    u1 = std::clamp(u1, 0.0, 1.0);
+    v0 = std::clamp(v0, 0.0, 1.0);
+    v1 = std::clamp(v1, 0.0, 1.0);
+    keep.left = std::clamp(static_cast<int>(std::floor(u0 * width)), 0, width);
+    keep.right = std::clamp(static_cast<int>(std::ceil(u1 * width)), keep.left, width);
+    keep.top = std::clamp(static_cast<int>(std::floor((1.0 - v1) * height)), 0, height);
+    keep.bottom = std::clamp(static_cast<int>(std::ceil((1.0 - v0) * height)), keep.top, height);
+    if (u0 >= u1 || v0 >= v1)
+        keep = {};
+    // Whole pixels only run past the page by less than one of them.
+    if (keep.left == 0 && keep.top == 0 && keep.right == width && keep.bottom == height)
+        return false;
+    square[0] = u0;
+    square[1] = v0;
+    square[2] = u1;
+    square[3] = v1;
+    return true;
+}
+
 void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
 {
     if (!image || !image->raster || !m_result)
@@ -1055,6 +1133,23 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
     const int height = decoded.GetHeight();
     if (width <= 0 || height <= 0)
         return;
+    // A picture placed far larger than the area that shows (the page, narrowed by the clips) keeps
+    // the pixels that show: its box would otherwise reach past everything that is seen.
+    const double* m = m_state->matrix;
+    CZR_Matrix2D current(m[0], m[1], m[3], m[4], m[6], m[7]);
+    CZR_Image cropped;
+    PixelRect keep;
+    double square[4] = {};
+    if (VisiblePixels(current, width, height, decoded.GetBitsPerPixel(), keep, square)) {
+        if (keep.Width() <= 0 || keep.Height() <= 0)
+            return;
+        // The pixels kept go onto the part of the unit square that lies on the page: a pixel of a
+        // coarse picture would otherwise still reach far past it. They move by less than a pixel.
+        const CZR_Matrix2D part(square[2] - square[0], 0.0, 0.0, square[3] - square[1], square[0], square[1]);
+        current = CZR_NuboObject::MultiplyMatrix3x3(part, current);
+    } else {
+        keep = {0, 0, width, height};
+    }
     // An image mask paints the fill colour where it is opaque.
     CZR_Image painted;
     const bool placedBefore =
@@ -1074,20 +1169,35 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
     // A picture placed again (the same image object, a mask in the same colour) shares the file
     // the first placement stored: storing means encoding and writing it.
     const std::pair<const void*, uint32_t> key{image->source, image->imageMask ? m_state->fillColor : 0u};
+    const bool whole = keep.left == 0 && keep.top == 0 && keep.right == width && keep.bottom == height;
     std::unique_ptr<CZR_NuboObject> object;
-    const auto stored = image->source ? m_pictures.find(key) : m_pictures.end();
+    const auto stored = image->source && whole ? m_pictures.find(key) : m_pictures.end();
     if (stored != m_pictures.end()) {
         object = stored->second->Clone(kCloneGeometry, kCopyStroke | kCopyFill | kCopyNames | kCopyStyle);
         if (!object)
             return;
     } else {
-        CZR_Image& raster = painted.GetPixels() ? painted : decoded;
+        CZR_Image* raster = painted.GetPixels() ? &painted : &decoded;
+        if (!whole) {
+            // Rows are whole pixels of at least one byte here (VisiblePixels asks for that).
+            const size_t pixelBytes = size_t(raster->GetBytesPerPixel());
+            const size_t rowBytes = size_t(raster->GetRowBytes());
+            if (!cropped.Create(keep.Width(), keep.Height(), raster->GetBitsPerPixel()))
+                return;
+            for (int row = 0; row < keep.Height(); ++row)
+                std::memcpy(cropped.GetPixels() + size_t(row) * size_t(keep.Width()) * pixelBytes,
+                            raster->GetPixels() + size_t(keep.top + row) * rowBytes + size_t(keep.left) * pixelBytes,
+                            size_t(keep.Width()) * pixelBytes);
+            cropped.SetHasAlpha(raster->HasAlpha());
+            cropped.SetDpi(raster->GetDpiX(), raster->GetDpiY());
+            raster = &cropped;
+        }
         auto picture = std::make_unique<CZR_NuboObjectImage>();
         picture->TakeNewNumbers();
-        if (!picture->SetImage(raster, kKeepPictureFile))
+        if (!picture->SetImage(*raster, kKeepPictureFile))
             return;
         picture->UpdateBounds();
-        if (image->source)
+        if (image->source && whole)
             m_pictures[key] = picture->Clone(kCloneGeometry, kCopyStroke | kCopyFill | kCopyNames | kCopyStyle);
         object = std::move(picture);
     }
@@ -1101,8 +1211,6 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
     // matrix: PDF's image placement.
     const CZR_Matrix2D unit(1.0 / naturalWidth, 0.0, 0.0, -1.0 / naturalHeight, -natural.minX / naturalWidth,
                             1.0 + natural.minY / naturalHeight);
-    const double* m = m_state->matrix;
-    const CZR_Matrix2D current(m[0], m[1], m[3], m[4], m[6], m[7]);
     const CZR_Matrix2D full = CZR_NuboObject::MultiplyMatrix3x3(unit, current);
     if (!full.IsFinite())
         return;

@@ -11,6 +11,8 @@
 
 #include "document/NuboFillRule.h"
 #include "formats/common/NuboObjectImporter.h"
+#include "geometry/path/PathBox.h"
+#include "imaging/Image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class CZR_Matrix2D;
 class CZR_NuboGradient;
 class CZR_NuboObjectGroup;
 class CZR_NuboObjectGroupFolder;
@@ -120,6 +123,11 @@ private:
     // With filled, sub-paths left open are closed, as a fill paints them.
     CZR_NuboObjectShape* FinishPath(bool filled);
     void ApplyFill(CZR_NuboObjectShape& shape);
+    // The pixels of a picture of width x height that lie on the page when toPage maps its unit
+    // square there (keep empty when none does) and the part of the unit square that lies on the
+    // page (square: x0 y0 x1 y1); false when the whole picture is kept.
+    bool VisiblePixels(const CZR_Matrix2D& toPage, int width, int height, int bitsPerPixel, PixelRect& keep,
+                       double* square) const;
     void ApplyStroke(CZR_NuboObjectShape& shape, bool withWidth);
     // A tiling-pattern fill: the shape gives its box to the pattern and goes. A shading pattern
     // fills the shape with its gradient instead.
@@ -156,7 +164,8 @@ private:
     bool m_passedOperatorLimit = false;
     // What the nonzero fills of one page may cost together; a page that asks more is refused.
     FillRuleWork m_fillWork;
-    void ClipToPage(CZR_NuboObjectGroup& group);
+    // The clip group made, or null when the artwork lies on the page.
+    CZR_NuboObjectGroup* ClipToPage(CZR_NuboObjectGroup& group);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;
     // Shapes made by shadings: each already lies within the clips it was painted under.

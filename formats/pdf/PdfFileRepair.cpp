@@ -123,6 +123,7 @@ struct Location {
     int generation = 0;
     long stream = 0; // type 2
     long index = 0;
+    size_t member = 0; // type 2: where its value begins in the stream's decoded data
 };
 
 // The objects an object stream holds, read from its decoded header into locations not yet known.
@@ -156,6 +157,7 @@ void ReadObjectStream(const std::string& data, const PdfVariant& dictionary, lon
         location.type = 2;
         location.stream = streamNumber;
         location.index = k;
+        location.member = firstOffset + static_cast<size_t>(values[1]);
         locations.emplace(static_cast<long>(values[0]), location);
     }
     for (const auto& [number, offset] : members) {
@@ -165,6 +167,51 @@ void ReadObjectStream(const std::string& data, const PdfVariant& dictionary, lon
         if (memmem(data.data() + offset, window, "Catalog", 7))
             catalogs.emplace_back(number, std::string(data, offset, window));
     }
+}
+
+// The decoded data of the object stream that is object number (at entry), decrypted first when
+// the file is encrypted, and its dictionary; false when it is none or cannot be decoded.
+bool DecodeObjectStream(const char* bytes, size_t length, long number, const ObjectIndex::Entry& entry,
+                        const Decryptor* decryptor, size_t limit, PdfVariant& dictionary, std::string& data)
+{
+    data.clear();
+    size_t end = 0;
+    std::string raw;
+    if (!ReadObject(bytes, length, entry, dictionary, &end) || !IsName(Entry(dictionary, "Type"), "ObjStm") ||
+        !StreamData(bytes, length, dictionary, end, raw))
+        return false;
+    if (decryptor) {
+        std::string plain;
+        if (!decryptor->DecryptStream(number, entry.generation, raw, plain))
+            return false;
+        raw.swap(plain);
+    }
+    std::vector<std::string> filters;
+    return pdfread::FiltersOf(Entry(dictionary, "Filter"), filters) &&
+           pdfread::DecodeFiltered(raw, filters, &dictionary.GetDictionary(), limit, data);
+}
+
+// The value of object number, written directly or inside an object stream.
+bool ReadLocated(const char* bytes, size_t length, const ObjectIndex& index, const std::map<long, Location>& locations,
+                 const Decryptor* decryptor, long number, PdfVariant& value)
+{
+    const auto found = locations.find(number);
+    if (found == locations.end())
+        return false;
+    const Location& location = found->second;
+    if (location.type == 1) {
+        ObjectIndex::Entry entry;
+        entry.offset = location.offset;
+        entry.generation = location.generation;
+        return ReadObject(bytes, length, entry, value);
+    }
+    const auto stream = index.objects.find(location.stream);
+    PdfVariant dictionary;
+    std::string data;
+    return stream != index.objects.end() &&
+           DecodeObjectStream(bytes, length, location.stream, stream->second, decryptor, kMaxObjectStreamBytes,
+                              dictionary, data) &&
+           ReadValueAt(data.data(), data.size(), location.member, value);
 }
 
 bool IsCatalog(const PdfVariant& value)
@@ -336,9 +383,28 @@ Decryptor::Status Decryptor::Open(const char* bytes, size_t length, const Object
     return Status::NotEncrypted;
 }
 
-bool Decryptor::DecryptStream(long number, int generation, const std::string& in, std::string& out) const
+bool Decryptor::InWholeBlocks() const
+{
+    if (!m_encrypt)
+        return false;
+    const PdfEncrypt::EPdfEncryptAlgorithm algorithm = m_encrypt->GetEncryptAlgorithm();
+    return algorithm == PdfEncrypt::ePdfEncryptAlgorithm_AESV2 || algorithm == PdfEncrypt::ePdfEncryptAlgorithm_AESV3 ||
+           algorithm == PdfEncrypt::ePdfEncryptAlgorithm_AESV3R6;
+}
+
+bool Decryptor::DecryptStream(long number, int generation, const std::string& data, std::string& out) const
 {
     out.clear();
+    std::string trimmed;
+    const std::string* source = &data;
+    if (InWholeBlocks() && data.size() % 16 != 0) {
+        size_t size = data.size();
+        while (size % 16 != 0 && IsSpace(data[size - 1]))
+            --size;
+        trimmed.assign(data, 0, size);
+        source = &trimmed;
+    }
+    const std::string& in = *source;
     if (!m_encrypt || in.empty() || in.size() > static_cast<size_t>(std::numeric_limits<pdf_long>::max()) - 64)
         return false;
     try {
@@ -388,22 +454,9 @@ bool RebuildCrossReference(const char* bytes, size_t length, std::string& out)
         if (window == 0 || !memmem(bytes + at, window, "ObjStm", 6))
             continue;
         PdfVariant dictionary;
-        size_t end = 0;
-        std::string raw;
-        if (!ReadValueAt(bytes, length, at, dictionary, &end) || !IsName(Entry(dictionary, "Type"), "ObjStm") ||
-            !StreamData(bytes, length, dictionary, end, raw))
-            continue;
-        if (decryptor) {
-            std::string plain;
-            if (!decryptor->DecryptStream(number, entry.generation, raw, plain))
-                continue;
-            raw.swap(plain);
-        }
-        std::vector<std::string> filters;
         std::string data;
-        if (!pdfread::FiltersOf(Entry(dictionary, "Filter"), filters) ||
-            !pdfread::DecodeFiltered(raw, filters, &dictionary.GetDictionary(), std::min(budget, kMaxObjectStreamBytes),
-                                     data))
+        if (!DecodeObjectStream(bytes, length, number, entry, decryptor.get(), std::min(budget, kMaxObjectStreamBytes),
+                                dictionary, data))
             continue;
         budget -= std::min(budget, data.size());
         ReadObjectStream(data, dictionary, number, locations, packedCatalogs);
@@ -457,40 +510,31 @@ bool RebuildCrossReference(const char* bytes, size_t length, std::string& out)
     // A catalog whose page tree is one page rather than a node of pages, as some writers leave
     // it: viewers show that page, so it gets a node of its own and the catalog a copy that names
     // the node.
-    if (const auto found = locations.find(root); found != locations.end() && found->second.type == 1) {
+    {
         PdfVariant catalog;
-        ObjectIndex::Entry entry;
-        entry.offset = found->second.offset;
-        entry.generation = found->second.generation;
+        PdfVariant tree;
         const PdfObject* pages = nullptr;
-        if (ReadObject(bytes, length, entry, catalog) && catalog.IsDictionary() &&
-            (pages = Entry(catalog, "Pages")) && pages->IsReference()) {
+        if (ReadLocated(bytes, length, index, locations, decryptor.get(), root, catalog) && catalog.IsDictionary() &&
+            (pages = Entry(catalog, "Pages")) && pages->IsReference() &&
+            ReadLocated(bytes, length, index, locations, decryptor.get(),
+                        static_cast<long>(pages->GetReference().ObjectNumber()), tree) &&
+            tree.IsDictionary() && IsName(Entry(tree, "Type"), "Page") && !Entry(tree, "Kids")) {
             const long number = static_cast<long>(pages->GetReference().ObjectNumber());
-            const auto page = locations.find(number);
-            PdfVariant tree;
-            ObjectIndex::Entry treeEntry;
-            if (page != locations.end() && page->second.type == 1) {
-                treeEntry.offset = page->second.offset;
-                treeEntry.generation = page->second.generation;
-            }
-            if (page != locations.end() && page->second.type == 1 && ReadObject(bytes, length, treeEntry, tree) &&
-                tree.IsDictionary() && IsName(Entry(tree, "Type"), "Page") && !Entry(tree, "Kids")) {
-                const long node = locations.rbegin()->first + 1;
-                Location nodeLocation;
-                nodeLocation.offset = out.size();
-                out += std::to_string(node) + " 0 obj\n<< /Type /Pages /Kids [" + std::to_string(number) + " " +
-                       std::to_string(pages->GetReference().GenerationNumber()) + " R] /Count 1 >>\nendobj\n";
-                locations[node] = nodeLocation;
-                catalog.GetDictionary().AddKey(PdfName("Pages"), PdfReference(static_cast<pdf_objnum>(node), 0));
-                Location catalogLocation;
-                catalogLocation.offset = out.size();
-                std::string text;
-                catalog.ToString(text);
-                out += std::to_string(node + 1) + " 0 obj\n" + text + "\nendobj\n";
-                locations[node + 1] = catalogLocation;
-                root = node + 1;
-                rootGeneration = 0;
-            }
+            const long node = locations.rbegin()->first + 1;
+            Location nodeLocation;
+            nodeLocation.offset = out.size();
+            out += std::to_string(node) + " 0 obj\n<< /Type /Pages /Kids [" + std::to_string(number) + " " +
+                   std::to_string(pages->GetReference().GenerationNumber()) + " R] /Count 1 >>\nendobj\n";
+            locations[node] = nodeLocation;
+            catalog.GetDictionary().AddKey(PdfName("Pages"), PdfReference(static_cast<pdf_objnum>(node), 0));
+            Location catalogLocation;
+            catalogLocation.offset = out.size();
+            std::string text;
+            catalog.ToString(text);
+            out += std::to_string(node + 1) + " 0 obj\n" + text + "\nendobj\n";
+            locations[node + 1] = catalogLocation;
+            root = node + 1;
+            rootGeneration = 0;
         }
     }
     const long size = locations.rbegin()->first + 1;

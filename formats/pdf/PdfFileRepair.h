@@ -45,7 +45,11 @@ public:
     static Status Open(const char* bytes, size_t length, const ObjectIndex& index, std::unique_ptr<Decryptor>& out);
     static Status Open(const char* bytes, size_t length, std::unique_ptr<Decryptor>& out);
     // The stream data of object number (generation) as it reads decrypted; false when it cannot be.
+    // AES data comes in whole blocks, so line ends and blanks a writer put past the last whole
+    // block before the end keyword are taken off here; RC4 data is taken as given.
     bool DecryptStream(long number, int generation, const std::string& in, std::string& out) const;
+    // Whether the cipher works in whole blocks (AES), so a stream's end can be told from its data.
+    bool InWholeBlocks() const;
 
 private:
     Decryptor() = default;

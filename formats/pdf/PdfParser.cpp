@@ -481,9 +481,12 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
                     // do not count that line end), or at a length that runs past a keyword the
                     // data itself holds.
                     size_t stop = end ? static_cast<size_t>(end - bytes) : length;
-                    if (end && stop > start && bytes[stop - 1] == '\n')
+                    // An AES cipher's data ends at its last whole block, which may itself end in
+                    // a line-end byte: its decryption takes off what lies past that block.
+                    const bool wholeBlocks = decryptor && decryptor->InWholeBlocks();
+                    if (end && stop > start && bytes[stop - 1] == '\n' && !wholeBlocks)
                         --stop;
-                    if (end && stop > start && bytes[stop - 1] == '\r')
+                    if (end && stop > start && bytes[stop - 1] == '\r' && !wholeBlocks)
                         --stop;
                     if (dictionary.length >= 0 && static_cast<unsigned long long>(dictionary.length) <= length - start) {
                         const size_t declared = start + static_cast<size_t>(dictionary.length);

@@ -11,6 +11,7 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
+#include "formats/common/OffPageTrim.h"
 #include "imaging/Image.h"
 #include "operations/clipper/ClipperBridge.h"
 #include "geometry/math/Matrix2D.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace {
 
@@ -369,6 +371,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         m_vm = nullptr;
     }
     RemoveEmptyClipGroups();
+    if (m_group) {
+        NuboDeferredAncestorBounds deferBounds;
+        TrimWork work;
+        (void)TrimClipPathsToContent(*m_group, 0, work);
+    }
     (void)ran;
     m_currentShape = nullptr;
     m_compoundShape = nullptr;
@@ -437,6 +444,10 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     turned.minX = pageBox.minX - box.minX, turned.maxX = pageBox.maxX - box.minX;
     turned.minY = box.maxY + box.minY - pageBox.maxY, turned.maxY = box.maxY + box.minY - pageBox.minY;
     ClipToBox(*group, turned);
+    // What reaches past the box is then cut to it, so that the artwork's box is what shows.
+    std::unordered_set<const CZR_NuboObject*> removed;
+    TrimWork work;
+    TrimToPage(*group, turned, kBoxRounding, work, removed);
     group->UpdateBounds();
     return group;
 }
@@ -613,6 +624,65 @@ void CZR_NuboObjectImporterPs::RemoveEmptyClipGroups()
     m_clipGroups.clear();
     m_clipDepths.clear();
     m_clipOrder.clear();
+}
+
+bool CZR_NuboObjectImporterPs::TrimClipPathsToContent(CZR_NuboObject& object, int32_t depth, TrimWork& work)
+{
+    auto* asGroup = dynamic_cast<CZR_NuboObjectGroup*>(&object);
+    bool pictures = asGroup && PendingPicturesIn(asGroup) > 0;
+    // Clip groups nest only so deep; anything deeper is left as it stands.
+    if (depth > 2 * kMaxClipNesting)
+        return true;
+    for (const auto& child : object.GetChildren())
+        pictures = TrimClipPathsToContent(*child, depth + 1, work) || pictures;
+    CZR_NuboObject* clip = ClipPathOf(object);
+    if (pictures || !clip || object.GetChildCount() < 2 || !dynamic_cast<CZR_NuboObjectShape*>(clip))
+        return pictures;
+    PathBox content;
+    bool any = false;
+    for (size_t k = 0; k + 1 < object.GetChildCount(); ++k) {
+        const PathBox box = VisibleBox(*object.GetChild(static_cast<long>(k)));
+        if (IsEmptyBox(box) || (box.minX == 0 && box.maxX == 0 && box.minY == 0 && box.maxY == 0))
+            continue;
+        if (any)
+            content.Merge(box);
+        else
+            content = box;
+        any = true;
+    }
+    if (!any)
+        return false;
+    // A line stroked along an axis has no width of its own here: the clip keeps a little round it.
+    if (content.maxX - content.minX < 2 * kBoxRounding) {
+        const double middle = (content.minX + content.maxX) / 2;
+        content.minX = middle - kBoxRounding, content.maxX = middle + kBoxRounding;
+    }
+    if (content.maxY - content.minY < 2 * kBoxRounding) {
+        const double middle = (content.minY + content.maxY) / 2;
+        content.minY = middle - kBoxRounding, content.maxY = middle + kBoxRounding;
+    }
+    if (!ReachesPast(clip->GetCurveBox(), content))
+        return false;
+    if (!TakeCutWork(*clip, work))
+        return false;
+    auto area = std::make_unique<CZR_NuboObjectShape>();
+    CZR_NuboPathList& list = area->OwnPathList();
+    list.BeginSubPath(content.minX, content.minY, CZR_NuboPathList::kEndClose);
+    list.LineTo(content.maxX, content.minY);
+    list.LineTo(content.maxX, content.maxY);
+    list.LineTo(content.minX, content.maxY);
+    (void)list.EndSubPath(CZR_NuboPathList::kEndClose);
+    area->UpdateBounds();
+    ClipperPathOptions options;
+    options.refitCurves = 0;
+    std::unique_ptr<CZR_NuboObjectShape> cut = ClipObjectToArea(clip, area.get(), options);
+    // A clip that lets nothing of its content through keeps its path: the content shows nowhere.
+    if (!cut || cut->OwnPathList().Count() == 0)
+        return false;
+    cut->UpdateBounds();
+    (void)object.RemoveChild(clip, true);
+    (void)object.AddChild(std::move(cut));
+    return false;
 }
 
 void CZR_NuboObjectImporterPs::OnEndCompound()

@@ -10,6 +10,7 @@
 // is the clip path. Text, dashes, line widths and layers give no objects.
 
 #include "formats/common/NuboObjectImporter.h"
+#include "formats/common/OffPageTrim.h"
 
 #include "formats/common/ShadedArea.h"
 
@@ -71,6 +72,12 @@ private:
     // Whether what is painted now belongs to the page that comes in (counting the pages left out).
     bool OnImportedPage();
     void RemoveEmptyClipGroups();
+    // Clip paths that reach past everything they clip are cut to the box of what they clip: a clip
+    // shows nothing itself, so a writer's clip to a vast area (xfig's, and the arrowheads it cuts
+    // out of it) leaves the artwork's box that of what is painted. Innermost first; true when the
+    // object, or anything below it, waits for a picture (whose box is not known yet), and then
+    // the clips above it stay as they are.
+    bool TrimClipPathsToContent(CZR_NuboObject& object, int32_t depth, TrimWork& work);
 
     // Gradients and pictures are placed once the group is turned the right way up, since turning
     // moves only the nodes of paths.

@@ -15,6 +15,7 @@
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
 #include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/PdfTestDocuments.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -271,6 +272,53 @@ TEST(ClipReference, PdfClipsDrawAsPdftocairoDrawsThem)
     std::printf("%d of %d clipped PDF files match pdftocairo at IoU 0.95\n", matching, count);
 }
 
+// Artwork drawn far past the page, as drawing programs leave it on a sheet: a viewer shows only the
+// page, and the import's box is the page's, not that of everything drawn.
+TEST(ClipReference, PdfArtworkFarPastThePageKeepsToWhatPdftocairoShows)
+{
+    if (!ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "pdftocairo (poppler-utils) is not installed";
+    // A grey picture of 600 x 300 pixels, fine enough that its edges, drawn smooth, stay sharp.
+    const std::string picture = pdftest::Stream("/Type /XObject /Subtype /Image /Width 600 /Height 300 "
+                                                "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                                std::string(600 * 300, '\x40'));
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        // The page's own clip over a fill thousands of points wide.
+        {"page-clip-over-a-huge-fill", "0 0 200 100 re W n -5000 -5000 m 5000 5000 l 5000 -5000 l f 0 0 1 rg "
+                                       "10 10 50 50 re f"},
+        {"huge-clip", "-10000 -10000 20000 20000 re W n 10 10 50 50 re f"},
+        // A white full-bleed background under the artwork, unclipped.
+        {"white-full-bleed", "1 g -5000 -5000 10000 10000 re f 0 g 10 10 50 50 re f"},
+        // Something drawn far off the sheet, nothing of it on the page.
+        {"far-off-the-page", "10 10 50 50 re f 3000 3000 10 10 re f"},
+        {"stroke-across-the-clip", "0 0 200 100 re W n -3000 50 m 3000 50 l S 10 10 50 50 re f"},
+        {"nested-clips", "q 0 0 200 100 re W n q 20 20 100 50 re W n -3000 -3000 6000 6000 re f Q Q"},
+        // A picture placed over 1,200 x 600 points: the pixels on the page stay.
+        {"huge-picture-under-a-clip", "q 0 0 200 100 re W n 1200 0 0 600 -500 -250 cm /Im1 Do Q"},
+    };
+    InstallRasterImporters();
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path pdf = folder / (std::string(c.name) + ".pdf");
+        const std::filesystem::path stem = folder / (std::string(c.name) + "-poppler");
+        WriteFileText(pdf, pdftest::PagePdf(c.content, "<< /XObject << /Im1 5 0 R >> >>", {picture}));
+        ASSERT_TRUE(ProgramSucceeds({"pdftocairo", "-png", "-r", "96", "-singlefile", pdf.string(), stem.string()}));
+        CZR_NuboObjectImporterPdf importer;
+        std::unique_ptr<CZR_NuboObject> artwork = importer.ImportPage(PathOf(pdf), 0, 0);
+        ASSERT_TRUE(artwork);
+        const PathBox& box = artwork->GetCurveBox();
+        EXPECT_NEAR((box.maxX - box.minX) * 72.0 / 96.0, 200.0, 0.05);
+        EXPECT_NEAR((box.maxY - box.minY) * 72.0 / 96.0, 100.0, 0.05);
+        const double iou = CompareWithPng(std::move(artwork), stem.string() + ".png", false);
+        std::printf("pdf %-28s IoU %.3f\n", c.name, iou);
+        EXPECT_GE(iou, 0.95);
+    }
+}
+
 TEST(ClipReference, PostScriptClipsDrawAsGhostscriptDrawsThem)
 {
     if (!ProgramAvailable("gs"))
@@ -318,6 +366,58 @@ TEST(ClipReference, PostScriptClipsDrawAsGhostscriptDrawsThem)
         EXPECT_GE(iou, 0.95);
     }
     std::printf("%d of %zu clipped EPS files match Ghostscript at IoU 0.95\n", matching, std::size(cases));
+}
+
+// Illustrator's EPS paint their gradients through procedures of its procset: a clip, then the
+// shading dictionary handed to a procedure that calls shfill (or makes a shading pattern of it)
+// when the interpreter has shfill. The shading's area within the clip comes in as Ghostscript
+// paints it.
+TEST(ClipReference, PostScriptProcsetShadingsPaintTheirClipAsGhostscriptDoes)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Adobe Illustrator(R) 13.0\n"
+                             "%%BoundingBox: 0 0 200 150\n%%EndComments\n%%BeginProlog\n"
+                             "%%BeginResource: procset Adobe_AGM_Core 2.0 0\n"
+                             "userdict /Adobe_AGM_Core 50 dict dup begin put\n"
+                             "/level3 systemdict /shfill known def\n"
+                             "/clp_npth {clip newpath} def\n"
+                             "/sh {level3 {gsave shfill grestore} {pop} ifelse} def\n"
+                             "/shpat {level3 {matrix makepattern setpattern} {pop} ifelse} def\n"
+                             "end\n%%EndResource\n%%EndProlog\nAdobe_AGM_Core begin\n";
+    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 180 0] /Extend [true true] "
+                              "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    // Not extended past its outer circle, which the ellipse reaches beyond: that part stays empty.
+    const std::string radial = "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 75 0 100 75 50] "
+                               "/Extend [true false] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
+                               "/C1 [0 0 0.5] /N 1 >> >>";
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"axial-in-a-rectangle", "newpath 20 20 moveto 180 20 lineto 180 130 lineto 20 130 lineto closepath clp_npth " +
+                                     axial + " sh\n"},
+        {"radial-in-an-ellipse", "matrix currentmatrix 100 75 translate 1.5 1 scale newpath 0 0 40 0 360 arc "
+                                 "closepath setmatrix clp_npth " + radial + " sh\n"},
+        {"shading-pattern-fill", "<< /PatternType 2 /Shading " + axial + " >> shpat "
+                                 "newpath 100 75 60 0 360 arc closepath fill\n"},
+    };
+    InstallRasterImporters();
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path eps = folder / (std::string(c.name) + ".eps");
+        const std::filesystem::path png = folder / (std::string(c.name) + "-gs.png");
+        WriteFileText(eps, head + c.body + "end\nshowpage\n%%EOF\n");
+        ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r96",
+                                     "-dEPSCrop", "-sOutputFile=" + png.string(), eps.string()}));
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> artwork = importer.Import(PathOf(eps), 0);
+        ASSERT_TRUE(artwork);
+        const double iou = CompareWithPng(std::move(artwork), png, true);
+        std::printf("eps %-28s IoU %.3f\n", c.name, iou);
+        EXPECT_GE(iou, 0.95);
+    }
 }
 
 // The exported file holds a real clipPath element, and rsvg-convert inks what our own picture shows.

@@ -3,6 +3,7 @@
 
 #include "tests/formats/FormatsTestSupport.h"
 #include "tests/formats/PdfTestDocuments.h"
+#include "tests/support/TestPaths.h"
 
 #include "core/FilePath.h"
 #include "document/NuboClipGroup.h"
@@ -119,11 +120,12 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
             EXPECT_NEAR(widths[0], 50.0, 0.01);
             EXPECT_NEAR(widths[1], 20.0, 0.01);
             // The encrypted object stream is measured by its /Length, whatever line end and
-            // blanks its writer put before the end keyword.
+            // blanks its writer put before the end keyword. The line feed found is kept: qpdf
+            // writes none of its own when the data ends in one, and that one is data.
             std::string bytes = ReadBytes(locked);
             EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
             for (size_t at = 0; (at = bytes.find("\nendstream", at)) != std::string::npos; at += 20)
-                bytes.replace(at, 1, "\r\n \r\n");
+                bytes.replace(at, 1, "\n\r\n \r\n");
             EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
         }
     }
@@ -141,6 +143,32 @@ TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
     EXPECT_FALSE(importer.NeedsPassword());
 }
 
+TEST(PdfDocumentTest, AesObjectStreamsWithAnIndirectLengthAreRead)
+{
+    // Written by qpdf with AES of 128 and 256 bits, each object stream's /Length then made an
+    // indirect object: the reader finds the data's end by the end keyword, and each stream's last
+    // encrypted byte is a carriage return, which must not be taken for the line end before it.
+    const char* const files[] = {"aes128-objstm-indirect-length.pdf", "aes256-objstm-indirect-length.pdf",
+                                 "aes128-objstm-indirect-length-crlf.pdf"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadBytes(std::filesystem::path(NuboTestDataDir()) / "pdf" / name);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
+        // Read through its own cross-reference stream, and through one rebuilt from the objects.
+        const size_t at = bytes.rfind("startxref");
+        ASSERT_NE(at, std::string::npos);
+        for (const std::string& file : {bytes, bytes.substr(0, at) + "startxref\n12\n%%EOF\n"}) {
+            std::unique_ptr<CZR_NuboObject> group = ImportBytes(file);
+            ASSERT_TRUE(group);
+            const std::vector<double> widths = LeafWidths(group.get());
+            ASSERT_EQ(widths.size(), 2u);
+            EXPECT_NEAR(widths[0], 50.0, 0.01);
+            EXPECT_NEAR(widths[1], 20.0, 0.01);
+        }
+    }
+}
+
 TEST(PdfDocumentTest, APageTreeThatIsOnePageReadsAsThatPage)
 {
     // The catalog's /Pages is the page itself: pdftocairo and Ghostscript show it (pdftocairo
@@ -151,7 +179,12 @@ TEST(PdfDocumentTest, APageTreeThatIsOnePageReadsAsThatPage)
         Stream("", kTwoSquares),
     });
     const std::filesystem::path folder = TestFolder();
-    const std::vector<std::filesystem::path> files = {WriteFile(folder, "lone-page.pdf", pdf)};
+    // Also as qpdf writes it with object streams, plainly and with AES of 256 bits, catalog and page
+    // inside the stream.
+    const std::filesystem::path kept = std::filesystem::path(NuboTestDataDir()) / "pdf";
+    const std::vector<std::filesystem::path> files = {WriteFile(folder, "lone-page.pdf", pdf),
+                                                      kept / "lone-page-tree-objstm.pdf",
+                                                      kept / "lone-page-tree-objstm-aes256.pdf"};
     for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         CZR_NuboObjectImporterPdf importer;

@@ -341,6 +341,56 @@ TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
     }
 }
 
+// xfig clips to a vast area and cuts each arrowhead out of it (clippath, the head, eoclip) before
+// it strokes the line: the clip is no object, so the artwork's box is what Ghostscript paints.
+TEST(PostscriptImport, AClipFarLargerThanWhatItClipsLeavesThePaintedBox)
+{
+    const std::string vast = "newpath -1000 5812 moveto -1000 -1000 lineto 8812 -1000 lineto 8812 5812 lineto "
+                             "closepath clip newpath ";
+    const std::string arrow = "gsave clippath 250 40 moveto 290 50 lineto 250 60 lineto 260 50 lineto closepath "
+                              "eoclip newpath 4 setlinewidth 10 50 moveto 290 50 lineto stroke grestore "
+                              "newpath 250 40 moveto 290 50 lineto 250 60 lineto 260 50 lineto closepath fill ";
+    const struct {
+        const char* name;
+        std::string body;
+        double box[4]; // left, bottom, right, top in points, as Ghostscript's bbox device gives them
+    } cases[] = {
+        {"vast clip", vast + "10 10 80 30 rectfill", {10, 10, 90, 40}},
+        {"arrowhead cut out of a vast clip", vast + arrow, {10, 40, 290, 60}},
+        {"arrowhead cut out of the page", arrow, {10, 40, 290, 60}},
+        {"vast clip scaled as xfig scales", "0.06 0.06 scale " + vast + "1000 1000 2000 500 rectfill",
+         {60, 60, 180, 90}},
+    };
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 100\n%%EndComments\n" + c.body +
+                                 "\nshowpage\n%%EOF\n";
+        const std::filesystem::path eps = folder / "vast-clip.eps";
+        WriteFileText(eps, file);
+        if (ProgramAvailable("gs")) {
+            // Ghostscript paints what the expectation says.
+            const std::filesystem::path out = folder / "bbox.txt";
+            ASSERT_EQ(RunCapturing({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", eps.string()},
+                                   folder / "gs-out.txt", out),
+                      0);
+            const std::string text = ReadFileText(out);
+            const size_t at = text.find("%%HiResBoundingBox:");
+            ASSERT_NE(at, std::string::npos) << text;
+            double b[4] = {};
+            ASSERT_EQ(std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]),
+                      4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(b[i], c.box[i], 1.0) << i;
+        }
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(eps), 0);
+        ASSERT_TRUE(group);
+        EXPECT_NEAR(BoxWidth(*group) * 72.0 / 96.0, c.box[2] - c.box[0], 1.0);
+        EXPECT_NEAR(BoxHeight(*group) * 72.0 / 96.0, c.box[3] - c.box[1], 1.0);
+    }
+}
+
 // Clips set inside one another without end nest their groups only so deep, and what they clip
 // still comes in (each paint one shape).
 TEST(PostscriptImport, EndlesslyNestedClipsNestBoundedGroups)
