@@ -368,7 +368,7 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         HWND window;
         CZR_NuboControlMatUI* canvas;
         std::optional<POINT> kept;
-        PointerPlace(HWND hwnd, CZR_NuboControlMatUI* owner, std::optional<POINT> now)
+        PointerPlace(HWND hwnd, CZR_NuboControlMatUI* owner, POINT now)
             : window(hwnd), canvas(owner), kept(owner->m_pointerMessagePoint)
         {
             canvas->m_pointerMessagePoint = now;
