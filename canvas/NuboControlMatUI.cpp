@@ -23,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -359,6 +360,36 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     const int y = SignedHigh(lParam);
     const int keys = static_cast<int>(wParam);
     auto answer = [&](bool handled) { return handled ? LRESULT{0} : DefWindowProcW(hwnd, message, wParam, lParam); };
+    // A pointer message is handled at its own place, not where the pointer has gone since (a
+    // busy canvas comes to a press, its release and the moves after them at once); whatever else
+    // asks reads the pointer where it is now. A handler that ends the canvas leaves nothing to
+    // put back.
+    struct PointerPlace {
+        HWND window;
+        CZR_NuboControlMatUI* canvas;
+        std::optional<POINT> kept;
+        PointerPlace(HWND hwnd, CZR_NuboControlMatUI* owner, POINT now)
+            : window(hwnd), canvas(owner), kept(owner->m_pointerMessagePoint)
+        {
+            canvas->m_pointerMessagePoint = now;
+        }
+        ~PointerPlace()
+        {
+            if (IsWindow(window) && GetWindowLongPtrW(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(canvas))
+                canvas->m_pointerMessagePoint = kept;
+        }
+    };
+    std::optional<PointerPlace> pointerPlace;
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        pointerPlace.emplace(hwnd, canvas, POINT{x, y});
+        break;
+    default:
+        break;
+    }
     switch (message) {
     case WM_DESTROY:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

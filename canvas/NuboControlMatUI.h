@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ public:
     virtual RECT DocumentRectToWindow(double left, double top, double right, double bottom);
     virtual void DocumentToWindow(double x, double y, double& outX, double& outY);
     virtual RECT PixelRectToWindow(const RECT& documentPixels);
+    // The pointer in window pixels: where the pointer message being handled happened, else where
+    // the pointer is now.
     virtual void GetCursorPosition(int& x, int& y);
     // The selection's bounds in window pixels; false without a current page.
     virtual bool GetSelectionWindowRect(RECT& out);
@@ -479,6 +482,9 @@ protected:
     double m_zoom = 1.0;
     bool m_rulersVisible = true;
     int m_hotSpotX = 0, m_hotSpotY = 0;
+    // While a pointer message is handled, the place it happened (window pixels): what
+    // GetCursorPosition answers then.
+    std::optional<POINT> m_pointerMessagePoint;
     double m_caretPoints[4] = {};
     RECT m_caretBox{};
     std::array<HCURSOR, kCursorKindCount> m_cursors{};

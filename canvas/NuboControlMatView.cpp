@@ -317,6 +317,11 @@ double CZR_NuboControlMatUI::GetUnitFactor()
 
 void CZR_NuboControlMatUI::GetCursorPosition(int& x, int& y)
 {
+    if (m_pointerMessagePoint) {
+        x = m_pointerMessagePoint->x;
+        y = m_pointerMessagePoint->y;
+        return;
+    }
     POINT point{};
     ::GetCursorPos(&point);
     if (m_window)

@@ -92,6 +92,31 @@ TEST_F(NodeToolTest, ShiftTogglesAndSegmentsMoveTheirAnchors)
     EXPECT_EQ(host.pushed.size(), pushed + 1);
 }
 
+// A busy canvas comes to a press, its release and the pointer's moves after them at once: each is
+// taken where it happened, not where the pointer has gone since.
+TEST_F(NodeToolTest, PointerMessagesWaitingInTheQueueAreTakenWhereTheyHappened)
+{
+    Selection().DeselectAll();
+    headless->AdvanceClock(2000);
+    Move(Win(1, 1));
+    headless->MouseDown(Screen(Win(1, 1)));
+    headless->MouseUp(Screen(Win(1, 1)));
+    headless->MoveMouse(Screen(Win(4, 4)));
+    Pump();
+    EXPECT_TRUE(Selection().Contains(square)) << "the click on the corner took it";
+    EXPECT_EQ(Selection().GetNodeSelection().Count(), 1u);
+    // A whole drag waiting: the corner ends where the button was let go.
+    headless->AdvanceClock(2000);
+    Move(Win(2, 2));
+    headless->MouseDown(Screen(Win(2, 2)));
+    headless->MoveMouse(Screen(Win(2.5, 2.25)));
+    headless->MouseUp(Screen(Win(2.5, 2.25)));
+    headless->MoveMouse(Screen(Win(4, 4)));
+    Pump();
+    EXPECT_TRUE(NodeAt(square, 2.5, 2.25));
+    EXPECT_FALSE(NodeAt(square, 4, 4));
+}
+
 TEST_F(NodeToolTest, BandsSelectNodesOrOneObject)
 {
     CZR_NuboObject* other = AddPath({{4, 1}, {5, 1}, {5, 2}});

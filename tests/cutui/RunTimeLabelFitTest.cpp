@@ -1,12 +1,18 @@
 // The labels and values of windows as the program fills them fit their controls: every section of
 // the properties panel with a shape and a text on the page, the panes of "Cut Settings" and the
-// "Cutter Settings" dialog of a cutter, each measured with the window system's own text measure
-// once the program has set its texts (units added to values, names picked at run time). Buttons
-// that show a picture instead of a text show one.
+// "Cutter Settings" dialog of a cutter, the dialogs the buttons inside them open and every dialog
+// the menus open, each measured with the window system's own text measure once the program has
+// set its texts (units added to values, names picked at run time). Buttons that show a picture
+// instead of a text show one.
 
 #include "cutters/Cutter.h"
 #include "cutters/CutterCatalogue.h"
+#include "cutui/NuboCutSettings2Dialog.h"
+#include "cutui/NuboCutSettings2Pane_Tiles.h"
 #include "cutui/NuboCutSettingsGeneralControls4.h"
+#include "cutui/NuboCutSettingsMaterialControls4.h"
+#include "cutui/NuboCutterManagerDialog.h"
+#include "cutui/NuboCutterSettingsDialog.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
@@ -17,6 +23,7 @@
 #include "platform/window/Window.h"
 #include "tests/cutui/CutTestSupport.h"
 #include "tests/ui/LabelFit.h"
+#include "ui/framework/Dialog.h"
 #include "ui/controls/NuboControlFillButton4.h"
 #include "ui/controls/NuboControlStrokeButton4.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -172,6 +179,35 @@ TEST_F(RunTimeLabelFitTest, EverySectionOfThePropertiesPanelFitsItsTexts)
     window.reset();
 }
 
+// The buttons inside the cut dialogs that open another window, in the order they are pressed:
+// those that open a dialog over theirs first, then those that end it for another one (Print+Cut,
+// Set origin, Test Cut, Settings), after which the cut flow comes back to it.
+std::vector<int> InnerButtonsOf(HWND shown)
+{
+    CZR_Dialog* dialog = CZR_Dialog::FromWindow(shown);
+    using General = CZR_NuboCutSettingsGeneralControls4;
+    using Material = CZR_NuboCutSettingsMaterialControls4;
+    using Cut = CZR_NuboCutSettings2Dialog;
+    if (dynamic_cast<Cut*>(dialog))
+        return {General::kTestConnectionItem, Material::kAddPresetItem, Material::kAddBladePresetItem,
+                CZR_NuboCutSettings2Pane_Tiles::kEditTilesItem, Cut::kSaveToFileItem, Cut::kPrintAndCutItem,
+                Cut::kSetOriginItem, General::kTestCutItem, General::kSettingsItem};
+    if (dynamic_cast<CZR_NuboCutterSettingsDialog*>(dialog))
+        return {CZR_NuboCutterSettingsDialog::kUpdateFirmwareItem};
+    return {};
+}
+
+HWND FindItem(HWND parent, int id)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && labelfit::SameClass(labelfit::ClassOf(child), u"BUTTON"))
+            return child;
+        if (HWND inner = FindItem(child, id))
+            return inner;
+    }
+    return nullptr;
+}
+
 // "Cut Settings" and "Cutter Settings" of cutters of several kinds as the program fills them.
 TEST_F(RunTimeLabelFitTest, TheCutDialogsFitTheirTexts)
 {
@@ -204,6 +240,97 @@ TEST_F(RunTimeLabelFitTest, TheCutDialogsFitTheirTexts)
         Users()->RemoveCutter(cutter);
     }
     EXPECT_TRUE(cut.empty()) << cut.size() << " texts do not fit:\n" << Listed(cut);
+}
+
+// Every window the buttons inside the cut flow's dialogs open, for a Roland, a cutter of the
+// common kind and a Silhouette: "Test Connection" and its explanation, the preset dialogs, the
+// tile editor, "Save to file", Print+Cut, Set origin, Test Cut, "Cutter Settings" and what its
+// own buttons open, and the message "Manage My Cutters" gives for a machine it cannot add. Each is
+// measured once the program has filled it, then cancelled (a question answered No).
+TEST_F(RunTimeLabelFitTest, EveryDialogTheCutDialogsButtonsOpenFitsItsTexts)
+{
+    AddShape(MakeRect(96, 96, 288, 192));
+    std::vector<std::string> cut;
+    std::string where;
+    std::set<int> pressed;
+    std::vector<std::string> opened;
+    std::function<void(HWND)> visit = [&](HWND shown) {
+        const std::string named = where + ": \"" + labelfit::Ascii(labelfit::TextOf(shown)) + "\"";
+        opened.push_back(named);
+        labelfit::CutTextsBelow(shown, named, cut);
+        for (int item : InnerButtonsOf(shown)) {
+            if (!IsWindow(shown) || !IsWindowVisible(shown))
+                break;
+            HWND button = FindItem(shown, item);
+            if (!button || !IsWindowEnabled(button) || !pressed.insert(item).second)
+                continue;
+            const std::string outer = where;
+            where = named + " > " + labelfit::Ascii(labelfit::TextOf(button));
+            SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(WORD(item), BN_CLICKED), LPARAM(button));
+            PumpMessagesUntilIdle();
+            where = outer;
+        }
+        if (!IsWindow(shown) || !IsWindowVisible(shown))
+            return;
+        SendMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+        if (IsWindow(shown) && GetDlgItem(shown, IDNO))
+            SendMessageW(shown, WM_COMMAND, IDNO, 0);
+        if (IsWindow(shown) && IsWindowVisible(shown))
+            EndDialog(shown, IDCANCEL);
+    };
+    headless->ScriptEveryDialog(visit);
+    for (int kind : {48, 3, 55}) {
+        CZR_NuboCutter* cutter = Brand(kind);
+        ASSERT_TRUE(cutter) << kind;
+        MakeActive(cutter);
+        WideStringBuffer name;
+        cutter->GetBrandAndModelName(name);
+        pressed.clear();
+        // The cut dialog again while a press the last time ended it for another.
+        for (size_t before = SIZE_MAX; before != pressed.size();) {
+            before = pressed.size();
+            where = labelfit::Ascii(name.GetText() ? name.GetText() : u"");
+            workspace->CutWith();
+            PumpMessagesUntilIdle();
+        }
+        EXPECT_TRUE(pressed.count(CZR_NuboCutSettingsGeneralControls4::kTestConnectionItem)) << where;
+        Users()->RemoveCutter(cutter);
+    }
+    // "Manage My Cutters", a machine it cannot add chosen.
+    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+    ASSERT_TRUE(all);
+    const auto brother = std::find(all->cutters.begin(), all->cutters.end(), Brand(6));
+    ASSERT_NE(brother, all->cutters.end());
+    headless->ScriptEveryDialog([&](HWND shown) {
+        if (!dynamic_cast<CZR_NuboCutterManagerDialog*>(CZR_Dialog::FromWindow(shown)))
+            return visit(shown);
+        where = "Manage My Cutters";
+        labelfit::CutTextsBelow(shown, where, cut);
+        HWND brands = GetDlgItem(shown, CZR_NuboCutterManagerDialog::kBrandItem);
+        SendMessageW(brands, CB_SETCURSEL, WPARAM(brother - all->cutters.begin() + 1), 0);
+        SendMessageW(shown, WM_COMMAND, MAKEWPARAM(WORD(CZR_NuboCutterManagerDialog::kBrandItem), CBN_SELCHANGE),
+                     LPARAM(brands));
+        const size_t before = opened.size();
+        where = "Manage My Cutters > Add";
+        SendMessageW(shown, WM_COMMAND, MAKEWPARAM(WORD(CZR_NuboCutterManagerDialog::kAddItem), BN_CLICKED),
+                     LPARAM(GetDlgItem(shown, CZR_NuboCutterManagerDialog::kAddItem)));
+        PumpMessagesUntilIdle();
+        EXPECT_GT(opened.size(), before) << "no message for a machine that cannot be added";
+        EndDialog(shown, IDCANCEL);
+    });
+    workspace->ManageCutters();
+    PumpMessagesUntilIdle();
+    headless->ScriptEveryDialog(nullptr);
+    EXPECT_TRUE(cut.empty()) << cut.size() << " texts do not fit:\n" << Listed(cut);
+    // What the buttons open, each at least once.
+    for (const char* caption : {"Test Connection", "Add Preset", "Add Blade Preset", "Tiling", "Save to USB Drive",
+                                "Cutter Settings", "Update Firmware", "Silhouette Not Found", "Add Cutter"})
+        EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                                [&](const std::string& named) {
+                                    return named.find(std::string(": \"") + caption + "\"") != std::string::npos;
+                                }))
+            << caption << " did not come up; came up:\n"
+            << Listed(opened);
 }
 
 // Every command of the main window's menus that opens a dialog (its item ends with "...") with a

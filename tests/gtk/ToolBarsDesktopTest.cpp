@@ -14,6 +14,7 @@
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObject.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "platform/gtk/GtkDesktop.h"
@@ -297,6 +298,29 @@ TEST(ToolBarsDesktop, AShortWindowReachesTheLastToolAndShowsALayersRow)
     const WindowPixels shown = CompareWindowWithScreen(list);
     EXPECT_GT(shown.compared, 0);
     EXPECT_EQ(shown.differing, 0) << "the layer row on the screen";
+    // Its buttons lie whole between the row and the status bar, the screen shows them as they
+    // drew themselves, and a click near a button's lower edge reaches it.
+    for (int item : {CZR_NuboLayersUI::kDeleteButton, CZR_NuboLayersUI::kAddFolderButton,
+                     CZR_NuboPropertiesSectionUI4Layers::kMenuButtonItem}) {
+        SCOPED_TRACE(item);
+        HWND control = GetDlgItem(layers->GetWindow(), item);
+        ASSERT_TRUE(control && IsWindowVisible(control));
+        RECT r{};
+        ::GetWindowRect(control, &r);
+        EXPECT_GE(r.top, rows.bottom);
+        EXPECT_LE(r.bottom, status.top);
+        RECT client{};
+        ::GetClientRect(control, &client);
+        const WindowPixels drawn = CompareWindowWithScreen(control);
+        EXPECT_EQ(drawn.compared, client.right * client.bottom);
+        EXPECT_EQ(drawn.differing, 0);
+    }
+    CZR_NuboObject* root = w.GetDocument()->GetCurrentPage()->GetRoot();
+    const size_t layerCount = root->GetChildCount();
+    RECT add{};
+    ::GetWindowRect(GetDlgItem(layers->GetWindow(), CZR_NuboLayersUI::kAddFolderButton), &add);
+    clickAt(POINT{(add.left + add.right) / 2, add.bottom - 3});
+    EXPECT_TRUE(PumpUntil([&] { return root->GetChildCount() == layerCount + 1; }, kWaitMs)) << "a folder added";
     DestroyWindow(w.GetWindow());
     PumpFor(200);
 }

@@ -246,9 +246,6 @@ TEST(UndoDesktop, NodeDragUndoneAndRedoneByTheKeyboard)
         CZR_NuboObject* box = shape.get();
         // Placed as the program places a shape: numbered, as every object a user makes is.
         ASSERT_TRUE(w.AddObjectToPage(std::move(shape), 0x80, 0, 0));
-        // Short enough that the pointer's resting place, six inches in, lies below the canvas,
-        // where the node tool's marks for the selection under a hovering pointer do not show.
-        SetWindowPos(w.GetWindow(), nullptr, 0, 0, 1280, 724, SWP_NOZORDER);
         ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
         CZR_NuboControlMatUI* canvas = w.GetCanvas();
         ASSERT_TRUE(canvas && canvas->GetWindow());

@@ -30,6 +30,7 @@
 #include "workspace/NuboWorkspaceDialog.h"
 #include "canvas/NuboToolsUI.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+#include "workspace/panels/NuboPropContainerList.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "ui/controls/NuboControlLayers.h"
 
@@ -582,14 +583,58 @@ TEST_F(WorkspaceFrameTest, AShortWindowScrollsTheToolColumnAndKeepsALayersRow)
         PumpMessagesUntilIdle();
         EXPECT_TRUE(IsWindowVisible(selection));
 
-        // Layers: its list shows at least a row, above the status bar.
-        CZR_NuboPropertiesSectionUI4Layers* layers = window->GetLayersSection();
-        ASSERT_TRUE(layers && layers->GetListControl()->GetWindow());
-        HWND list = layers->GetListControl()->GetWindow();
-        EXPECT_TRUE(IsWindowVisible(list));
-        const RECT rows = screenRect(list);
-        EXPECT_GE(rows.bottom - rows.top, CZR_NuboControlLayersUI::kRowHeight);
-        EXPECT_LE(rows.bottom, screenRect(status).top);
+        // Layers: its list shows at least a row, above the status bar, and its buttons stand
+        // whole below the rows, inside the section's window and above the status bar, where a
+        // click reaches them. So too when Layers is chosen in a short window after Hints, whose
+        // pane needed less.
+        auto layersUsable = [&] {
+            CZR_NuboPropertiesSectionUI4Layers* layers = window->GetLayersSection();
+            ASSERT_TRUE(layers && layers->GetListControl()->GetWindow());
+            HWND list = layers->GetListControl()->GetWindow();
+            EXPECT_TRUE(IsWindowVisible(list));
+            const RECT rows = screenRect(list);
+            EXPECT_GE(rows.bottom - rows.top, CZR_NuboControlLayersUI::kRowHeight);
+            EXPECT_LE(rows.bottom, screenRect(status).top);
+            HWND section = layers->GetWindow();
+            RECT shown = screenRect(section);
+            for (HWND p = GetParent(section); p && p != main; p = GetParent(p)) {
+                const RECT r = screenRect(p);
+                shown = RECT{std::max(shown.left, r.left), std::max(shown.top, r.top), std::min(shown.right, r.right),
+                             std::min(shown.bottom, r.bottom)};
+            }
+            for (int id : {CZR_NuboLayersUI::kDeleteButton, CZR_NuboLayersUI::kAddFolderButton,
+                           CZR_NuboPropertiesSectionUI4Layers::kMenuButtonItem}) {
+                SCOPED_TRACE(id);
+                HWND button = GetDlgItem(section, id);
+                ASSERT_TRUE(button);
+                EXPECT_TRUE(IsWindowVisible(button));
+                const RECT r = screenRect(button);
+                EXPECT_GE(r.top, rows.bottom);
+                EXPECT_GE(r.left, shown.left);
+                EXPECT_LE(r.right, shown.right);
+                EXPECT_LE(r.bottom, shown.bottom);
+                EXPECT_LE(r.bottom, screenRect(status).top);
+            }
+        };
+        layersUsable();
+        CZR_NuboPropSideBarUI* sideBar = window->GetPropertiesSideBar();
+        sideBar->ActivateEntry(CZR_NuboPropSideBarUI::kHints);
+        MoveWindow(main, 0, 0, 1024, 900, TRUE);
+        PumpMessagesUntilIdle();
+        // The user drags the splitter under the upper container down to its tall height again.
+        CZR_NuboPropContainerList& containers = sideBar->GetContainers();
+        ASSERT_EQ(containers.containers.size(), 2u);
+        CZR_NuboPropContainerView* upper = containers.containers.front().get();
+        containers.ResizeContainer(upper, upper->NaturalHeight());
+        PumpMessagesUntilIdle();
+        MoveWindow(main, 0, 0, 1024, height, TRUE);
+        PumpMessagesUntilIdle();
+        sideBar->ActivateEntry(CZR_NuboPropSideBarUI::kLayers);
+        PumpMessagesUntilIdle();
+        {
+            SCOPED_TRACE("Layers chosen after Hints");
+            layersUsable();
+        }
     }
     // A tall window: no arrows, every button in place.
     MoveWindow(main, 0, 0, 1024, 900, TRUE);

@@ -166,6 +166,13 @@ int CZR_NuboPropContainerView::NaturalHeight() const
     return kHeaderHeight + kSplitterHeight + tallest;
 }
 
+int CZR_NuboPropContainerView::NeededHeight() const
+{
+    if (!active || active->scrolls || !active->section)
+        return minimumHeight;
+    return std::max(minimumHeight, kHeaderHeight + kSplitterHeight + active->section->GetMinimumHeight());
+}
+
 void CZR_NuboPropContainerView::CreateWindows()
 {
     if (window || !list || !list->parentView)
@@ -521,15 +528,19 @@ void CZR_NuboPropContainerList::KeepLastInBar(int barHeight)
     if (containers.size() < 2)
         return;
     CZR_NuboPropContainerView* last = containers.back().get();
-    int need = last->minimumHeight - (barHeight - last->top);
+    int need = last->NeededHeight() - (barHeight - last->top);
     if (need <= 0)
         return;
+    int given = 0;
     for (size_t i = containers.size() - 1; i-- > 0 && need > 0;) {
         CZR_NuboPropContainerView* giver = containers[i].get();
         const int give = std::min(need, std::max(0, giver->height - giver->minimumHeight));
         giver->height -= give;
         need -= give;
+        given += give;
     }
+    // Down to the bar's bottom, where its top moved up to.
+    last->height = std::max(last->minimumHeight, barHeight - (last->top - given));
     Restack();
 }
 

@@ -72,6 +72,9 @@ public:
     void UpdateScrollRange();
     // Header + splitter + the tallest section window.
     int NaturalHeight() const;
+    // The height that shows the active section whole: a stretched one's own minimum, never below
+    // the minimum height.
+    int NeededHeight() const;
     bool ActiveScrolls() const { return !active || active->scrolls; }
     int IndexOf(const CZR_NuboPropSideBarUI_Entry* entry) const;
 
@@ -125,8 +128,9 @@ public:
     void Restack();
     // The last container takes the rest of the bar.
     void FillBar();
-    // A bar of this height too short for the last container's minimum: the containers above give
-    // what they hold beyond their own minimums, nearest first, so the last one stays in the bar.
+    // A bar of this height too short for what the last container needs (its minimum, or what
+    // its stretched section needs to show every control whole): the containers above give what
+    // they hold beyond their own minimums, nearest first, and the last one takes it.
     void KeepLastInBar(int barHeight);
     void LayoutWidth();
     void InvalidateAll();

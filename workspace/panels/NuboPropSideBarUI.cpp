@@ -170,8 +170,10 @@ CZR_NuboPropSideBarUI_Entry* CZR_NuboPropSideBarUI::GetEntry(int type)
 void CZR_NuboPropSideBarUI::ActivateEntry(int type)
 {
     CZR_NuboPropSideBarUI_Entry* entry = GetEntry(type);
-    if (entry->container && entry->container->active != entry)
+    if (entry->container && entry->container->active != entry) {
         entry->container->Activate(entry);
+        KeepLastSectionWhole();
+    }
     Redraw();
 }
 
@@ -310,8 +312,10 @@ void CZR_NuboPropSideBarUI::OnLButtonDown(int, int y)
         SetCapture();
         return;
     }
-    if (hit->container && hit->container->active != hit)
+    if (hit->container && hit->container->active != hit) {
         hit->container->Activate(hit);
+        KeepLastSectionWhole();
+    }
     Redraw();
 }
 
@@ -350,6 +354,15 @@ void CZR_NuboPropSideBarUI::OnLButtonDblClk(int, int y)
         m_list.SplitAt(hit);
     m_list.FitToMinimumHeights();
     Redraw();
+}
+
+void CZR_NuboPropSideBarUI::KeepLastSectionWhole()
+{
+    // A section shown in the last container of a short bar (Layers after Hints) may need more
+    // than the tab column did.
+    if (m_list.containers.size() < 2 || !m_window)
+        return;
+    m_list.KeepLastInBar(GetBarHeight());
 }
 
 void CZR_NuboPropSideBarUI::OnSized(int height)

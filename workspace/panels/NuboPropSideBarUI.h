@@ -52,6 +52,9 @@ public:
     void OnLButtonUp();
     void OnLButtonDblClk(int x, int y);
     void OnSized(int height);
+    // After a tab change: the last container grows, as far as those above can give, to show
+    // its new section whole.
+    void KeepLastSectionWhole();
     void Paint(HDC dc);
 
     // ---- PropContainerListHost

@@ -30,6 +30,8 @@ public:
     virtual int GetContentHeight() { return m_contentHeight; }
     // Stretched sections fit their container here; scrolling sections keep their height.
     virtual void FitToContainer() {}
+    // The lowest window a stretched section shows every control of whole in (0: any).
+    virtual int GetMinimumHeight() { return 0; }
     virtual void OnUnitsChanged() {}
     virtual void OnCutterChanged() {}
     // Remembers the control that has the focus; a different one first commits the one before.

@@ -116,6 +116,13 @@ int CZR_NuboPropertiesSectionUI4Layers::GetContentHeight()
     return rect.bottom - rect.top;
 }
 
+int CZR_NuboPropertiesSectionUI4Layers::GetMinimumHeight()
+{
+    if (m_createdClient.bottom <= 0)
+        return 0;
+    return static_cast<int>(m_createdClient.bottom - m_createdList.cy) + CZR_NuboControlLayersUI::kRowHeight;
+}
+
 bool CZR_NuboPropertiesSectionUI4Layers::OnSize(int clientWidth, int clientHeight)
 {
     // The rows are drawn 400 pixels wide at most: a wider section keeps its left side.

@@ -42,6 +42,8 @@ public:
     bool PreTranslateMessage(const DialogMessage& message) override;
     int GetContentHeight() override;
     void FitToContainer() override;
+    // The column heads, one row and the buttons under it.
+    int GetMinimumHeight() override;
     void Refresh() override { RefreshList(); }
 
     // ---- The controller
