@@ -61,12 +61,13 @@ TEST(ColourButtonDesktop, TheFocusKeepsTheSwatchAndSpaceOpensTheChooser)
     ASSERT_EQ(GetFocus(), button.GetWindow());
 
     // Space: the chooser comes up (found on the screen by its title) and Escape cancels it, once
-    // the chooser can take the focus.
+    // the chooser can take the focus. Only the press is sent to the chooser's window: it closes
+    // on the press, and a release sent after it to a window gone fails.
     Child user;
     ASSERT_TRUE(StartChild({"xdotool", "key", "space", "search", "--sync", "--onlyvisible", "--name", "^Color$",
-                            "sleep", "0.5", "windowfocus", "--sync", "key", "Escape"},
+                            "sleep", "0.5", "windowfocus", "--sync", "keydown", "Escape"},
                            user));
-    EXPECT_EQ(WaitChild(user, kWaitMs, true), 0) << "no colour chooser on the screen";
+    EXPECT_EQ(WaitChild(user, kWaitMs, true), 0) << "no colour chooser on the screen: " << user.output;
     EXPECT_TRUE(PumpUntil([&] { return host.commands == 1; }, kWaitMs)) << "one command for the press";
     EXPECT_EQ(button.GetColor(), kColour);
     EXPECT_TRUE(
