@@ -159,8 +159,8 @@ bool CZR_NuboGraphicsContext::CreateSurface(int width, int height, int32_t kind,
     width = std::max(width, 1);
     height = std::max(height, 1);
     m_kind = kind;
-    const bool image = kind == kSurfaceArgb32 || kind == kSurfaceWindow || kind == kSurfaceWindowOther ||
-                       kind == kSurfaceAlpha8;
+    const bool image =
+        kind == kSurfaceArgb32 || kind == kSurfaceWindow || kind == kSurfaceWindowOther || kind == kSurfaceAlpha8;
     const int scale = image ? m_deviceScale : 1;
     if (m_context && m_surface && GetWidth() == width && GetHeight() == height &&
         (!image || cairo_surface_get_type(m_surface) != CAIRO_SURFACE_TYPE_IMAGE || m_surfaceDeviceScale == scale))

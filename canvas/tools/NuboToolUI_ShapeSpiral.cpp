@@ -59,7 +59,11 @@ public:
     // The cover is kept in storage, which is reused from one drag step to the next. Places and
     // sizes are in the surface's own pixels, scale of them a window unit.
     OutlineMask(int left, int top, int width, int height, int scale, std::vector<uint8_t>& storage)
-        : m_left(left), m_top(top), m_width(width), m_height(height), m_scale(scale),
+        : m_left(left),
+          m_top(top),
+          m_width(width),
+          m_height(height),
+          m_scale(scale),
           m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_A8, width))
     {
         if (m_stride <= 0)

@@ -155,7 +155,8 @@ TEST_F(CanvasDrawingTest, AtAScreensScaleTheLayersHoldItsPixelsAndInputStaysInWi
     Compose();
     ASSERT_EQ(image.width, atOne.width);
     ASSERT_EQ(image.height, atOne.height);
-    EXPECT_EQ(std::memcmp(image.pixels.get(), atOne.pixels.get(), static_cast<size_t>(image.width) * image.height * 4), 0);
+    EXPECT_EQ(std::memcmp(image.pixels.get(), atOne.pixels.get(), static_cast<size_t>(image.width) * image.height * 4),
+              0);
     // At scale 2 again, a press reaches the tool at the window unit under the pointer.
     headless->SetSurfaceScale(kScale);
     TopLevelScaleChanged(parent);
