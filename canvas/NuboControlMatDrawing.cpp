@@ -42,6 +42,20 @@ void MakeSurface(CZR_NuboGraphicsContext& surface, int width, int height, int32_
 
 void CZR_NuboControlMatUI::ResizeSurfaces()
 {
+    // The layers hold the screen's own pixels (four a unit on a HiDPI screen), so the mat, the
+    // objects and the overlays are drawn as sharp as the window system's own drawing and shown
+    // pixel for pixel. Everything the canvas draws and copies stays in window units.
+    const int scale = m_window ? WindowDeviceScale(m_window) : 1;
+    if (scale != m_deviceScale) {
+        m_deviceScale = scale;
+        m_matPanValid = false;
+        m_objectPanValid = false;
+        m_kept.valid = false;
+    }
+    for (CZR_NuboGraphicsContext* layer :
+         {&m_matSurface, &m_horizontalRulerSurface, &m_verticalRulerSurface, &m_objectSurface, &m_compositeSurface,
+          &m_previewSurface, &m_toolSurface, &m_matPanCache, &m_objectPanCache, &m_kept.surface, &m_kept.mat})
+        layer->SetDeviceScale(scale);
     const int width = m_clientWidth > 0 ? m_clientWidth : 1;
     const int height = m_clientHeight > 0 ? m_clientHeight : 1;
     MakeSurface(m_matSurface, width, height, kSurfaceArgb32);
@@ -55,8 +69,11 @@ void CZR_NuboControlMatUI::ResizeSurfaces()
 
 void CZR_NuboControlMatUI::ResizeCompositeSurface(int width, int height)
 {
+    double scaleX = 0, scaleY = 0;
+    if (m_compositeSurface.GetSurface())
+        cairo_surface_get_device_scale(m_compositeSurface.GetSurface(), &scaleX, &scaleY);
     const bool fresh = m_compositeSurface.GetWidth() != width || m_compositeSurface.GetHeight() != height ||
-                       !m_compositeSurface.GetSurface();
+                       scaleY != m_compositeSurface.GetDeviceScale();
     MakeSurface(m_compositeSurface, width, height, kSurfaceWindow);
     if (fresh && m_compositeSurface.GetSurface())
         m_compositeSurface.FillBackground(kBlankPane);
@@ -350,9 +367,7 @@ bool CZR_NuboControlMatUI::DrawObjectLayerForPan()
     const int width = m_matPanCache.GetWidth(), height = m_matPanCache.GetHeight();
     if (!m_objectPanValid || key != m_objectPanKey || m_objectPanCache.GetWidth() != width ||
         m_objectPanCache.GetHeight() != height || !m_objectPanCache.GetSurface()) {
-        if (m_objectPanCache.GetWidth() != width || m_objectPanCache.GetHeight() != height ||
-            !m_objectPanCache.GetSurface())
-            (void)m_objectPanCache.CreateSurface(width, height, kSurfaceWindow);
+        (void)m_objectPanCache.CreateSurface(width, height, kSurfaceWindow);
         cairo_t* cr = m_objectPanCache.GetCairo();
         if (!cr)
             return false;

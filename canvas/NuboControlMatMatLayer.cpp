@@ -344,9 +344,7 @@ void CZR_NuboControlMatUI::DrawMatLayerForPan()
                         m_scrollY + height <= m_matPanY + m_matPanCache.GetHeight();
     if (!m_matPanValid || !inside || key != m_matPanKey || !m_matPanCache.GetSurface()) {
         const int cacheWidth = width + 2 * kPanMargin, cacheHeight = height + 2 * kPanMargin;
-        if (m_matPanCache.GetWidth() != cacheWidth || m_matPanCache.GetHeight() != cacheHeight ||
-            !m_matPanCache.GetSurface())
-            (void)m_matPanCache.CreateSurface(cacheWidth, cacheHeight, kSurfaceArgb32);
+        (void)m_matPanCache.CreateSurface(cacheWidth, cacheHeight, kSurfaceArgb32);
         if (!m_matPanCache.GetSurface()) {
             DrawMatLayer(m_matSurface);
             return;

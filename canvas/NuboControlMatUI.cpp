@@ -398,6 +398,11 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         canvas->OnSize();
         break;
     case WM_PAINT: {
+        // Moved to a screen of another scale: the whole window is being repainted, at the new one.
+        if (WindowDeviceScale(hwnd) != canvas->m_deviceScale) {
+            canvas->OnSize();
+            canvas->RepaintIfAttached();
+        }
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(hwnd, &paint);
         const RECT& r = paint.rcPaint;

@@ -507,6 +507,8 @@ protected:
     std::array<std::vector<CZR_NuboObject*>, 3> m_overlays;
     int m_dragMode = 0;
     int m_clientWidth = 0, m_clientHeight = 0;
+    // Device pixels per unit of the layers (the window's scale when they were last made).
+    int m_deviceScale = 1;
     CZR_NuboToolUI* m_rememberedTool = nullptr;
     CZR_NuboToolUI* m_currentTool = nullptr;
     // Indexed by tool number; null for the numbers that name no tool.

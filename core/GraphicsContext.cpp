@@ -159,22 +159,30 @@ bool CZR_NuboGraphicsContext::CreateSurface(int width, int height, int32_t kind,
     width = std::max(width, 1);
     height = std::max(height, 1);
     m_kind = kind;
-    if (m_context && m_surface && GetWidth() == width && GetHeight() == height)
+    const bool image =
+        kind == kSurfaceArgb32 || kind == kSurfaceWindow || kind == kSurfaceWindowOther || kind == kSurfaceAlpha8;
+    const int scale = image ? m_deviceScale : 1;
+    if (m_context && m_surface && GetWidth() == width && GetHeight() == height &&
+        (!image || cairo_surface_get_type(m_surface) != CAIRO_SURFACE_TYPE_IMAGE || m_surfaceDeviceScale == scale))
         return true;
 
     Release();
     m_bitsPerPixel = 24;
     m_bounds = RECT{0, 0, width, height};
+    m_surfaceDeviceScale = 1;
+    // At a device scale the pixel sizes must still fit cairo's limits; a size past them fails below.
+    const int pixelWidth = width > INT32_MAX / scale ? INT32_MAX : width * scale;
+    const int pixelHeight = height > INT32_MAX / scale ? INT32_MAX : height * scale;
 
     cairo_surface_t* surface = nullptr;
     switch (kind) {
     case kSurfaceArgb32:
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
         m_bitsPerPixel = 32;
         break;
     case kSurfaceWindow:
     case kSurfaceWindowOther:
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight);
         break;
     case kSurfacePrinter:
         if (!g_printingSurfaceMaker || !(surface = g_printingSurfaceMaker(printer, width, height)))
@@ -185,7 +193,7 @@ bool CZR_NuboGraphicsContext::CreateSurface(int width, int height, int32_t kind,
         m_context = cairo_create(nullptr);
         return true;
     case kSurfaceAlpha8:
-        surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_A8, pixelWidth, pixelHeight);
         m_bitsPerPixel = 8;
         break;
     default:
@@ -194,6 +202,10 @@ bool CZR_NuboGraphicsContext::CreateSurface(int width, int height, int32_t kind,
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return false;
+    }
+    if (image && scale != 1) {
+        cairo_surface_set_device_scale(surface, scale, scale);
+        m_surfaceDeviceScale = scale;
     }
     cairo_t* context = cairo_create(surface);
     if (cairo_status(context) != CAIRO_STATUS_SUCCESS) {
@@ -205,6 +217,13 @@ bool CZR_NuboGraphicsContext::CreateSurface(int width, int height, int32_t kind,
     m_surface = surface;
     m_context = context;
     return true;
+}
+
+void CZR_NuboGraphicsContext::SetDeviceScale(int scale)
+{
+    // Beyond any screen's scale; more would only multiply the memory.
+    constexpr int kMostDeviceScale = 4;
+    m_deviceScale = std::clamp(scale, 1, kMostDeviceScale);
 }
 
 void CZR_NuboGraphicsContext::Save()

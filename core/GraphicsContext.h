@@ -71,6 +71,15 @@ public:
     // surface cannot be made; the context then has no surface and no cairo context.
     [[nodiscard]] bool CreateSurface(int width, int height, int32_t kind, HDC printer = nullptr);
 
+    // Device pixels per unit of the image surfaces this context makes (a HiDPI window's scale, 1 to
+    // 4; other values become the nearest of those). Drawing, bounds, copies between contexts and
+    // onto device contexts stay in units: cairo's device scale turns them into pixels, so a picture
+    // made at the window's scale is shown pixel for pixel. The surface is made again at the next
+    // CreateSurface when the scale differs. The pixel calls below (ToImage, CopyToImage,
+    // DrawImage, ToDibSection, the PNG files) work on the surface's own pixels.
+    void SetDeviceScale(int scale);
+    int GetDeviceScale() const { return m_deviceScale; }
+
     cairo_t* GetCairo() const { return m_context; }
     cairo_surface_t* GetSurface() const { return m_surface; }
     const RECT& GetBounds() const { return m_bounds; }
@@ -183,4 +192,7 @@ private:
     double m_resolutionY = 96.0;
     double m_scale = 1.0;
     int32_t m_kind = 0;
+    int m_deviceScale = 1;
+    // The device scale of the surface as made (the wanted one may have changed since).
+    int m_surfaceDeviceScale = 1;
 };

@@ -56,9 +56,14 @@ int CeilWithin(double value, int low, int high)
 // between the pixels it overlaps. Overlapping steps add up, at most to full cover.
 class OutlineMask {
 public:
-    // The cover is kept in storage, which is reused from one drag step to the next.
-    OutlineMask(int left, int top, int width, int height, std::vector<uint8_t>& storage)
-        : m_left(left), m_top(top), m_width(width), m_height(height),
+    // The cover is kept in storage, which is reused from one drag step to the next. Places and
+    // sizes are in the surface's own pixels, scale of them a window unit.
+    OutlineMask(int left, int top, int width, int height, int scale, std::vector<uint8_t>& storage)
+        : m_left(left),
+          m_top(top),
+          m_width(width),
+          m_height(height),
+          m_scale(scale),
           m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_A8, width))
     {
         if (m_stride <= 0)
@@ -66,8 +71,10 @@ public:
         const size_t size = static_cast<size_t>(m_stride) * static_cast<size_t>(height);
         storage.assign(size, uint8_t{0});
         m_surface = cairo_image_surface_create_for_data(storage.data(), CAIRO_FORMAT_A8, width, height, m_stride);
-        if (cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS)
+        if (cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_set_device_scale(m_surface, scale, scale);
             m_data = storage.data();
+        }
     }
     ~OutlineMask() { cairo_surface_destroy(m_surface); }
     OutlineMask(const OutlineMask&) = delete;
@@ -123,7 +130,7 @@ public:
         cairo_identity_matrix(cr);
         cairo_set_source_rgba(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
                               ((colour >> 16) & 0xFF) / 255.0, alpha);
-        cairo_mask_surface(cr, m_surface, m_left, m_top);
+        cairo_mask_surface(cr, m_surface, static_cast<double>(m_left) / m_scale, static_cast<double>(m_top) / m_scale);
         cairo_restore(cr);
     }
 
@@ -145,7 +152,7 @@ private:
         }
     }
 
-    int m_left, m_top, m_width, m_height;
+    int m_left, m_top, m_width, m_height, m_scale;
     int m_stride;
     cairo_surface_t* m_surface = nullptr;
     uint8_t* m_data = nullptr;
@@ -166,13 +173,22 @@ void CZR_NuboToolUI_ShapeSpiral::DrawDragShape(CZR_NuboGraphicsContext& composit
     cairo_matrix_t m{};
     if (cr)
         cairo_get_matrix(cr, &m);
-    // The view is a uniform scale (and shift): its determinant gives the outline's window width.
+    // The outline is laid in the composite's own pixels (several a window unit on a HiDPI screen),
+    // so it is as sharp as cairo's stroke would be.
+    const int pixels = composite.GetDeviceScale();
+    m.xx *= pixels;
+    m.xy *= pixels;
+    m.yx *= pixels;
+    m.yy *= pixels;
+    m.x0 *= pixels;
+    m.y0 *= pixels;
+    // The view is a uniform scale (and shift): its determinant gives the outline's width in pixels.
     const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
     const double width = strokeWidth * scale;
     const bool plain = cr && outline && !outline->closed && outline->NodeCount() > kMostStrokedSteps &&
                        strokeType != kStrokeNone && !shape.HasDashPattern() && shape.IsVisible() &&
                        !shape.GetRhinestoneObject() && !shape.GetOutlineReplacement() && width > 0.0 &&
-                       width <= kWidestLaidOutline && std::isfinite(width);
+                       width <= kWidestLaidOutline * pixels && std::isfinite(width);
     if (!plain) {
         CZR_NuboToolUI_ShapeBase::DrawDragShape(composite, shape);
         return;
@@ -195,13 +211,15 @@ void CZR_NuboToolUI_ShapeSpiral::DrawDragShape(CZR_NuboGraphicsContext& composit
     // Only the part inside the window is laid down.
     if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)))
         return;
-    const int left = static_cast<int>(std::clamp(std::floor(minX) - 2.0, 0.0, static_cast<double>(composite.GetWidth())));
-    const int top = static_cast<int>(std::clamp(std::floor(minY) - 2.0, 0.0, static_cast<double>(composite.GetHeight())));
-    const int right = static_cast<int>(std::clamp(std::ceil(maxX) + 2.0, 0.0, static_cast<double>(composite.GetWidth())));
-    const int bottom = static_cast<int>(std::clamp(std::ceil(maxY) + 2.0, 0.0, static_cast<double>(composite.GetHeight())));
+    const double pixelWidth = static_cast<double>(composite.GetWidth()) * pixels;
+    const double pixelHeight = static_cast<double>(composite.GetHeight()) * pixels;
+    const int left = static_cast<int>(std::clamp(std::floor(minX) - 2.0, 0.0, pixelWidth));
+    const int top = static_cast<int>(std::clamp(std::floor(minY) - 2.0, 0.0, pixelHeight));
+    const int right = static_cast<int>(std::clamp(std::ceil(maxX) + 2.0, 0.0, pixelWidth));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(maxY) + 2.0, 0.0, pixelHeight));
     if (right <= left || bottom <= top)
         return;
-    OutlineMask mask(left, top, right - left, bottom - top, m_mask);
+    OutlineMask mask(left, top, right - left, bottom - top, pixels, m_mask);
     if (!mask.Usable()) {
         CZR_NuboToolUI_ShapeBase::DrawDragShape(composite, shape);
         return;

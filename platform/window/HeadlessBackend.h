@@ -36,6 +36,10 @@ public:
     // ---- Screen ----
     SIZE ScreenSize() override { return m_screen; }
     void SetScreenSize(SIZE size) { m_screen = size; }
+    // The device scale every top-level's surface is made at (a HiDPI screen's 2); windows that
+    // exist take a new one through TopLevelScaleChanged.
+    int SurfaceScale(HWND) override { return m_surfaceScale; }
+    void SetSurfaceScale(int scale) { m_surfaceScale = scale; }
 
     void WaitForWork(const WaitRequest& request) override;
     void SetIdleGrace(std::chrono::milliseconds grace) { m_grace = grace; }
@@ -95,6 +99,7 @@ private:
 
     std::atomic<uint64_t> m_now{1000};
     SIZE m_screen{1920, 1080};
+    int m_surfaceScale = 1;
     bool m_autoAdvance = false;
     std::chrono::milliseconds m_grace{3000};
     int m_starved = 0;

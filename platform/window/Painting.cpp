@@ -243,13 +243,18 @@ void ReleaseSurface(Window* w)
     }
 }
 
+static int BackendScale(Window* root)
+{
+    // Beyond any screen's scale; a back end answering more is not believed.
+    constexpr int kMostScale = 4;
+    return std::clamp(GetWindowBackend().SurfaceScale(root->handle), 1, kMostScale);
+}
+
 void ResizeSurface(Window* root)
 {
     if (root->parent || root->parked)
         return;
-    // Beyond any screen's scale; a back end answering more is not believed.
-    constexpr int kMostScale = 4;
-    const int scale = std::clamp(GetWindowBackend().SurfaceScale(root->handle), 1, kMostScale);
+    const int scale = BackendScale(root);
     int width = std::max(1, static_cast<int>(root->rect.right - root->rect.left));
     int height = std::max(1, static_cast<int>(root->rect.bottom - root->rect.top));
     if (root->surface && cairo_image_surface_get_width(root->surface) == width * scale &&
@@ -512,6 +517,18 @@ int SurfaceScale(cairo_surface_t* surface)
     if (surface)
         cairo_surface_get_device_scale(surface, &x, &y);
     return std::max(1, static_cast<int>(std::lround(y)));
+}
+
+int WindowDeviceScale(HWND hwnd)
+{
+    Window* w = FromHandle(hwnd);
+    Window* root = w ? Root(w) : nullptr;
+    if (!root)
+        return 1;
+    if (root->surface)
+        return SurfaceScale(root->surface);
+    // Not drawn yet: the scale its surface will be made at.
+    return root->parent || root->parked ? 1 : BackendScale(root);
 }
 
 void TopLevelScaleChanged(HWND topLevel)

@@ -20,6 +20,11 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 // The client area is moved by (dx, dy) and the uncovered part invalidated.
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);
 
+// Device pixels per unit of the surface a window is drawn on (its top-level's: 2 on a HiDPI screen
+// at GDK_SCALE=2), 1 to 4. Pictures a window keeps of its own are made at this scale to be shown
+// pixel for pixel.
+int WindowDeviceScale(HWND hwnd);
+
 // Pixels as shown, for tests and screenshots. Client coordinates; false outside the window.
 BOOL GetWindowPixel(HWND hwnd, int x, int y, COLORREF* color);
 // Writes the window (its whole rectangle, or its client area) as a PNG file. utf8Path is a file name.

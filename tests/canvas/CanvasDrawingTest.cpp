@@ -13,6 +13,8 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,71 @@ protected:
     ImagePixels image;
     bool savedGrid = true, savedOutlines = false, savedMargins = false;
 };
+
+// On a HiDPI screen the layers hold the screen's pixels and the window shows them one for one; the
+// tools still get window units, and back at scale 1 the picture is exactly as it was.
+TEST_F(CanvasDrawingTest, AtAScreensScaleTheLayersHoldItsPixelsAndInputStaysInWindowUnits)
+{
+    constexpr int kScale = 2;
+    AddRect(1, 1, 2, 2);
+    Compose();
+    const ImagePixels atOne = std::move(image);
+    ASSERT_EQ(atOne.width, kClientWidth);
+    const Px fill = [&] {
+        const size_t i = (static_cast<size_t>(Win(1.5)) * atOne.width + Win(1.5)) * 4;
+        return Px{atOne.pixels[i], atOne.pixels[i + 1], atOne.pixels[i + 2]};
+    }();
+    ASSERT_FALSE(IsWhite(fill)) << "no shape to look at";
+
+    headless->SetSurfaceScale(kScale);
+    TopLevelScaleChanged(parent);
+    Pump();
+    EXPECT_EQ(canvas->GetCompositeSurface().GetDeviceScale(), kScale) << "the repaint did not remake the layers";
+    Compose();
+    ASSERT_EQ(image.width, kClientWidth * kScale);
+    ASSERT_EQ(image.height, kClientHeight * kScale);
+    // On the mat, away from the figures of the rulers and the rim (glyphs are hinted for each size):
+    // every unit whose four pixels are alike has the colour it has at scale 1, and nearly all are.
+    auto same = [](Px a, Px b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    int uniform = 0, differing = 0, units = 0;
+    for (int y = Win(0); y < Win(4); ++y)
+        for (int x = Win(0); x < kClientWidth; ++x) {
+            const Px a = At(x * kScale, y * kScale), b = At(x * kScale + 1, y * kScale),
+                     c = At(x * kScale, y * kScale + 1), d = At(x * kScale + 1, y * kScale + 1);
+            ++units;
+            if (!same(a, b) || !same(a, c) || !same(a, d))
+                continue;
+            ++uniform;
+            const size_t i = (static_cast<size_t>(y) * atOne.width + x) * 4;
+            differing += !same(a, Px{atOne.pixels[i], atOne.pixels[i + 1], atOne.pixels[i + 2]});
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(uniform, units * 99 / 100);
+    // The window's pixels, read in its units, are the picture's.
+    COLORREF shown = 0;
+    ASSERT_TRUE(GetWindowPixel(canvasWindow, Win(1.5), Win(1.5), &shown));
+    EXPECT_EQ(shown, RGB(fill.r, fill.g, fill.b));
+
+    headless->SetSurfaceScale(1);
+    TopLevelScaleChanged(parent);
+    Pump();
+    Compose();
+    ASSERT_EQ(image.width, atOne.width);
+    ASSERT_EQ(image.height, atOne.height);
+    EXPECT_EQ(std::memcmp(image.pixels.get(), atOne.pixels.get(), static_cast<size_t>(image.width) * image.height * 4),
+              0);
+    // At scale 2 again, a press reaches the tool at the window unit under the pointer.
+    headless->SetSurfaceScale(kScale);
+    TopLevelScaleChanged(parent);
+    Pump();
+    headless->MoveMouseTo(canvasWindow, POINT{Win(1.5), Win(1.25)});
+    headless->MouseDown(POINT{Win(1.5), Win(1.25)});
+    Pump();
+    headless->MouseUp(POINT{Win(1.5), Win(1.25)});
+    Pump();
+    EXPECT_EQ(canvas->Tool(kToolArrow)->lastX, Win(1.5));
+    EXPECT_EQ(canvas->Tool(kToolArrow)->lastY, Win(1.25));
+}
 
 TEST_F(CanvasDrawingTest, ObjectsDrawOverTheMatAndOutlinesOnlyLeavesTheirInsideAlone)
 {

@@ -13,6 +13,7 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/DrawSettings.h"
+#include "platform/window/WindowBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,11 @@ protected:
     void ExpectWholeDrawingsPixels()
     {
         ImagePixels kept, whole;
-        ASSERT_TRUE(canvas->GetObjectSurface().ToImage(kept));
+        CZR_NuboGraphicsContext& objects = canvas->GetObjectSurface();
+        ASSERT_TRUE(objects.ToImage(kept));
         CZR_NuboGraphicsContext reference;
-        ASSERT_TRUE(reference.CreateSurface(kept.width, kept.height, kSurfaceWindow));
+        reference.SetDeviceScale(objects.GetDeviceScale());
+        ASSERT_TRUE(reference.CreateSurface(objects.GetWidth(), objects.GetHeight(), kSurfaceWindow));
         canvas->DrawObjectLayer(reference, 255);
         ASSERT_TRUE(reference.ToImage(whole));
         ASSERT_EQ(kept.width, whole.width);
@@ -104,13 +107,15 @@ protected:
             }
     }
 
+    void EveryEditLeavesTheWholeDrawingsPicture();
+
     std::vector<CZR_NuboObject*> rects;
     CZR_NuboObject* cover = nullptr;
     CZR_NuboObject* sharp = nullptr;
     bool savedGrid = true;
 };
 
-TEST_F(CanvasPartialRedrawTest, EveryEditLeavesTheWholeDrawingsPicture)
+void CanvasPartialRedrawTest::EveryEditLeavesTheWholeDrawingsPicture()
 {
     std::unique_ptr<CZR_NuboObject> held;
     long heldAt = -1;
@@ -228,6 +233,23 @@ TEST_F(CanvasPartialRedrawTest, EveryEditLeavesTheWholeDrawingsPicture)
         ExpectWholeDrawingsPixels();
     }
     GetNuboPreferences().outlines_only = false;
+}
+
+TEST_F(CanvasPartialRedrawTest, EveryEditLeavesTheWholeDrawingsPicture)
+{
+    EveryEditLeavesTheWholeDrawingsPicture();
+}
+
+// On a HiDPI screen the kept layer holds the screen's pixels: the parts drawn again, given in
+// window units, cover every pixel an edit touched.
+TEST_F(CanvasPartialRedrawTest, EveryEditLeavesTheWholeDrawingsPictureAtAScreensScale)
+{
+    headless->SetSurfaceScale(2);
+    TopLevelScaleChanged(parent);
+    Pump();
+    ASSERT_EQ(canvas->GetObjectSurface().GetDeviceScale(), 2);
+    canvas->Redraw(1);
+    EveryEditLeavesTheWholeDrawingsPicture();
 }
 
 } // namespace

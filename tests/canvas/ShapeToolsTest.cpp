@@ -465,48 +465,59 @@ TEST_F(ShapeToolsTest, DenseSpiralPreviewLooksAsCairoWouldStrokeIt)
         ImagePixels shown, under;
         const bool copied =
             canvas->GetCompositeSurface().CopyToImage(shown) && canvas->GetObjectSurface().CopyToImage(under);
-        // The tool's preview and cairo's stroke of the same steps, each on a white surface.
         auto* tool = static_cast<CZR_NuboToolUI_ShapeSpiral*>(canvas->GetToolObject(kToolShapeSpiral));
         const int width = canvas->GetCompositeSurface().GetWidth(), height = canvas->GetCompositeSurface().GetHeight();
-        CZR_NuboGraphicsContext laidSurface, strokedSurface;
-        ASSERT_TRUE(laidSurface.CreateSurface(width, height, kSurfaceWindowOther));
-        ASSERT_TRUE(strokedSurface.CreateSurface(width, height, kSurfaceWindowOther));
-        for (CZR_NuboGraphicsContext* surface : {&laidSurface, &strokedSurface}) {
-            surface->FillBackground(0xFFFFFF);
-            surface->Save();
-            canvas->ApplyViewTransform(*surface);
-            if (surface == &laidSurface)
-                tool->DrawDragShape(*surface, *shape);
-            else
-                shape->Draw(*surface, 17, 0, shape->GetLayerColor());
-            surface->Restore();
+        ASSERT_TRUE(copied);
+        // The tool's preview and cairo's stroke of the same steps, each on a white surface; at a
+        // HiDPI screen's scale too, where the tool lays the outline in the surface's own pixels.
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "device scale " << scale);
+            CZR_NuboGraphicsContext laidSurface, strokedSurface;
+            laidSurface.SetDeviceScale(scale);
+            strokedSurface.SetDeviceScale(scale);
+            ASSERT_TRUE(laidSurface.CreateSurface(width, height, kSurfaceWindowOther));
+            ASSERT_TRUE(strokedSurface.CreateSurface(width, height, kSurfaceWindowOther));
+            for (CZR_NuboGraphicsContext* surface : {&laidSurface, &strokedSurface}) {
+                surface->FillBackground(0xFFFFFF);
+                surface->Save();
+                canvas->ApplyViewTransform(*surface);
+                if (surface == &laidSurface)
+                    tool->DrawDragShape(*surface, *shape);
+                else
+                    shape->Draw(*surface, 17, 0, shape->GetLayerColor());
+                surface->Restore();
+            }
+            ImagePixels laid, stroked;
+            ASSERT_TRUE(laidSurface.CopyToImage(laid) && strokedSurface.CopyToImage(stroked));
+            ASSERT_EQ(laid.width, width * scale);
+            // Within the spiral's square: the ink each adds to the white, the pixels where the two
+            // differ by more than a quarter of the scale, and the pixels the drag changed on the page.
+            const int radius = static_cast<int>(std::hypot(edge.x - centre.x, edge.y - centre.y)) + 3;
+            long inkLaid = 0, inkStroked = 0, far = 0, inside = 0, changed = 0;
+            for (int y = std::max(0, centre.y - radius) * scale; y < std::min(height, centre.y + radius) * scale; ++y)
+                for (int x = std::max(0, centre.x - radius) * scale; x < std::min(width, centre.x + radius) * scale;
+                     ++x) {
+                    const size_t at = (static_cast<size_t>(y) * laid.width + x) * 4;
+                    int worst = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        inkLaid += 255 - laid.pixels[at + k];
+                        inkStroked += 255 - stroked.pixels[at + k];
+                        worst = std::max(worst, std::abs(laid.pixels[at + k] - stroked.pixels[at + k]));
+                    }
+                    far += worst > 64;
+                    if (scale == 1)
+                        changed += std::memcmp(&shown.pixels[at], &under.pixels[at], 3) != 0;
+                    ++inside;
+                }
+            ASSERT_GT(inkStroked, 0);
+            EXPECT_NEAR(static_cast<double>(inkLaid) / inkStroked, 1.0, 0.1);
+            EXPECT_LT(static_cast<double>(far) / inside, 0.03);
+            if (scale == 1) {
+                EXPECT_GT(changed, inside / 4);
+            }
         }
         headless->MouseUp(Screen(edge));
         Pump();
-        ASSERT_TRUE(copied);
-        ImagePixels laid, stroked;
-        ASSERT_TRUE(laidSurface.CopyToImage(laid) && strokedSurface.CopyToImage(stroked));
-        // Within the spiral's square: the ink each adds to the white, the pixels where the two
-        // differ by more than a quarter of the scale, and the pixels the drag changed on the page.
-        const int radius = static_cast<int>(std::hypot(edge.x - centre.x, edge.y - centre.y)) + 3;
-        long inkLaid = 0, inkStroked = 0, far = 0, inside = 0, changed = 0;
-        for (int y = std::max(0, centre.y - radius); y < std::min(height, centre.y + radius); ++y)
-            for (int x = std::max(0, centre.x - radius); x < std::min(width, centre.x + radius); ++x) {
-                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-                int worst = 0;
-                for (int k = 0; k < 3; ++k) {
-                    inkLaid += 255 - laid.pixels[at + k];
-                    inkStroked += 255 - stroked.pixels[at + k];
-                    worst = std::max(worst, std::abs(laid.pixels[at + k] - stroked.pixels[at + k]));
-                }
-                far += worst > 64;
-                changed += std::memcmp(&shown.pixels[at], &under.pixels[at], 3) != 0;
-                ++inside;
-            }
-        ASSERT_GT(inkStroked, 0);
-        EXPECT_NEAR(static_cast<double>(inkLaid) / inkStroked, 1.0, 0.1);
-        EXPECT_LT(static_cast<double>(far) / inside, 0.03);
-        EXPECT_GT(changed, inside / 4);
     }
     p.spiralTurns = turns;
     p.spiralDivergence = divergence;

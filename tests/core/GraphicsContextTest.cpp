@@ -444,6 +444,72 @@ TEST(GraphicsContext, PaintOntoAndCopyTo)
     EXPECT_EQ(PixelAt(target.GetSurface(), 15, 15).a, 0);
 }
 
+TEST(GraphicsContext, ADeviceScaleMakesMorePixelsAndKeepsDrawingInUnits)
+{
+    // The scale is kept within 1 to 4.
+    CZR_NuboGraphicsContext clamped;
+    for (auto [asked, kept] : {std::pair{0, 1}, {-3, 1}, {3, 3}, {9, 4}}) {
+        clamped.SetDeviceScale(asked);
+        EXPECT_EQ(clamped.GetDeviceScale(), kept) << asked;
+    }
+
+    // Every image kind holds scale x scale pixels a unit; bounds and drawing stay in units.
+    for (int32_t kind : {kSurfaceArgb32, kSurfaceWindow, kSurfaceWindowOther, kSurfaceAlpha8}) {
+        CZR_NuboGraphicsContext gc;
+        gc.SetDeviceScale(2);
+        ASSERT_TRUE(gc.CreateSurface(10, 5, kind)) << kind;
+        EXPECT_EQ(gc.GetWidth(), 10);
+        EXPECT_EQ(gc.GetHeight(), 5);
+        EXPECT_EQ(cairo_image_surface_get_width(gc.GetSurface()), 20) << kind;
+        EXPECT_EQ(cairo_image_surface_get_height(gc.GetSurface()), 10) << kind;
+    }
+
+    // A unit-wide line on a half unit covers two whole pixels, with nothing partly covered.
+    CZR_NuboGraphicsContext source;
+    source.SetDeviceScale(2);
+    ASSERT_TRUE(source.CreateSurface(10, 10, kSurfaceArgb32));
+    cairo_t* cr = source.GetCairo();
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, 4.5, 0);
+    cairo_line_to(cr, 4.5, 10);
+    cairo_stroke(cr);
+    for (int x = 6; x < 12; ++x)
+        EXPECT_EQ(PixelAt(source.GetSurface(), x, 7).a, x == 8 || x == 9 ? 255 : 0) << x;
+
+    // Copies between contexts of one scale are pixel for pixel, placed in units.
+    CZR_NuboGraphicsContext target;
+    target.SetDeviceScale(2);
+    ASSERT_TRUE(target.CreateSurface(20, 20, kSurfaceArgb32));
+    source.PaintOnto(target, 3, 0);
+    for (int x = 12; x < 18; ++x)
+        EXPECT_EQ(PixelAt(target.GetSurface(), x, 7).a, x == 14 || x == 15 ? 255 : 0) << x;
+    target.Clear();
+    const POINT from{4, 0};
+    const RECT into{0, 0, 2, 2};
+    source.CopyTo(&from, target, &into);
+    EXPECT_EQ(PixelAt(target.GetSurface(), 1, 1).b, 255);
+    EXPECT_EQ(PixelAt(target.GetSurface(), 2, 1).a, 0);
+    EXPECT_EQ(PixelAt(target.GetSurface(), 4, 1).a, 0);
+
+    // The same size at another scale is a new surface; the same size and scale keeps the old one.
+    cairo_surface_t* before = target.GetSurface();
+    ASSERT_TRUE(target.CreateSurface(20, 20, kSurfaceArgb32));
+    EXPECT_EQ(target.GetSurface(), before);
+    target.SetDeviceScale(1);
+    ASSERT_TRUE(target.CreateSurface(20, 20, kSurfaceArgb32));
+    EXPECT_EQ(cairo_image_surface_get_width(target.GetSurface()), 20);
+    ImagePixels pixels;
+    ASSERT_TRUE(source.ToImage(pixels));
+    EXPECT_EQ(pixels.width, 20) << "pictures read back hold the surface's own pixels";
+
+    // A context on no surface is not scaled.
+    CZR_NuboGraphicsContext none;
+    none.SetDeviceScale(2);
+    EXPECT_TRUE(none.CreateSurface(10, 10, kSurfaceNone));
+    EXPECT_EQ(none.GetSurface(), nullptr);
+}
+
 TEST(GraphicsContext, DeviceContextCopiesNeedAWindowOrContext)
 {
     CZR_NuboGraphicsContext gc;

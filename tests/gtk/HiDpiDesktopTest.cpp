@@ -1,9 +1,18 @@
 // On a HiDPI screen (GDK_SCALE=2) windows are drawn at the screen's own resolution: text has the
 // smooth edges of its real size instead of blocks of four equal pixels, and a click still reaches
 // the point under the pointer. The desktop's logical resolution (GDK_DPI_SCALE) sets text sizes.
+// The canvas composes its picture at the screen's pixels too: a shape's one-unit outline is two
+// screen pixels of full ink, its selection frame and a rubber band as sharp.
 
 #include "GtkTestSupport.h"
 
+#include "canvas/NuboControlMatUI.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/GdiExtras.h"
@@ -11,8 +20,13 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
+#include "ui/framework/WindowResourceBridge.h"
+#include "workspace/NuboWorkspaceDialog.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <filesystem>
 #include <string>
 
 namespace unity_HiDpiDesktopTest {
@@ -50,6 +64,64 @@ LRESULT TextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+CZR_NuboObject* AddRect(CZR_NuboPage& page, double left, double top, double right, double bottom)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{left * 96, top * 96, right * 96, bottom * 96});
+    shape->UpdateBounds();
+    CZR_NuboObject* raw = shape.get();
+    std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+    return page.AddObject(object, 0, nullptr) ? raw : nullptr;
+}
+
+// The canvas's window unit of a document inch at zoom 1 and no scroll.
+int Win(double inches)
+{
+    return 88 + static_cast<int>(inches * 96);
+}
+
+// Screen pixels of the canvas (its first width x height units) that differ from its composed
+// picture, compared at the screen's pixels; -1 when the picture is not kScale times the units.
+int DevicePixelsDifferingFromScreen(CZR_NuboControlMatUI& canvas, POINT origin, int width, int height)
+{
+    ImagePixels composite;
+    ScreenImage shot;
+    if (!canvas.GetCompositeSurface().ToImage(composite) || !CaptureScreen(shot) ||
+        composite.width != canvas.GetClientWidth() * kScale || composite.height < height * kScale ||
+        shot.width < (origin.x + width) * kScale || shot.height < (origin.y + height) * kScale)
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < height * kScale; ++y)
+        for (int x = 0; x < width * kScale; ++x) {
+            const size_t i = (static_cast<size_t>(y) * composite.width + x) * 4;
+            const uint32_t pixel = (uint32_t(composite.pixels[i]) << 16) | (uint32_t(composite.pixels[i + 1]) << 8) |
+                                   composite.pixels[i + 2];
+            differing += shot.At(origin.x * kScale + x, origin.y * kScale + y) != pixel;
+        }
+    return differing;
+}
+
+// Across a line at device pixels from..to (one row or one column): how many pixels have the ink
+// exactly and how many lie between the ink and the background (the grey of a picture scaled up).
+struct Crossing {
+    int inked = 0;
+    int between = 0;
+};
+
+Crossing Cross(const ScreenImage& shot, int fromX, int fromY, int stepX, int stepY, int count, uint32_t ink,
+               uint32_t background)
+{
+    Crossing c;
+    for (int n = 0; n < count; ++n) {
+        const uint32_t pixel = shot.At(fromX + n * stepX, fromY + n * stepY);
+        if (pixel == ink)
+            ++c.inked;
+        else if (pixel != background)
+            ++c.between;
+    }
+    return c;
 }
 
 } // namespace
@@ -118,6 +190,153 @@ TEST(HiDpiDesktop, TextIsDrawnAtTheScreensResolutionAndClicksLandWhereThePointer
         EXPECT_EQ(g_clicked.y, at.y);
     }
     DestroyWindow(window);
+}
+
+TEST(HiDpiDesktop, TheCanvasDrawsShapesFramesAndBandsAtTheScreensPixels)
+{
+    if (!XDisplayName().empty())
+        GTEST_SKIP() << "the desktop of this test process already runs (run the test on its own, as ctest does)";
+    std::string reason;
+    // Room for the main window at its usual size in the screen's halved units.
+    if (!UseScreenGeometry("2560x1600x24", reason))
+        GTEST_SKIP() << reason;
+    ScopedEnvironment scale("GDK_SCALE", "2");
+    NUBO_REQUIRE_DESKTOP();
+    const std::filesystem::path home = TestFolder();
+    std::filesystem::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    CZR_NuboPreferences& preferences = GetNuboPreferences();
+    preferences.ResetToDefaults();
+    preferences.snap_obj = preferences.snap_grid = preferences.snap_guide = false;
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    {
+        CZR_NuboWorkspaceDialog w;
+        ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+        CZR_NuboControlMatUI* canvas = w.GetCanvas();
+        ASSERT_TRUE(canvas && canvas->GetWindow());
+        CZR_NuboPage* page = w.GetDocument() ? w.GetDocument()->GetCurrentPage() : nullptr;
+        ASSERT_TRUE(page);
+        w.SetMatSize(24000, 24000);
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+        CZR_NuboObject* shape = AddRect(*page, 1.5, 1.25, 3.5, 1.75);
+        ASSERT_TRUE(shape);
+        std::string id;
+        ASSERT_EQ(
+            RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+            0);
+        id = id.substr(0, id.find('\n'));
+        ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+        ASSERT_EQ(GtkWindowScale(w.GetWindow()), kScale);
+        POINT origin{0, 0};
+        ClientToScreen(canvas->GetWindow(), &origin);
+        auto moveTo = [&](double inchX, double inchY) {
+            const std::string x = std::to_string((origin.x + Win(inchX)) * kScale);
+            const std::string y = std::to_string((origin.y + Win(inchY)) * kScale);
+            ASSERT_EQ(RunChild({"xdotool", "mousemove", x, y}, kWaitMs), 0);
+            PumpFor(150);
+        };
+        moveTo(5, 3);
+        canvas->Redraw(1);
+        PumpFor(800);
+
+        // The picture has the screen's pixels and the screen shows them one for one.
+        EXPECT_EQ(canvas->GetCompositeSurface().GetDeviceScale(), kScale);
+        EXPECT_EQ(DevicePixelsDifferingFromScreen(*canvas, origin, 400, 260), 0);
+
+        ScreenImage shot;
+        ASSERT_TRUE(CaptureScreen(shot));
+        auto device = [&](int unitX, int unitY) {
+            return POINT{(origin.x + unitX) * kScale, (origin.y + unitY) * kScale};
+        };
+        // Across the mat's one-unit grid line at an inch: whole screen pixels of ink with nothing
+        // between it and the mat; a picture of window units scaled up has a grey ramp there.
+        const POINT mat = device(Win(0.5), Win(1.5));
+        const uint32_t background = shot.At(mat.x, mat.y);
+        const POINT beforeLine = device(Win(1) - 4, Win(1.5));
+        const uint32_t line = shot.At(device(Win(1), 0).x, beforeLine.y);
+        ASSERT_NE(line, background) << "no grid line at an inch";
+        const Crossing grid = Cross(shot, beforeLine.x, beforeLine.y, 1, 0, 8 * kScale, line, background);
+        EXPECT_EQ(grid.inked, kScale);
+        EXPECT_EQ(grid.between, 0) << "grey beside the grid line: the picture was scaled up";
+        // Across the shape's left edge, at a whole unit: from the mat straight to the shape's ink.
+        const POINT beforeEdge = device(Win(1.5) - 4, Win(1.5));
+        const uint32_t ink = shot.At(device(Win(1.5) + 4, 0).x, beforeEdge.y);
+        ASSERT_NE(ink, background) << "no shape";
+        const Crossing edge = Cross(shot, beforeEdge.x, beforeEdge.y, 1, 0, 8 * kScale, ink, background);
+        EXPECT_EQ(edge.between, 0) << "grey at the shape's edge: the picture was scaled up";
+        EXPECT_GE(edge.inked, 3 * kScale);
+
+        // The ruler's figures have the detail of the screen's pixels: over their ink, 2x2 blocks
+        // that are not four equal pixels.
+        int inked = 0, uneven = 0;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 90; x < 400; ++x) {
+                const POINT d = device(x, y);
+                const uint32_t a = shot.At(d.x, d.y), b = shot.At(d.x + 1, d.y), c = shot.At(d.x, d.y + 1),
+                               e = shot.At(d.x + 1, d.y + 1);
+                if (a == b && a == c && a == e && a == shot.At(device(x, 1).x, device(x, 1).y))
+                    continue;
+                ++inked;
+                uneven += !(a == b && a == c && a == e);
+            }
+        ASSERT_GT(inked, 20) << "no figures on the ruler";
+        EXPECT_GT(uneven, inked / 4) << "the ruler's figures are made of 2x2 blocks";
+
+        // A click frames the shape; the frame on the screen is the picture's, as sharp.
+        moveTo(2.5, 1.5);
+        ASSERT_EQ(RunChild({"xdotool", "click", "1"}, kWaitMs), 0);
+        ASSERT_TRUE(PumpUntil([&] { return page->GetSelection().Contains(shape); }, kWaitMs));
+        moveTo(5, 3);
+        PumpFor(500);
+        EXPECT_EQ(DevicePixelsDifferingFromScreen(*canvas, origin, 400, 260), 0);
+        ASSERT_TRUE(CaptureScreen(shot));
+        int frame = 0;
+        for (int y = Win(1.3); y < Win(1.7); ++y) {
+            const POINT d = device(Win(1.5), y);
+            frame += shot.At(d.x, d.y) == 0x888888 && shot.At(d.x, d.y + 1) == 0x888888;
+        }
+        EXPECT_GT(frame, 10) << "no dashed frame of whole screen pixels on the left edge";
+
+        // A rubber band from an empty place: while the button is down the screen shows the band
+        // the canvas composed, at the screen's pixels.
+        moveTo(4.5, 2.6);
+        PumpFor(900);
+        ASSERT_EQ(RunChild({"xdotool", "mousedown", "1"}, kWaitMs), 0);
+        PumpFor(150);
+        moveTo(4.0, 2.3);
+        moveTo(3.5, 0.8);
+        PumpFor(400);
+        EXPECT_NE(canvas->GetDragMode(), 0);
+        EXPECT_EQ(DevicePixelsDifferingFromScreen(*canvas, origin, 400, 260), 0);
+        ASSERT_TRUE(CaptureScreen(shot));
+        // Along the band's top edge, between the grid lines: dots of pure blue on the white mat, the
+        // line two screen rows thick in the rows of one unit, with no grey at its sides.
+        const uint32_t white = 0xFFFFFF, blue = 0x0000FF;
+        int bandInk = 0, bandBetween = 0, bandSplit = 0;
+        for (int y = Win(0.8) - 3; y < Win(0.8) + 3; ++y)
+            for (int x = Win(3.6); x < Win(3.9); ++x) {
+                const POINT d = device(x, y);
+                const uint32_t block[] = {shot.At(d.x, d.y), shot.At(d.x + 1, d.y), shot.At(d.x, d.y + 1),
+                                          shot.At(d.x + 1, d.y + 1)};
+                for (uint32_t pixel : block) {
+                    bandInk += pixel == blue;
+                    bandBetween += pixel != blue && pixel != white;
+                }
+                // The line is one unit thick: both screen rows of a unit alike in each column.
+                bandSplit += (block[0] != block[2]) + (block[1] != block[3]);
+            }
+        EXPECT_GT(bandInk, 8 * kScale * kScale) << "no band at its top edge";
+        EXPECT_EQ(bandBetween, 0) << "grey at the band: the picture was scaled up";
+        EXPECT_EQ(bandSplit, 0);
+        ASSERT_EQ(RunChild({"xdotool", "mouseup", "1"}, kWaitMs), 0);
+        EXPECT_TRUE(PumpUntil([&] { return canvas->GetDragMode() == 0; }, kWaitMs));
+        DestroyWindow(w.GetWindow());
+        PumpFor(200);
+    }
+    StopCutterCatalogue();
 }
 
 } // namespace unity_HiDpiDesktopTest
