@@ -26,6 +26,8 @@ constexpr double kArcCubicShare = 0.05;
 // A segment is sampled at its middle and at least every this many thresholds, so a fit cannot bulge
 // away from a long segment between its ends unseen.
 constexpr double kSampleSpacing = 16.0;
+// Samples lie at most this many thresholds over the sine of the turn at a vertex from it.
+constexpr double kKinkSpacing = 0.75;
 // A huge outline is sampled at about this many points at most: the spacing grows instead.
 constexpr double kMostSamples = 8000.0;
 // A circle wider than this many thresholds is a straight run for the arc test.
@@ -211,7 +213,12 @@ void PolygonFitter::SampleRun(int a, int b)
         const LivarotPoint q = Vertex(j + 1);
         add(p, length, j);
         const double segment = m_segmentLength[j];
-        const int pieces = segment > 2.0 * m_spacing ? static_cast<int>(std::ceil(segment / m_spacing)) : 2;
+        // A curve that rounds a vertex turning by the angle a strays about w·a/4 from the polygon
+        // between the vertex and a sample w from it, unseen: near a turning vertex the samples
+        // close in.
+        const double turn = std::max(m_turn[j], m_turn[j + 1 < m_count ? j + 1 : 0]);
+        const double spacing = turn > 0.0 ? std::min(m_spacing, kKinkSpacing * m_threshold / turn) : m_spacing;
+        const int pieces = segment > 2.0 * spacing ? static_cast<int>(std::ceil(segment / spacing)) : 2;
         for (int k = 1; k < pieces; k++) {
             const double f = static_cast<double>(k) / pieces;
             add(p + f * (q - p), length + f * segment, -1);
