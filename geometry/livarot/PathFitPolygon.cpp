@@ -124,7 +124,8 @@ void PolygonFitter::Fit(const PolylinePoint* points, int count)
     m_sampledFrom = m_sampledTo = -1;
     for (int i = 0; i < count; i++) {
         const LivarotPoint p{points[i].x, points[i].y};
-        if (m_vertices.empty() || MaxAbsDiff(p, m_vertices.back()) > kSameVertex)
+        if (m_vertices.empty() || std::fabs(p.x - m_vertices.back().x) > kSameVertex ||
+            std::fabs(p.y - m_vertices.back().y) > kSameVertex)
             m_vertices.push_back(p);
     }
     const LivarotPoint first{points[0].x, points[0].y};
@@ -283,21 +284,18 @@ bool PolygonFitter::FitClosedArc()
     const int n = m_count;
     if (n < 6)
         return false;
-    SampleRun(0, n);
-    // The algebraic (Kasa) circle of the samples, the repeated first one left out, in coordinates
-    // about their mean.
-    const int count = LastSample();
+    // The algebraic (Kasa) circle of the vertices, in coordinates about their mean.
     double mx = 0.0, my = 0.0;
-    for (int i = 0; i < count; i++) {
-        mx += m_x[i];
-        my += m_y[i];
+    for (int i = 0; i < n; i++) {
+        mx += m_vertices[i].x;
+        my += m_vertices[i].y;
     }
-    mx /= count;
-    my /= count;
+    mx /= n;
+    my /= n;
     double suu = 0.0, suv = 0.0, svv = 0.0, suuu = 0.0, svvv = 0.0, suvv = 0.0, svuu = 0.0;
-    for (int i = 0; i < count; i++) {
-        const double u = m_x[i] - mx;
-        const double v = m_y[i] - my;
+    for (int i = 0; i < n; i++) {
+        const double u = m_vertices[i].x - mx;
+        const double v = m_vertices[i].y - my;
         suu += u * u;
         suv += u * v;
         svv += v * v;
@@ -313,9 +311,14 @@ bool PolygonFitter::FitClosedArc()
     const double bv = 0.5 * (svvv + svuu);
     const double uc = (svv * bu - suv * bv) / det;
     const double vc = (suu * bv - suv * bu) / det;
-    const double radius = std::sqrt(uc * uc + vc * vc + (suu + svv) / count);
+    const double radius = std::sqrt(uc * uc + vc * vc + (suu + svv) / n);
     if (!std::isfinite(radius) || !(radius <= kLargestRadius * m_threshold))
         return false;
+    // Most rings are no circle: their vertices tell, before any sample is made.
+    for (int i = 0; i < n; i++)
+        if (!(std::fabs(Length(m_vertices[i] - LivarotPoint{mx + uc, my + vc}) - radius) <= m_tolerance))
+            return false;
+    SampleRun(0, n);
     const LivarotPoint center{mx + uc, my + vc};
     int direction = 0;
     int turns = 0;
@@ -447,32 +450,31 @@ bool PolygonFitter::FitPiece(int s, int e, PathDescrCubicTo& cubic)
             return false;
         const LivarotPoint c1 = (m22 * r1 - m12 * r2) / det;
         const LivarotPoint c2 = (m11 * r2 - m12 * r1) / det;
-        // The error at the samples' parameters, and a Newton step of each towards its nearest
-        // point on the cubic for the next round.
+        // The error at the samples' parameters; twice the tolerance off or more, moving the
+        // parameters does not bring it within.
         double largest = 0.0;
+        for (int i = 1; i + 1 < count && largest <= 4.0 * m_tolerance2; i++)
+            largest = std::max(largest, SquaredLength(SampleAt(s + i) - Bezier(p0, c1, c2, p3, m_parameters[i])));
         const LivarotPoint d1 = 3.0 * (c1 - p0), d2 = 3.0 * (c2 - c1), d3 = 3.0 * (p3 - c2);
-        for (int i = 1; i + 1 < count; i++) {
-            const double t = m_parameters[i];
-            const double u = 1.0 - t;
-            const LivarotPoint a = SampleAt(s + i) - Bezier(p0, c1, c2, p3, t);
-            largest = std::max(largest, SquaredLength(a));
-            if (round == kRefinements)
-                continue;
-            const LivarotPoint first = u * u * d1 + 2.0 * t * u * d2 + t * t * d3;
-            const LivarotPoint second = 2.0 * (u * (d2 - d1) + t * (d3 - d2));
-            const double den = SquaredLength(first) - Dot(a, second);
-            if (den > 1e-12)
-                m_parameters[i] = std::clamp(t + Dot(a, first) / den, m_parameters[i - 1], 1.0);
-        }
         if (largest <= m_tolerance2) {
             cubic.p = p3;
             cubic.startTangent = d1;
             cubic.endTangent = d3;
             return true;
         }
-        // Twice the tolerance off or more: moving the parameters does not bring it within.
         if (round == kRefinements || largest > 4.0 * m_tolerance2)
             return false;
+        // A Newton step of each parameter towards its sample's nearest point on the cubic.
+        for (int i = 1; i + 1 < count; i++) {
+            const double t = m_parameters[i];
+            const double u = 1.0 - t;
+            const LivarotPoint a = SampleAt(s + i) - Bezier(p0, c1, c2, p3, t);
+            const LivarotPoint first = u * u * d1 + 2.0 * t * u * d2 + t * t * d3;
+            const LivarotPoint second = 2.0 * (u * (d2 - d1) + t * (d3 - d2));
+            const double den = SquaredLength(first) - Dot(a, second);
+            if (den > 1e-12)
+                m_parameters[i] = std::clamp(t + Dot(a, first) / den, m_parameters[i - 1], 1.0);
+        }
     }
 }
 
