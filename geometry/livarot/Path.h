@@ -132,9 +132,10 @@ public:
     int Simplify(double threshold, int maxSpan = 0);
     // The same from a polyline that is a polygon's own vertices (a polygon operation's result, not
     // flattened evenly): a vertex turning by more than 30 degrees stays a node, a run between such
-    // corners whose vertices lie on one circle becomes circular arcs, and any other run as few
-    // lines and cubics as keep every vertex, every segment's middle and points at most 16
-    // thresholds apart along it within a quarter threshold. Returns the point count.
+    // corners whose vertices lie on one circle becomes circular arcs, and any other run lines and
+    // cubics (pieces of an eighth turn at most, halved until they fit) that keep every vertex,
+    // every segment's middle and points along it (at most 16 thresholds apart, closer near a
+    // turning vertex) within a quarter threshold. Returns the point count.
     int SimplifyPolygon(double threshold);
 
     bool subpathOpen = false;
