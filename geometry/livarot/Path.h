@@ -130,6 +130,13 @@ public:
     // maxSpan, when positive, caps the points one fitted piece may span, which bounds each
     // try's cost on long runs of points that fit one curve.
     int Simplify(double threshold, int maxSpan = 0);
+    // The same from a polyline that is a polygon's own vertices (a polygon operation's result, not
+    // flattened evenly): a vertex turning by more than 30 degrees stays a node, a run between such
+    // corners whose vertices lie on one circle becomes circular arcs, and any other run lines and
+    // cubics (pieces of an eighth turn at most, halved until they fit) that keep every vertex,
+    // every segment's middle and points along it (at most 16 thresholds apart, closer near a
+    // turning vertex) within a quarter threshold. Returns the point count.
+    int SimplifyPolygon(double threshold);
 
     bool subpathOpen = false;
     int moveIndex = -1;

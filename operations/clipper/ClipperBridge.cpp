@@ -1,7 +1,9 @@
 #include "operations/clipper/ClipperBridge.h"
 
 #include "document/NuboObject.h"
+#include "document/NuboObjectLivarot.h"
 #include "document/NuboObjectShape.h"
+#include "geometry/livarot/Path.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
@@ -215,10 +217,38 @@ void AddPathsToShape(const ClipperPaths& paths, CZR_NuboObjectShape& shape, cons
         ClipperPathToSubPath(path, shape, options, closed);
 }
 
+// A closed polygon fitted as curves from its own vertices (Path::SimplifyPolygon at the refit's
+// tolerance), appended to the shape as one sub-path; fit is the caller's work path, reused.
+void AddFittedPolygon(const ClipperPath& path, CZR_NuboObjectShape& shape, Path& fit)
+{
+    if (path.empty())
+        return;
+    fit.points.clear();
+    for (const IntPoint& point : path)
+        fit.AppendPoint(fit.points.empty() ? PolylinePoint::MOVE : PolylinePoint::LINE,
+                        static_cast<double>(point.X) / kClipperScale, static_cast<double>(point.Y) / kClipperScale);
+    fit.AppendPoint(PolylinePoint::LINE, fit.points.front().x, fit.points.front().y);
+    fit.SimplifyPolygon(kRefitTolerance);
+    std::unique_ptr<CZR_NuboSubPath> subPath = CZR_NuboObjectLivarot::PathToSubPath(fit);
+    if (subPath && !subPath->Nodes().empty() && shape.OwnPathList().AddSubPath(subPath.get()))
+        subPath.release();
+}
+
 std::unique_ptr<CZR_NuboObjectShape> BuildShape(const ClipperPaths* closed, const ClipperPaths* open,
                                                 const ClipperPathOptions& options)
 {
     auto shape = std::make_unique<CZR_NuboObjectShape>();
+    // Closed polygons alone, to be refit from their vertices: fitted straight into the shape,
+    // without making each vertex a node first and reading it back.
+    if (options.refitCurves && options.refitFromVertices && (!open || open->empty())) {
+        if (closed) {
+            Path fit;
+            for (const ClipperPath& path : *closed)
+                AddFittedPolygon(path, *shape, fit);
+        }
+        FinishShape(*shape, false);
+        return shape;
+    }
     if (closed)
         AddPathsToShape(*closed, *shape, options, true);
     if (open)

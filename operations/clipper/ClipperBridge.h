@@ -59,6 +59,11 @@ struct ClipperPathOptions {
     uint8_t closedAsLines = 0; // offsets: closed polygons widened on both sides, as a stroke is
     uint8_t skipHoles = 0; // leave sub-paths whose role is hole out of the conversion
     uint8_t refitCurves = 1; // refit a result shape as curves (tolerance 0.1) once it is built
+    // The refit fits the closed result polygons' own vertices (Path::SimplifyPolygon) rather than
+    // points laid every 0.1 units along them: far quicker on outlines of many vertices, every vertex
+    // and the points sampled between them within a quarter of the tolerance, corners kept as nodes.
+    // Results with open lines take the usual refit.
+    uint8_t refitFromVertices = 0;
     double tolerance = 0.5; // carried for callers
     double miterLimit = 10.0; // offsets: Clipper's miter limit
     double offsetDistance = 1.0; // offsets: document units, positive outward

@@ -49,6 +49,9 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
 {
     ClipperPathOptions options = OptionsFrom(params);
     options.pathListFlags = kOutlineShadow;
+    // The offset outlines of a selection are thousands of vertices: the refit fits the vertices
+    // themselves instead of points laid every 0.1 units along them.
+    options.refitFromVertices = 1;
     if (m_changed) {
         NuboObjectList leaves;
         CollectLeafObjects(leaves, 0);

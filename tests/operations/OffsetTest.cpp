@@ -1,9 +1,14 @@
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
 #include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
 #include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace unity_OffsetTest {
 
@@ -16,6 +21,79 @@ CZR_NuboOffsetParams Params(int32_t join, double distance)
     params.distance = distance;
     params.miterLimit = 8.0;
     return params;
+}
+
+struct Point {
+    double x, y;
+};
+
+// A sub-path as a fine polyline: its lines, and each cubic at 64 points.
+std::vector<Point> Trace(const CZR_NuboSubPath& subPath)
+{
+    std::vector<Point> points;
+    const auto& nodes = subPath.Nodes();
+    for (size_t i = 0; i < nodes.size();) {
+        const CZR_NuboPathNode& node = *nodes[i];
+        if (node.IsAnchor() || points.empty()) {
+            points.push_back({node.x, node.y});
+            ++i;
+            continue;
+        }
+        if (i + 2 >= nodes.size())
+            break;
+        const Point p0 = points.back();
+        const Point c1{nodes[i]->x, nodes[i]->y}, c2{nodes[i + 1]->x, nodes[i + 1]->y}, p3{nodes[i + 2]->x, nodes[i + 2]->y};
+        for (int k = 1; k <= 64; ++k) {
+            const double t = k / 64.0, u = 1.0 - t;
+            points.push_back({u * u * u * p0.x + 3 * t * u * u * c1.x + 3 * t * t * u * c2.x + t * t * t * p3.x,
+                              u * u * u * p0.y + 3 * t * u * u * c1.y + 3 * t * t * u * c2.y + t * t * t * p3.y});
+        }
+        i += 3;
+    }
+    if (subPath.closed && !points.empty())
+        points.push_back(points.front());
+    return points;
+}
+
+// The farthest any point of a (every 0.02 units along it) lies from the polyline b, up to 1: b's
+// segments are looked up in a grid of unit cells around each point.
+double Farthest(const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    std::map<std::pair<long, long>, std::vector<size_t>> cells;
+    for (size_t j = 0; j + 1 < b.size(); ++j) {
+        const long x0 = std::lround(std::floor(std::min(b[j].x, b[j + 1].x))), x1 = std::lround(std::floor(std::max(b[j].x, b[j + 1].x)));
+        const long y0 = std::lround(std::floor(std::min(b[j].y, b[j + 1].y))), y1 = std::lround(std::floor(std::max(b[j].y, b[j + 1].y)));
+        for (long x = x0; x <= x1; ++x)
+            for (long y = y0; y <= y1; ++y)
+                cells[{x, y}].push_back(j);
+    }
+    double farthest = 0.0;
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+        const double length = std::hypot(a[i + 1].x - a[i].x, a[i + 1].y - a[i].y);
+        const int steps = std::max(1, static_cast<int>(length / 0.02));
+        for (int k = 0; k <= steps; ++k) {
+            const double f = static_cast<double>(k) / steps;
+            const Point p{a[i].x + f * (a[i + 1].x - a[i].x), a[i].y + f * (a[i + 1].y - a[i].y)};
+            double nearest = 1.0;
+            const long cx = std::lround(std::floor(p.x)), cy = std::lround(std::floor(p.y));
+            for (long x = cx - 1; x <= cx + 1; ++x)
+                for (long y = cy - 1; y <= cy + 1; ++y) {
+                    const auto cell = cells.find({x, y});
+                    if (cell == cells.end())
+                        continue;
+                    for (size_t j : cell->second) {
+                        const double dx = b[j + 1].x - b[j].x, dy = b[j + 1].y - b[j].y;
+                        const double length2 = dx * dx + dy * dy;
+                        const double t = length2 > 0
+                                             ? std::clamp(((p.x - b[j].x) * dx + (p.y - b[j].y) * dy) / length2, 0.0, 1.0)
+                                             : 0.0;
+                        nearest = std::min(nearest, std::hypot(p.x - b[j].x - t * dx, p.y - b[j].y - t * dy));
+                    }
+                }
+            farthest = std::max(farthest, nearest);
+        }
+    }
+    return farthest;
 }
 
 } // namespace
@@ -91,6 +169,84 @@ TEST(Offset, AnOffsetOfTheSameSettingsTakesTheLastPolygonsAndAChangedOneMakesThe
         for (size_t i = 0; i < fresh.Entries().size(); ++i) {
             ASSERT_TRUE(offset.Entries()[i]->result && fresh.Entries()[i]->result);
             EXPECT_EQ(nodesOf(*offset.Entries()[i]->result), nodesOf(*fresh.Entries()[i]->result)) << "entry " << i;
+        }
+    }
+}
+
+// The offset's refit fits the polygons' own vertices; its outline keeps within the refit's
+// tolerance (0.1) of the refit from points laid every 0.1 units, both ways, with as many outlines,
+// where the vertex fit could go wrong: sharp corners, round joins meeting straight edges, a circle
+// smaller than the distance, outlines shrunk, and shapes that merge.
+TEST(Offset, TheVertexRefitKeepsWithinTheToleranceOfTheEvenRefit)
+{
+    auto star = [](double cx, double cy, double outer, double inner) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        auto ring = std::make_unique<CZR_NuboSubPath>();
+        for (int i = 0; i < 10; ++i) {
+            const double a = M_PI * i / 5 - M_PI / 2, r = i % 2 ? inner : outer;
+            if (i == 0)
+                ring->MoveTo(cx + r * std::cos(a), cy + r * std::sin(a));
+            else
+                ring->LineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+        ring->Close();
+        if (shape->OwnPathList().AddSubPath(ring.get()))
+            (void)ring.release();
+        shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+        return shape;
+    };
+    auto circles = [](std::initializer_list<double> cxcyr) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        const std::vector<double> v(cxcyr);
+        for (size_t i = 0; i + 2 < v.size(); i += 3)
+            shape->OwnPathList().AddCircle(ShapeRect{v[i] - v[i + 2], v[i + 1] - v[i + 2], v[i] + v[i + 2], v[i + 1] + v[i + 2]});
+        shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+        return shape;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<CZR_NuboObjectShape> shape;
+        int32_t join;
+        double distance;
+    };
+    Case cases[] = {
+        {"circle as the ellipse tool draws it", circles({12, 12, 12}), 2, 9.6},
+        {"star, mitred", star(0, 0, 40, 15), 2, 9.6},
+        {"star, round", star(0, 0, 40, 15), 1, 9.6},
+        {"star, bevelled", star(0, 0, 40, 15), 0, 9.6},
+        {"star shrunk", star(0, 0, 40, 15), 2, -3},
+        {"tiny circle, mitred", circles({0, 0, 1}), 2, 9.6},
+        {"tiny circle, round", circles({0, 0, 1}), 1, 9.6},
+        {"small circle", circles({0, 0, 2}), 2, 9.6},
+        {"large circle shrunk", circles({0, 0, 100}), 2, -28.8},
+        {"rectangle, round", MakeRect(0, 0, 50, 30), 1, 96},
+        {"two circles merging", circles({0, 0, 10, 22, 0, 10}), 2, 9.6},
+        {"three circles merging round", circles({0, 0, 10, 22, 0, 10, 11, 18, 10}), 1, 4},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipperPathOptions options;
+        options.pathListFlags = kOutlineShadow;
+        ClipperPaths closed, open;
+        ASSERT_TRUE(ObjectToClipperPaths(c.shape.get(), closed, open, options));
+        options.joinKind = c.join;
+        options.offsetDistance = c.distance;
+        options.miterLimit = 8.0;
+        ClipperPaths offset;
+        ASSERT_TRUE(ClipperOffsetPaths(closed, open, options, c.distance * kClipperScale, true, offset));
+        options.refitFromVertices = 0;
+        const std::unique_ptr<CZR_NuboObjectShape> even = ClosedClipperPathsToShape(offset, options);
+        options.refitFromVertices = 1;
+        const std::unique_ptr<CZR_NuboObjectShape> vertices = ClosedClipperPathsToShape(offset, options);
+        const auto& a = even->OwnPathList().SubPaths();
+        const auto& b = vertices->OwnPathList().SubPaths();
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_TRUE(b[i]->closed) << i;
+            const std::vector<Point> p = Trace(*a[i]), q = Trace(*b[i]);
+            EXPECT_LE(Farthest(p, q), 0.1) << i;
+            EXPECT_LE(Farthest(q, p), 0.1) << i;
         }
     }
 }
