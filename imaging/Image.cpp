@@ -464,7 +464,7 @@ FixedTable MakeFixedContributions(int sourceLength, int targetLength)
 }
 
 template <int channels>
-void ScaleLineFixed(const uint8_t* source, uint8_t* target, const FixedTable& table)
+__attribute__((optimize("O3"))) void ScaleLineFixed(const uint8_t* source, uint8_t* target, const FixedTable& table)
 {
     for (size_t u = 0; u < table.entries.size(); ++u) {
         const Contribution& c = table.entries[u];
@@ -482,7 +482,9 @@ void ScaleLineFixed(const uint8_t* source, uint8_t* target, const FixedTable& ta
     }
 }
 
-bool QuickResample(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+// Whole rows of integer sums: worth the compiler's vector code, which the default optimisation
+// level leaves out for loops of unknown length.
+__attribute__((optimize("O3"))) bool QuickResample(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
                    int channels, uint8_t* middle, uint8_t* result)
 {
     const size_t sourceRow = size_t(sourceWidth) * channels, targetRow = size_t(targetWidth) * channels;
