@@ -77,12 +77,17 @@ const ShapeSet& Circles(int count)
 void BM_UnionCircles(benchmark::State& state)
 {
     const ShapeSet& set = Circles(static_cast<int>(state.range(0)));
+    size_t outlines = 0;
     for (auto _ : state) {
         CZR_NuboObjectUtilsBoolOp weld;
         weld.AddObjects(set.objects, 0);
         std::unique_ptr<CZR_NuboObject> result = weld.Union(0);
         benchmark::DoNotOptimize(result.get());
+        const CZR_NuboPathList* list = result ? result->GetPathList(0xFFFF) : nullptr;
+        outlines = list ? list->Count() : 0;
     }
+    // The outlines made, to be set beside those of the one Clipper union.
+    state.counters["outlines"] = static_cast<double>(outlines);
 }
 BENCHMARK(BM_UnionCircles)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -90,6 +95,7 @@ void BM_UnionCircles_OneClipperUnion(benchmark::State& state)
 {
     using namespace ClipperLib;
     const ShapeSet& set = Circles(static_cast<int>(state.range(0)));
+    size_t outlines = 0;
     for (auto _ : state) {
         Clipper clipper;
         for (const Paths& paths : set.closed)
@@ -97,7 +103,9 @@ void BM_UnionCircles_OneClipperUnion(benchmark::State& state)
         Paths result;
         clipper.Execute(ctUnion, result, pftNonZero, pftNonZero);
         benchmark::DoNotOptimize(result.data());
+        outlines = result.size();
     }
+    state.counters["outlines"] = static_cast<double>(outlines);
 }
 BENCHMARK(BM_UnionCircles_OneClipperUnion)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -221,6 +221,7 @@ void ReduceForPreview(CZR_Image& picture, double limitInches, int previewResolut
     const double dpiY = picture.GetDpiY() > 0 ? picture.GetDpiY() : 72.0;
     if (limitInches < picture.GetWidth() / dpiX || limitInches < picture.GetHeight() / dpiY) {
         const int side = static_cast<int>(previewResolution * limitInches);
-        (void)picture.Resize(side, side, true);
+        // A preview: the fixed-point filter, within two levels of the exact one in much less time.
+        (void)picture.Resize(side, side, true, true);
     }
 }

@@ -269,7 +269,7 @@ void CZR_Image::ResizeToHeight(int newHeight)
     (void)Resize(width, newHeight, false);
 }
 
-bool CZR_Image::Resize(int width, int height, bool keepAspect)
+bool CZR_Image::Resize(int width, int height, bool keepAspect, bool quick)
 {
     if (!m_pixels || (width == m_width && height == m_height))
         return false;
@@ -281,7 +281,7 @@ bool CZR_Image::Resize(int width, int height, bool keepAspect)
             height = fitHeight;
     }
     std::unique_ptr<uint8_t[]> resized =
-        ResamplePixels(m_pixels.get(), m_width, m_height, width, height, m_bitsPerPixel);
+        ResamplePixels(m_pixels.get(), m_width, m_height, width, height, m_bitsPerPixel, quick);
     if (!resized)
         return false;
     const int bits = m_bitsPerPixel;
@@ -432,10 +432,115 @@ void ScaleLine(const uint8_t* source, size_t sourceStride, uint8_t* target, size
     }
 }
 
+// The tent weights in 1/16384, each sample's weights summing to exactly 16384 (the rounding's
+// remainder given to its largest weight).
+constexpr int kFixedShift = 14;
+
+struct FixedTable {
+    std::vector<Contribution> entries;
+    std::vector<int32_t> weights;
+};
+
+FixedTable MakeFixedContributions(int sourceLength, int targetLength)
+{
+    ContributionTable exact = MakeContributions(sourceLength, targetLength);
+    FixedTable table;
+    table.entries = std::move(exact.entries);
+    table.weights.resize(exact.weights.size());
+    for (const Contribution& c : table.entries) {
+        int32_t total = 0;
+        size_t largest = c.weightIndex;
+        for (int i = 0; i < c.count; ++i) {
+            const size_t at = c.weightIndex + size_t(i);
+            table.weights[at] = static_cast<int32_t>(std::lround(exact.weights[at] * (1 << kFixedShift)));
+            total += table.weights[at];
+            if (table.weights[at] > table.weights[largest])
+                largest = at;
+        }
+        if (c.count > 0)
+            table.weights[largest] += (1 << kFixedShift) - total;
+    }
+    return table;
+}
+
+template <int channels>
+__attribute__((optimize("O3"))) void ScaleLineFixed(const uint8_t* source, uint8_t* target, const FixedTable& table)
+{
+    for (size_t u = 0; u < table.entries.size(); ++u) {
+        const Contribution& c = table.entries[u];
+        int32_t sums[channels];
+        for (int ch = 0; ch < channels; ++ch)
+            sums[ch] = 1 << (kFixedShift - 1);
+        const int32_t* w = table.weights.data() + c.weightIndex;
+        const uint8_t* s = source + size_t(c.first) * channels;
+        for (int i = 0; i < c.count; ++i, s += channels)
+            for (int ch = 0; ch < channels; ++ch)
+                sums[ch] += w[i] * s[ch];
+        uint8_t* t = target + u * channels;
+        for (int ch = 0; ch < channels; ++ch)
+            t[ch] = static_cast<uint8_t>(std::clamp(sums[ch] >> kFixedShift, 0, 255));
+    }
+}
+
+// Whole rows of integer sums: worth the compiler's vector code, which the default optimisation
+// level leaves out for loops of unknown length.
+__attribute__((optimize("O3"))) bool QuickResample(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                   int channels, uint8_t* middle, uint8_t* result)
+{
+    const size_t sourceRow = size_t(sourceWidth) * channels, targetRow = size_t(targetWidth) * channels;
+    if (sourceWidth == targetWidth) {
+        std::memcpy(middle, pixels, targetRow * size_t(sourceHeight));
+    } else {
+        const FixedTable table = MakeFixedContributions(sourceWidth, targetWidth);
+        for (int row = 0; row < sourceHeight; ++row) {
+            const uint8_t* in = pixels + row * sourceRow;
+            uint8_t* out = middle + row * targetRow;
+            switch (channels) {
+            case 1:
+                ScaleLineFixed<1>(in, out, table);
+                break;
+            case 2:
+                ScaleLineFixed<2>(in, out, table);
+                break;
+            case 3:
+                ScaleLineFixed<3>(in, out, table);
+                break;
+            case 4:
+                ScaleLineFixed<4>(in, out, table);
+                break;
+            default:
+                return false;
+            }
+        }
+    }
+    if (sourceHeight == targetHeight) {
+        std::memcpy(result, middle, targetRow * size_t(targetHeight));
+        return true;
+    }
+    const FixedTable table = MakeFixedContributions(sourceHeight, targetHeight);
+    std::unique_ptr<int32_t[]> sums(new (std::nothrow) int32_t[targetRow]);
+    if (!sums)
+        return false;
+    for (int row = 0; row < targetHeight; ++row) {
+        const Contribution& c = table.entries[size_t(row)];
+        std::fill(sums.get(), sums.get() + targetRow, 1 << (kFixedShift - 1));
+        for (int i = 0; i < c.count; ++i) {
+            const int32_t w = table.weights[c.weightIndex + size_t(i)];
+            const uint8_t* s = middle + size_t(c.first + i) * targetRow;
+            for (size_t k = 0; k < targetRow; ++k)
+                sums[k] += w * s[k];
+        }
+        uint8_t* t = result + size_t(row) * targetRow;
+        for (size_t k = 0; k < targetRow; ++k)
+            t[k] = static_cast<uint8_t>(std::clamp(sums[k] >> kFixedShift, 0, 255));
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<uint8_t[]> ResamplePixels(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth,
-                                          int targetHeight, int bitsPerPixel)
+                                          int targetHeight, int bitsPerPixel, bool quick)
 {
     if (!pixels || (sourceWidth == targetWidth && sourceHeight == targetHeight))
         return nullptr;
@@ -449,6 +554,13 @@ std::unique_ptr<uint8_t[]> ResamplePixels(const uint8_t* pixels, int sourceWidth
     if (!middle || !result)
         return nullptr;
 
+    if (quick) {
+        if (channels < 1 || channels > 4 ||
+            !QuickResample(pixels, sourceWidth, sourceHeight, targetWidth, targetHeight, channels, middle.get(),
+                           result.get()))
+            return nullptr;
+        return result;
+    }
     const size_t sourceRow = size_t(sourceWidth) * channels, targetRow = size_t(targetWidth) * channels;
     if (sourceWidth == targetWidth) {
         std::memcpy(middle.get(), pixels, size_t(middleSize));

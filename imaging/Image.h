@@ -90,7 +90,9 @@ public:
     // A grey picture of the transparency of this image (or of rect of it) into target.
     [[nodiscard]] bool MakeAlphaMask(int bitsPerPixel, CZR_Image& target, const PixelRect* rect, int threshold) const;
     void ResizeToHeight(int newHeight);
-    [[nodiscard]] bool Resize(int width, int height, bool keepAspect);
+    // quick: the same tent filter in 14-bit fixed point (each sample within two levels of the exact
+    // one, nearly all the same), for previews of large pictures.
+    [[nodiscard]] bool Resize(int width, int height, bool keepAspect, bool quick = false);
     // A packed 24-bit top-down DIB (40-byte info header, then rows padded to four bytes) of the given
     // size, white, with this image copied into its top rows, centred horizontally. Empty on failure.
     std::vector<uint8_t> CreateCenteredDib(int width, int height) const;
@@ -137,4 +139,4 @@ protected:
 // The two-pass tent-filter resampler behind Resize: a new buffer of targetWidth x targetHeight pixels,
 // or null when the sizes are equal, a size or depth is refused, or memory is short.
 std::unique_ptr<uint8_t[]> ResamplePixels(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth,
-                                          int targetHeight, int bitsPerPixel);
+                                          int targetHeight, int bitsPerPixel, bool quick = false);

@@ -75,23 +75,46 @@ void CZR_NuboWorkspaceUI::RebuildMatSizeMenu()
 void CZR_NuboWorkspaceUI::RebuildPagesMenu()
 {
     HMENU menu = m_pageMenu.GetMenu();
+    const int pages = m_document ? static_cast<int>(m_document->GetPageCount()) : 0;
     if (menu) {
-        while (GetMenuItemCount(menu) > m_pageMenuFixed)
-            DeleteMenu(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), MF_BYPOSITION);
-    }
-    m_pageMenuSize = 0;
-    if (!m_document)
-        return;
-    const int pages = static_cast<int>(m_document->GetPageCount());
-    if (menu) {
-        if (pages > 0)
+        // The entries made last time are kept where their name and check mark are still right: a
+        // page added to a long project changes two of them, where making them all anew cost time
+        // with every page.
+        const int wanted = pages > 0 ? pages + 1 : 0;
+        int present = GetMenuItemCount(menu) - m_pageMenuFixed;
+        const int made = m_pageMenuSize > 0 ? m_pageMenuSize + 1 : 0;
+        // Entries not as they were made (or none) are made anew.
+        const int keep = present == made ? std::min(present, wanted) : 0;
+        present = std::max(present, 0);
+        while (present > keep) {
+            DeleteMenu(menu, static_cast<UINT>(m_pageMenuFixed + present - 1), MF_BYPOSITION);
+            --present;
+        }
+        if (pages > 0 && present == 0) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            present = 1;
+        }
+        std::u16string shown;
         for (int i = 0; i < pages; ++i) {
             CZR_NuboPage* page = m_document->GetPage(static_cast<size_t>(i));
-            UINT flags = MF_STRING;
-            if (page == m_document->GetCurrentPage())
-                flags |= MF_CHECKED;
-            AppendMenuW(menu, flags, static_cast<UINT_PTR>(kPageCommandFirst + i), page->GetName().GetText());
+            const bool current = page == m_document->GetCurrentPage();
+            const UINT flags = MF_STRING | (current ? MF_CHECKED : 0u);
+            const UINT_PTR id = static_cast<UINT_PTR>(kPageCommandFirst + i);
+            const char16_t* name = page->GetName().GetText();
+            const std::u16string_view wantedName = name ? std::u16string_view(name) : std::u16string_view();
+            const UINT position = static_cast<UINT>(m_pageMenuFixed + 1 + i);
+            if (i + 1 >= present) {
+                AppendMenuW(menu, flags, id, name);
+                continue;
+            }
+            shown.resize(wantedName.size() + 2);
+            const int length = GetMenuStringW(menu, position, shown.data(), static_cast<int>(shown.size()), MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+            if (GetMenuItemID(menu, static_cast<int>(position)) != id || length < 0 ||
+                std::u16string_view(shown.data(), static_cast<size_t>(length)) != wantedName)
+                ModifyMenuW(menu, position, MF_BYPOSITION | flags, id, name);
+            else if (((state & MF_CHECKED) != 0) != current)
+                CheckMenuItem(menu, position, MF_BYPOSITION | (current ? MF_CHECKED : MF_UNCHECKED));
         }
     }
     m_pageMenuSize = pages;

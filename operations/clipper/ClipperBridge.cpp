@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -101,6 +102,177 @@ bool IsStrictlyConvex(const ClipperPath& path)
            changesAround([](const IntPoint& p) { return p.Y; }) == 2;
 }
 
+// One object's polygons (an outer outline and its holes belong together until they are united) or
+// one outline of a partial union, with their bounding box.
+struct BoxedPath {
+    ClipperPaths paths;
+    cInt minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool empty = true;
+
+    void Measure()
+    {
+        empty = true;
+        for (const ClipperPath& path : paths)
+            for (const IntPoint& p : path) {
+                if (empty) {
+                    minX = maxX = p.X;
+                    minY = maxY = p.Y;
+                    empty = false;
+                    continue;
+                }
+                minX = std::min(minX, p.X);
+                maxX = std::max(maxX, p.X);
+                minY = std::min(minY, p.Y);
+                maxY = std::max(maxY, p.Y);
+            }
+    }
+};
+
+struct Box {
+    cInt minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool empty = true;
+
+    void Add(const BoxedPath& p)
+    {
+        if (p.empty)
+            return;
+        if (empty) {
+            minX = p.minX, minY = p.minY, maxX = p.maxX, maxY = p.maxY;
+            empty = false;
+            return;
+        }
+        minX = std::min(minX, p.minX), minY = std::min(minY, p.minY);
+        maxX = std::max(maxX, p.maxX), maxY = std::max(maxY, p.maxY);
+    }
+    // Touching counts as meeting.
+    bool Meets(const BoxedPath& p) const
+    {
+        return !empty && !p.empty && p.minX <= maxX && p.maxX >= minX && p.minY <= maxY && p.maxY >= minY;
+    }
+};
+
+// The union of polygons that each wind once, outer outlines counter-clockwise, by non-zero filling.
+// Clipper's sweep walks its whole active edge list at every scanbeam, so one sweep over objects
+// spread across a page costs about the points times the square root of the objects. Here a few
+// neighbours are united at a time and two neighbouring results are united again, each time only
+// with the outlines that come near the other half: an outline clear of the other half's box is an
+// outline of the union as it is (the other half covers nothing near it), and with the interior
+// edges gone early each sweep holds few edges. Outer outlines stay counter-clockwise and holes
+// clockwise, so every partial result fills by non-zero winding exactly its area.
+class BalancedUnion {
+public:
+    explicit BalancedUnion(size_t sweepPolygons) : m_sweepPolygons(std::max<size_t>(sweepPolygons, 2)) {}
+
+    // polygons := their union, as flat outlines (holes not after their outer), where the
+    // polygons of object k are those from objectStarts[k] to the next start; false when Clipper
+    // fails.
+    bool Unite(ClipperPaths& polygons, const std::vector<size_t>& objectStarts)
+    {
+        std::vector<BoxedPath> items(objectStarts.size());
+        for (size_t k = 0; k < objectStarts.size(); ++k) {
+            const size_t end = k + 1 < objectStarts.size() ? objectStarts[k + 1] : polygons.size();
+            for (size_t i = objectStarts[k]; i < end; ++i)
+                items[k].paths.push_back(std::move(polygons[i]));
+            items[k].Measure();
+        }
+        std::vector<BoxedPath> united;
+        if (!Unite(items, 0, items.size(), united))
+            return false;
+        polygons.clear();
+        polygons.reserve(united.size());
+        for (BoxedPath& item : united)
+            for (ClipperPath& path : item.paths)
+                polygons.push_back(std::move(path));
+        return true;
+    }
+
+private:
+    bool Sweep(std::vector<BoxedPath*>& in, std::vector<BoxedPath>& out)
+    {
+        using namespace ClipperLib;
+        m_clipper.Clear();
+        for (BoxedPath* item : in)
+            m_clipper.AddPaths(item->paths, ptSubject, true);
+        ClipperPaths united;
+        // False only when there is no edge at all: nothing is covered.
+        (void)m_clipper.Execute(ctUnion, united, pftNonZero, pftNonZero);
+        for (ClipperPath& path : united) {
+            out.emplace_back();
+            out.back().paths.push_back(std::move(path));
+            out.back().Measure();
+        }
+        return true;
+    }
+
+    // out += the union of items[begin, end) (the items are consumed).
+    bool Unite(std::vector<BoxedPath>& items, size_t begin, size_t end, std::vector<BoxedPath>& out)
+    {
+        size_t polygons = 0;
+        for (size_t i = begin; i < end; ++i)
+            polygons += items[i].paths.size();
+        if (end - begin < 2 || polygons <= m_sweepPolygons) {
+            std::vector<BoxedPath*> in;
+            in.reserve(end - begin);
+            for (size_t i = begin; i < end; ++i)
+                in.push_back(&items[i]);
+            return Sweep(in, out);
+        }
+        // Halves across the longer extent of the boxes' centres (doubled, to stay in integers).
+        cInt minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const cInt x = items[i].minX / 2 + items[i].maxX / 2, y = items[i].minY / 2 + items[i].maxY / 2;
+            if (i == begin || x < minX)
+                minX = x;
+            if (i == begin || x > maxX)
+                maxX = x;
+            if (i == begin || y < minY)
+                minY = y;
+            if (i == begin || y > maxY)
+                maxY = y;
+        }
+        const bool alongX = maxX - minX >= maxY - minY;
+        const size_t middle = begin + (end - begin) / 2;
+        std::nth_element(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                         items.begin() + static_cast<std::ptrdiff_t>(middle),
+                         items.begin() + static_cast<std::ptrdiff_t>(end),
+                         [alongX](const BoxedPath& a, const BoxedPath& b) {
+                             return alongX ? a.minX / 2 + a.maxX / 2 < b.minX / 2 + b.maxX / 2
+                                           : a.minY / 2 + a.maxY / 2 < b.minY / 2 + b.maxY / 2;
+                         });
+        std::vector<BoxedPath> first, second;
+        if (!Unite(items, begin, middle, first) || !Unite(items, middle, end, second))
+            return false;
+        Box firstBox, secondBox;
+        for (const BoxedPath& p : first)
+            firstBox.Add(p);
+        for (const BoxedPath& p : second)
+            secondBox.Add(p);
+        std::vector<BoxedPath*> near;
+        for (BoxedPath& p : first)
+            if (secondBox.Meets(p))
+                near.push_back(&p);
+        const size_t nearFirst = near.size();
+        for (BoxedPath& p : second)
+            if (firstBox.Meets(p))
+                near.push_back(&p);
+        // Halves that come near each other only one-sidedly (or not at all) do not overlap.
+        if (nearFirst == 0 || nearFirst == near.size()) {
+            for (std::vector<BoxedPath>* half : {&first, &second})
+                for (BoxedPath& p : *half)
+                    out.push_back(std::move(p));
+            return true;
+        }
+        for (std::vector<BoxedPath>* half : {&first, &second})
+            for (BoxedPath& p : *half)
+                if (!(half == &first ? secondBox : firstBox).Meets(p))
+                    out.push_back(std::move(p));
+        return Sweep(near, out);
+    }
+
+    size_t m_sweepPolygons;
+    ClipperLib::Clipper m_clipper;
+};
+
 // The union of many objects. Each object is read on its own first (even-odd, into strictly simple
 // polygons that wind once, outer outlines counter-clockwise), so together they fill by non-zero
 // winding exactly the area every object covers; one sweep over all of them then gives the union in
@@ -116,6 +288,8 @@ public:
         m_objectClosed.clear();
         if (!ObjectToClipperPaths(object, m_objectClosed, m_open, options))
             return false;
+        m_sweepPolygons = options.unionSweepPolygons;
+        m_objectStarts.push_back(m_closed.size());
         ++m_objects;
         // A strictly convex polygon is its own simplification, up to its direction.
         if (m_objects > 1 && m_objectClosed.size() == 1 && IsStrictlyConvex(m_objectClosed.front())) {
@@ -140,15 +314,21 @@ public:
         if (m_objects < 2)
             return true;
         try {
-            Clipper clipper;
-            clipper.AddPaths(m_closed, ptSubject, true);
-            ClipperPaths united;
             PolyTree tree;
-            // Clipper answers false when it finds no edge at all (every object is points): the
-            // union is empty.
-            if (clipper.Execute(ctUnion, tree, pftNonZero, pftNonZero))
-                ClosedPathsFromPolyTree(tree, united);
-            m_closed.swap(united);
+            if (m_closed.size() > m_sweepPolygons) {
+                BalancedUnion balanced(m_sweepPolygons);
+                if (!balanced.Unite(m_closed, m_objectStarts))
+                    return false;
+            } else {
+                Clipper clipper;
+                clipper.AddPaths(m_closed, ptSubject, true);
+                ClipperPaths united;
+                // Clipper answers false when it finds no edge at all (every object is points): the
+                // union is empty.
+                if (clipper.Execute(ctUnion, tree, pftNonZero, pftNonZero))
+                    ClosedPathsFromPolyTree(tree, united);
+                m_closed.swap(united);
+            }
             if (m_open.empty())
                 return true;
             // The lines outside the united area, as a union with the area as even-odd subject cuts
@@ -191,6 +371,8 @@ private:
     ClipperPaths m_open;
     ClipperPaths m_objectClosed;
     size_t m_objects = 0;
+    size_t m_sweepPolygons = SIZE_MAX;
+    std::vector<size_t> m_objectStarts; // where each object's polygons begin in m_closed
 };
 
 void AppendFonts(std::vector<uint32_t>& fonts, const CZR_NuboObject& object)

@@ -82,6 +82,9 @@ struct ClipperPathOptions {
     const CZR_NuboObject* firstKeptOf = nullptr;
     ClipperPaths firstOpenKept;
     uint32_t pathListFlags = 0xFFFF; // which outline of an object is converted (GetPathList)
+    // Unions: at most this many polygons are united in one sweep; more are split into two halves
+    // across their longer extent, each united, and the halves' outlines united again.
+    size_t unionSweepPolygons = 256;
 };
 
 // ---- Object level ----------------------------------------------------------------------------------

@@ -148,6 +148,17 @@ public:
         return text;
     }
 
+    // The buffer back at its whole size, its text left in it, for the next writer to write over
+    // (a buffer cut to its text would be cleared again up to its room: a 64 KiB fill for each small
+    // text).
+    std::string TakeBuffer()
+    {
+        std::string buffer;
+        buffer.swap(m_text);
+        m_put = m_putEnd = nullptr;
+        return buffer;
+    }
+
     // Adds the trailer and writes the whole text into file, which this process made for it, and
     // closes it.
     bool WriteTo(nubo::system::OutputFile& file)
@@ -1542,11 +1553,10 @@ long PageIndexOf(const CZR_NuboPage& page)
 
 // The page file's text (empty when the page could not be written), made with the page's top-level
 // objects written through top when it is set.
-std::string MakePageTextAt(CZR_NuboPage& page, long index, std::string&& start, ZorpTopObjectWriter* top,
-                           AutoSavePageText* pieces, bool reuse, bool keep)
+bool WritePageTextAt(CZR_NuboPage& page, long index, ScratchXmlWriter& writer, ZorpTopObjectWriter* top,
+                     AutoSavePageText* pieces, bool reuse, bool keep)
 {
     CZR_NuboDocument* document = page.GetDocument();
-    ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(start));
     writer.WriteNarrow("<nubo_auto_page p=\"");
     writer.WriteInt(static_cast<int32_t>(index)).WriteNarrow("\">\n");
     CZR_NuboZorpV4 zorp;
@@ -1562,6 +1572,14 @@ std::string MakePageTextAt(CZR_NuboPage& page, long index, std::string&& start, 
     const bool ok = zorp.WritePage(page, writer) && !(pieces && pieces->HasPendingRun());
     zorp.GetContext().topObjects = nullptr;
     writer.WriteNarrow("</nubo_auto_page>\n");
+    return ok;
+}
+
+std::string MakePageTextAt(CZR_NuboPage& page, long index, std::string&& start, ZorpTopObjectWriter* top,
+                           AutoSavePageText* pieces, bool reuse, bool keep)
+{
+    ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(start));
+    const bool ok = WritePageTextAt(page, index, writer, top, pieces, reuse, keep);
     std::string text = writer.TakeText();
     if (!ok)
         text.clear();
@@ -1589,11 +1607,10 @@ std::string MakePageText(CZR_NuboPage& page, std::string&& start, AutoSavePageTe
 bool MakePageDigest(CZR_NuboPage& page, long index, std::string& scratch, uint64_t& digest)
 {
     AutoSavePageDigest objects;
-    std::string shell = MakePageTextAt(page, index, std::move(scratch), &objects, nullptr, false, false);
-    const bool made = !shell.empty();
-    objects.AddText(shell);
-    shell.clear();
-    scratch = std::move(shell);
+    ScratchXmlWriter writer(AutoSaveFileOptions(), std::move(scratch));
+    const bool made = WritePageTextAt(page, index, writer, &objects, nullptr, false, false) && !writer.HasFailed();
+    objects.AddText(writer.MadeSince(0));
+    scratch = writer.TakeBuffer();
     return made && objects.Get(digest);
 }
 

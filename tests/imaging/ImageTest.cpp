@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace unity_ImageTest {
@@ -126,6 +130,45 @@ TEST(CZR_Image, ResamplerTentExamples)
     tall.ResizeToHeight(2);
     EXPECT_EQ(tall.GetWidth(), 4);
     EXPECT_EQ(tall.GetHeight(), 2);
+}
+
+TEST(CZR_Image, QuickResizeStaysWithinTwoLevelsOfTheExactOne)
+{
+    // Noise is the hardest case for the fixed-point weights: every sample of the result is compared.
+    struct Case {
+        int width, height, bits, toWidth, toHeight;
+    } cases[] = {
+        {1000, 700, 32, 720, 504}, {333, 517, 24, 100, 155}, {61, 47, 8, 7, 5}, {40, 30, 32, 97, 73}, {3, 200, 24, 3, 41},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.bits));
+        CZR_Image exact;
+        ASSERT_TRUE(exact.Create(c.width, c.height, c.bits));
+        for (int64_t i = 0; i < exact.GetSize(); ++i)
+            exact.GetPixels()[i] = static_cast<uint8_t>(random() % 256);
+        CZR_Image quick;
+        ASSERT_TRUE(quick.CopyFrom(exact));
+        ASSERT_TRUE(exact.Resize(c.toWidth, c.toHeight, false));
+        ASSERT_TRUE(quick.Resize(c.toWidth, c.toHeight, false, true));
+        ASSERT_EQ(quick.GetWidth(), c.toWidth);
+        ASSERT_EQ(quick.GetHeight(), c.toHeight);
+        ASSERT_EQ(quick.GetSize(), exact.GetSize());
+        // Each pass rounds to a level: at most two apart, and nearly every sample the same.
+        int worst = 0;
+        int64_t differing = 0;
+        for (int64_t i = 0; i < exact.GetSize(); ++i) {
+            const int difference = std::abs(int(quick.GetPixels()[i]) - int(exact.GetPixels()[i]));
+            worst = std::max(worst, difference);
+            differing += difference > 0 ? 1 : 0;
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_LE(differing, exact.GetSize() / 20 + 1) << differing << " samples differ";
+    }
+    // The tent examples come out the same.
+    CZR_Image row = MakeImage(4, 1, 8, {0, 0, 255, 255});
+    EXPECT_TRUE(row.Resize(2, 1, false, true));
+    EXPECT_EQ(AllBytes(row), (std::vector<uint8_t>{0, 191}));
 }
 
 TEST(CZR_Image, DrawToDcBlendsByStraightAlpha)

@@ -430,7 +430,7 @@ TEST(ClipperBridge, UnionGivesThePlainFoldsOutlinesWithinTheRefitTolerance)
     } cases[] = {
         {"grid of squares", 1, true, 60, 1},      {"convex outlines on a grid", 4, true, 40, 8},
         {"convex outlines anywhere", 4, false, 30, 12}, {"every kind on a grid", 11, true, 40, 8},
-        {"every kind anywhere", 11, false, 30, 12},
+        {"every kind anywhere", 11, false, 30, 12}, {"every kind on a long grid", 11, true, 300, 1},
     };
     for (const Case& c : cases)
         for (int set = 0; set < c.sets; ++set) {
@@ -459,6 +459,26 @@ TEST(ClipperBridge, UnionGivesThePlainFoldsOutlinesWithinTheRefitTolerance)
             // length times one unit.
             EXPECT_NEAR(ClipperArea(closed), ClipperArea(madeClosed), ClipperLength(closed) + 1)
                 << c.name << ", set " << set;
+
+            // United a few polygons at a time, the halves' results united again: the same outlines
+            // and lines, whatever outlines come near the other half or pass it by.
+            for (size_t sweep : {2, 3, 7}) {
+                ClipperPathOptions grouped;
+                grouped.refitCurves = 0;
+                grouped.unionSweepPolygons = sweep;
+                std::unique_ptr<CZR_NuboObjectShape> inGroups = UnionObjects(objects, grouped);
+                ASSERT_NE(nullptr, inGroups) << c.name;
+                const ClipperPaths paths = PathsOf(*inGroups);
+                ClipperPaths groupedClosed, groupedOpen;
+                for (size_t i = 0; i < paths.size(); ++i)
+                    (inGroups->OwnPathList().SubPaths()[i]->closed ? groupedClosed : groupedOpen).push_back(paths[i]);
+                EXPECT_TRUE(SameOutlines(closed, groupedClosed, true, kTolerance))
+                    << c.name << ", set " << set << ", " << sweep << " a sweep";
+                EXPECT_TRUE(SameOutlines(open, groupedOpen, false, kTolerance))
+                    << c.name << ", set " << set << ", " << sweep << " a sweep";
+                EXPECT_NEAR(ClipperArea(closed), ClipperArea(groupedClosed), ClipperLength(closed) + 1)
+                    << c.name << ", set " << set << ", " << sweep << " a sweep";
+            }
 
             // The offset's fold: the same polygons, simplified and cleaned.
             ClipperPaths simplified, cleaned, foldClosed, foldOpen;

@@ -566,6 +566,22 @@ TEST_F(WorkspaceProjectsTest, PagesAreAddedMovedAndDeleted)
     EXPECT_EQ(GetMenuItemID(menu, items - 1), 6502u);
     EXPECT_TRUE(GetMenuState(menu, 6502, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu, 6500, MF_BYCOMMAND) & MF_CHECKED);
+    // The entries kept from before and those changed read as made anew: the pages' names in order
+    // after one separator, the current page alone checked.
+    const int fixed = items - 4;
+    auto menuFollowsPages = [&] {
+        const int pages = static_cast<int>(document->GetPageCount());
+        ASSERT_EQ(GetMenuItemCount(menu), fixed + 1 + pages);
+        EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(fixed), MF_BYPOSITION) & MF_SEPARATOR);
+        for (int i = 0; i < pages; ++i) {
+            EXPECT_EQ(ItemText(menu, fixed + 1 + i), PageNames(document)[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(GetMenuItemID(menu, fixed + 1 + i), 6500u + static_cast<UINT>(i)) << i;
+            EXPECT_EQ((GetMenuState(menu, static_cast<UINT>(fixed + 1 + i), MF_BYPOSITION) & MF_CHECKED) != 0,
+                      document->GetPage(static_cast<size_t>(i)) == document->GetCurrentPage())
+                << i;
+        }
+    };
+    menuFollowsPages();
 
     struct Case {
         long from, to;
@@ -580,6 +596,7 @@ TEST_F(WorkspaceProjectsTest, PagesAreAddedMovedAndDeleted)
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         window->MovePage(c.from, c.to);
         EXPECT_EQ(PageNames(document), c.order);
+        menuFollowsPages();
     }
 
     // No keeps the page; Yes deletes it, and the only page gives way to a new empty one.
@@ -593,6 +610,7 @@ TEST_F(WorkspaceProjectsTest, PagesAreAddedMovedAndDeleted)
     ASSERT_EQ(document->GetPageCount(), 1u);
     EXPECT_EQ(PageNames(document), (std::vector<std::u16string>{u"Page 4"}));
     EXPECT_EQ(document->GetCurrentPage(), document->GetPage(0));
+    menuFollowsPages();
 }
 
 TEST_F(WorkspaceProjectsTest, CustomMatItemsAreRebuiltWithoutLeftovers)
