@@ -262,8 +262,7 @@ bool CZR_PostscriptVM::ExecuteName(CZR_PostscriptVM_Object* object, PsObjectRef*
     } else {
         value = m_dictStack.Lookup(object->TextView(), cache, &foundIn);
         // Searching a deep dictionary stack is work too.
-        if (m_dictStack.LastLookupVisits() > 8 &&
-            !CountWork(static_cast<uint64_t>(m_dictStack.LastLookupVisits() / 8)))
+        if (const uint64_t work = m_dictStack.LastLookupWork(); work > 0 && !CountWork(work))
             return false;
     }
     if (!value) {

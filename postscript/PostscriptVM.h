@@ -99,6 +99,10 @@ struct CZR_PostscriptVM_Limits {
     size_t pathPoints = 4'000'000;
     // Graphics states saved by gsave and save.
     size_t graphicsStateDepth = 10'000;
+    // Fills and strokes handed to the client, each a shape of the import: a short loop that paints
+    // again and again ends here instead of making shapes by the million (a file of a million
+    // separate strokes still comes in whole).
+    uint64_t paints = 1'050'000;
 };
 
 class CZR_PostscriptVM {
@@ -213,6 +217,12 @@ public:
         return CheckLimits();
     }
     bool Aborted() const { return m_aborted; }
+    // Counts a fill or stroke handed to the client; past the limit the run is ended.
+    void CountPaint()
+    {
+        if (++m_paints > m_limits.paints && !m_aborted)
+            Abort();
+    }
     // Checks that the run's memory budget can take another allocation of this many bytes;
     // when it cannot, the run is ended with PsStatusLimitCheck.
     [[nodiscard]] bool ReserveMemory(size_t bytes);
@@ -292,6 +302,7 @@ private:
     void CleanUp();
 
     uint64_t m_work = 0;
+    uint64_t m_paints = 0;
     uint64_t m_nextCheck = 0;
     int32_t m_depth = 0;
     bool m_aborted = false;
