@@ -266,6 +266,11 @@ bool CZR_PostscriptVM::ExecuteName(CZR_PostscriptVM_Object* object, PsObjectRef*
             return false;
     }
     if (!value) {
+        // A name defined nowhere is searched for afresh each time it runs, down the whole stack
+        // and the short names: charged as such, a loop of undefined names ends at the work limit
+        // in proportion to what it costs.
+        if (!CountWork(kMissingNameWork))
+            return false;
         if (m_traceSink)
             Trace("--------- MISSING OP: %s", std::string(object->TextView()).c_str());
         m_operandStack.PushEntry(owned ? std::move(*owned) : PsObjectRef::Share(object));

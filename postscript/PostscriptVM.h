@@ -227,6 +227,8 @@ public:
     // when it cannot, the run is ended with PsStatusLimitCheck.
     [[nodiscard]] bool ReserveMemory(size_t bytes);
     uint64_t WorkDone() const { return m_work; }
+    // Work units an executed name that no dictionary defines is charged with.
+    static constexpr uint64_t kMissingNameWork = 16;
     uint64_t WorkLeft() const { return m_work < m_limits.work ? m_limits.work - m_work : 0; }
     // The interpreter's own pseudo-random generator: 0 .. 32767, reseeded by srand.
     int32_t NextRandom();

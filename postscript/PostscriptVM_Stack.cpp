@@ -6,8 +6,8 @@
 namespace {
 
 struct Alias {
-    const char* shortName;
-    const char* fullName;
+    std::string_view shortName;
+    std::string_view fullName;
 };
 constexpr Alias kAliases[] = {
     {"mo", "moveto"},   {"li", "lineto"},       {"cv", "curveto"},        {"cp", "closepath"},
