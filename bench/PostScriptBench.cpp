@@ -80,6 +80,34 @@ void BM_PostScriptArithmeticLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PostScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Name lookups down a deep dictionary stack, as a prologue that begins a dictionary of its own
+// on every call leaves it: range(0) dictionaries of 40 entries each, and a loop whose begin and
+// end make every name be looked up afresh. Each pass looks up the operators it runs (systemdict,
+// at the stack's bottom) once.
+void BM_PostScriptLookupsDownADeepDictionaryStack(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    constexpr int kLookupPasses = 20'000;
+    constexpr int kNamesPerPass = 4; // dict, begin, end and add
+    const std::string text = "%!PS-Adobe-3.0\n%%EndComments\n" + std::to_string(depth) +
+                             " { 40 dict begin 0 1 39 { 0 def } for } repeat\n"
+                             "0 1 1 " +
+                             std::to_string(kLookupPasses) + " { 1 dict begin end add } for pop\n%%EOF\n";
+    for (auto _ : state) {
+        FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+        CZR_PostscriptVM vm;
+        bool ok = vm.Run(file);
+        fclose(file);
+        if (!ok) {
+            state.SkipWithError("the program did not run to its end");
+            return;
+        }
+    }
+    state.counters["lookups_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kLookupPasses * kNamesPerPass, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PostScriptLookupsDownADeepDictionaryStack)->Arg(4)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GhostscriptArithmeticLoop(benchmark::State& state)
 {
     std::string gs = FindGhostscript();

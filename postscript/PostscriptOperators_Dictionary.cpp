@@ -366,7 +366,7 @@ NUBO_PS_EXECUTE(Bind)
     if (!vm.CountWork(1 + static_cast<uint64_t>(top->Length())))
         return false;
     static_cast<CZR_PostscriptVM_Object_Array*>(top)->BindNames(vm);
-    return true;
+    return !vm.Aborted();
 }
 
 NUBO_PS_EXECUTE(Null)

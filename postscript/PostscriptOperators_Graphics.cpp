@@ -409,7 +409,8 @@ void Report(CZR_PostscriptVM& vm, const double* color, CZR_PostscriptVM::PathCal
     color = PsPaintColor(vm, color);
     if (vm.m_onSetColor)
         vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
-    if (callback)
+    vm.CountPaint();
+    if (callback && !vm.Aborted())
         callback(&gs.path, vm.m_client);
 }
 

@@ -416,7 +416,8 @@ bool FillPath(CZR_PostscriptVM& vm)
         const double* color = PsPaintColor(vm, gs.color);
         if (vm.m_onSetColor)
             vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
-        if (vm.m_onFill)
+        vm.CountPaint();
+        if (vm.m_onFill && !vm.Aborted())
             vm.m_onFill(&gs.path, vm.m_client);
     }
     vm.CurrentGState().path.Clear();
@@ -429,7 +430,8 @@ bool StrokePath(CZR_PostscriptVM& vm)
     const double* color = PsPaintColor(vm, gs.color);
     if (vm.m_onSetColor)
         vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
-    if (vm.m_onStroke)
+    vm.CountPaint();
+    if (vm.m_onStroke && !vm.Aborted())
         vm.m_onStroke(&gs.path, vm.m_client);
     vm.CurrentGState().path.Clear();
     return true;

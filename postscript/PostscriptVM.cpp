@@ -262,11 +262,15 @@ bool CZR_PostscriptVM::ExecuteName(CZR_PostscriptVM_Object* object, PsObjectRef*
     } else {
         value = m_dictStack.Lookup(object->TextView(), cache, &foundIn);
         // Searching a deep dictionary stack is work too.
-        if (m_dictStack.LastLookupVisits() > 8 &&
-            !CountWork(static_cast<uint64_t>(m_dictStack.LastLookupVisits() / 8)))
+        if (const uint64_t work = m_dictStack.LastLookupWork(); work > 0 && !CountWork(work))
             return false;
     }
     if (!value) {
+        // A name defined nowhere is searched for afresh each time it runs, down the whole stack
+        // and the short names: charged as such, a loop of undefined names ends at the work limit
+        // in proportion to what it costs.
+        if (!CountWork(kMissingNameWork))
+            return false;
         if (m_traceSink)
             Trace("--------- MISSING OP: %s", std::string(object->TextView()).c_str());
         m_operandStack.PushEntry(owned ? std::move(*owned) : PsObjectRef::Share(object));

@@ -99,6 +99,10 @@ struct CZR_PostscriptVM_Limits {
     size_t pathPoints = 4'000'000;
     // Graphics states saved by gsave and save.
     size_t graphicsStateDepth = 10'000;
+    // Fills and strokes handed to the client, each a shape of the import: a short loop that paints
+    // again and again ends here instead of making shapes by the million (a file of a million
+    // separate strokes still comes in whole).
+    uint64_t paints = 1'050'000;
 };
 
 class CZR_PostscriptVM {
@@ -213,10 +217,18 @@ public:
         return CheckLimits();
     }
     bool Aborted() const { return m_aborted; }
+    // Counts a fill or stroke handed to the client; past the limit the run is ended.
+    void CountPaint()
+    {
+        if (++m_paints > m_limits.paints && !m_aborted)
+            Abort();
+    }
     // Checks that the run's memory budget can take another allocation of this many bytes;
     // when it cannot, the run is ended with PsStatusLimitCheck.
     [[nodiscard]] bool ReserveMemory(size_t bytes);
     uint64_t WorkDone() const { return m_work; }
+    // Work units an executed name that no dictionary defines is charged with.
+    static constexpr uint64_t kMissingNameWork = 16;
     uint64_t WorkLeft() const { return m_work < m_limits.work ? m_limits.work - m_work : 0; }
     // The interpreter's own pseudo-random generator: 0 .. 32767, reseeded by srand.
     int32_t NextRandom();
@@ -292,6 +304,7 @@ private:
     void CleanUp();
 
     uint64_t m_work = 0;
+    uint64_t m_paints = 0;
     uint64_t m_nextCheck = 0;
     int32_t m_depth = 0;
     bool m_aborted = false;

@@ -3,6 +3,7 @@
 #include "postscript/PostscriptVM.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -486,7 +487,11 @@ void CZR_PostscriptVM_Object_Array::BindNames(CZR_PostscriptVM& vm)
         CZR_PostscriptVM_Object* element = ElementAt(i);
         if (!element || element->Kind() != PsKindName)
             continue;
-        if (CZR_PostscriptVM_Object* value = vm.m_dictStack.Lookup(element->TextView(), nullptr))
+        CZR_PostscriptVM_Object* value = vm.m_dictStack.Lookup(element->TextView(), nullptr);
+        // Each name is a search of the dictionary stack, charged as a run's lookup is.
+        if (const uint64_t work = vm.m_dictStack.LastLookupWork(); work > 0 && !vm.CountWork(work))
+            return;
+        if (value)
             static_cast<CZR_PostscriptVM_Object_Name*>(element)->SetBoundValue(PsObjectRef::Share(value));
     }
 }
@@ -719,6 +724,10 @@ bool CZR_PostscriptVM_Object_Dict::Put(std::string_view name, PsObjectRef value)
     }
     m_entries.emplace(std::string(name), std::move(value));
     m_keyBytes += name.size();
+    const uint64_t hash = PsKeyHash(name);
+    const uint32_t a = hash & 255u, b = (hash >> 8) & 255u;
+    m_keyFilter[a >> 6] |= uint64_t(1) << (a & 63);
+    m_keyFilter[b >> 6] |= uint64_t(1) << (b & 63);
     ++PsLookupEpoch();
     m_cursorIndex = -1;
     if (m_account)
@@ -792,6 +801,7 @@ void CZR_PostscriptVM_Object_Dict::Clear()
     Map entries = std::move(m_entries);
     m_entries.clear();
     m_keyBytes = 0;
+    std::fill(std::begin(m_keyFilter), std::end(m_keyFilter), 0);
     ++PsLookupEpoch();
     m_cursorIndex = -1;
     if (m_account) {

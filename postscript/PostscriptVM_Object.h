@@ -554,6 +554,12 @@ bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text, bool curren
 // The key object of an entry's text: a number or boolean for the texts above, else a literal name.
 PsObjectRef PsDictKeyObject(const std::string& text);
 
+// The hash of a dictionary key's text that CZR_PostscriptVM_Object_Dict::MayHold takes.
+inline uint64_t PsKeyHash(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
 // A dictionary: entries ordered by key text, compared byte-wise.
 class CZR_PostscriptVM_Object_Dict : public CZR_PostscriptVM_Object {
 public:
@@ -583,6 +589,13 @@ public:
     // Entries the last EntryAt stepped over to reach its index.
     int32_t LastEntryAtSteps() const { return m_lastSteps; }
     void Clear();
+    // False when no key of the dictionary has the hash (PsKeyHash); true when one may have it.
+    // A name search down a deep dictionary stack skips most dictionaries without looking in them.
+    bool MayHold(uint64_t hash) const
+    {
+        const uint32_t a = hash & 255u, b = (hash >> 8) & 255u;
+        return (m_keyFilter[a >> 6] >> (a & 63) & 1u) && (m_keyFilter[b >> 6] >> (b & 63) & 1u);
+    }
 
 private:
     using Map = std::map<std::string, PsObjectRef, std::less<>>;
@@ -597,6 +610,8 @@ private:
     mutable int32_t m_lastSteps = 0;
     size_t m_keyBytes = 0;
     mutable Map::const_iterator m_cursor;
+    // Two bits of each key's hash; keys removed leave theirs until the dictionary is cleared.
+    uint64_t m_keyFilter[4] = {};
 };
 
 // The dictionaries that fill themselves with operators (see PostscriptVM_Registration.cpp).

@@ -6,8 +6,8 @@
 namespace {
 
 struct Alias {
-    const char* shortName;
-    const char* fullName;
+    std::string_view shortName;
+    std::string_view fullName;
 };
 constexpr Alias kAliases[] = {
     {"mo", "moveto"},   {"li", "lineto"},       {"cv", "curveto"},        {"cp", "closepath"},
@@ -249,11 +249,15 @@ void CZR_PostscriptVM_DictStack::Setup()
 const CZR_PostscriptVM_Object_Dict::Entry* CZR_PostscriptVM_DictStack::Search(
     std::string_view name, CZR_PostscriptVM_Object_Dict** foundIn) const
 {
+    const uint64_t hash = PsKeyHash(name);
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         ++m_lastVisits;
         if ((*it)->Kind() != PsKindDictionary)
             continue;
         auto* dict = static_cast<CZR_PostscriptVM_Object_Dict*>(it->get());
+        if (!dict->MayHold(hash))
+            continue;
+        ++m_lastFinds;
         if (const CZR_PostscriptVM_Object_Dict::Entry* entry = dict->FindEntry(name)) {
             if (foundIn)
                 *foundIn = dict;
@@ -267,6 +271,7 @@ const CZR_PostscriptVM_Object_Dict::Entry* CZR_PostscriptVM_DictStack::SearchWit
     std::string_view name, CZR_PostscriptVM_Object_Dict** foundIn) const
 {
     m_lastVisits = 0;
+    m_lastFinds = 0;
     if (const CZR_PostscriptVM_Object_Dict::Entry* entry = Search(name, foundIn))
         return entry;
     for (const Alias& alias : kAliases) {
@@ -289,6 +294,7 @@ CZR_PostscriptVM_Object* CZR_PostscriptVM_DictStack::Lookup(std::string_view nam
     uint64_t epoch = PsLookupEpoch();
     if (cache.epoch == epoch && cache.stack == this) {
         m_lastVisits = 0;
+        m_lastFinds = 0;
         if (foundIn)
             *foundIn = cache.foundIn;
         return cache.entry->second.get();

@@ -149,8 +149,12 @@ public:
                                     CZR_PostscriptVM_Object_Dict** foundIn) const;
     // The first dictionary, from the bottom, whose name is the given one.
     CZR_PostscriptVM_Object_Dict* FindDictionary(std::string_view name) const;
-    // Dictionaries visited by the last lookup; the run charges deep searches as work.
-    int32_t LastLookupVisits() const { return m_lastVisits; }
+    // The work units of the last lookup past what a shallow stack takes, which the run charges: a
+    // dictionary stepped over is cheap, one looked in costs about as much as an operator.
+    uint64_t LastLookupWork() const
+    {
+        return (m_lastVisits > 8 ? uint64_t(m_lastVisits) / 8 : 0) + (m_lastFinds > 4 ? uint64_t(m_lastFinds) - 4 : 0);
+    }
 
     PsRef<CZR_PostscriptVM_Object_Dict> m_systemDict;
     PsRef<CZR_PostscriptVM_Object_Dict> m_globalDict;
@@ -166,6 +170,7 @@ private:
     const CZR_PostscriptVM_Object_Dict::Entry* SearchWithAliases(std::string_view name,
                                                                  CZR_PostscriptVM_Object_Dict** foundIn) const;
     mutable int32_t m_lastVisits = 0;
+    mutable int32_t m_lastFinds = 0;
 };
 
 class CZR_PostscriptVM_HalftoneStack : public CZR_PostscriptVM_Stack {

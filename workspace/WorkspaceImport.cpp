@@ -40,16 +40,26 @@ constexpr unsigned kPasswordProtectedText = 62097;
 
 // The painted paths of a PostScript, EPS or Illustrator file as one group, or null; a file of
 // several pages gives its first, and pagesLeftOut the number of later pages that painted.
-std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path, int32_t& pagesLeftOut)
+// stopped: the interpreter ended the file at one of its limits (what it painted before is kept).
+std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path, int32_t& pagesLeftOut, bool& stopped)
 {
     CZR_NuboObjectImporterPs importer;
     std::unique_ptr<CZR_NuboObject> group = importer.Import(path, kPostscriptImportFlags);
     pagesLeftOut = 0;
+    stopped = importer.EndedAtALimit();
     if (!group || group->GetChildCount() == 0)
         return nullptr;
     pagesLeftOut = importer.PagesLeftOut();
     return group;
 }
+
+// A file the interpreter had to stop is said, so that a part is not taken for the whole.
+constexpr const char16_t* kPostscriptStoppedText =
+    u"The file asks for more work than one import does, so it was stopped; only what it painted until then "
+    u"was imported.";
+constexpr const char16_t* kPostscriptStoppedBeforePaintingText =
+    u"The file asks for more work than one import does, so it was stopped before it painted anything; "
+    u"nothing was imported.";
 
 // The later pages of a placed file are said, so the user does not take the first for the whole.
 void TellPagesLeftOut(HWND window, const FilePath& path, int32_t pages)
@@ -209,11 +219,18 @@ bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath& path)
         return false;
     // Older Illustrator files are PostScript; newer ones are PDF, which the interpreter refuses.
     int32_t pagesLeftOut = 0;
-    if (std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path, pagesLeftOut)) {
+    bool stopped = false;
+    if (std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path, pagesLeftOut, stopped)) {
         if (!AddObjectToPage(std::move(group), 0x40, 0, 0))
             return false;
+        if (stopped)
+            MessageBoxText(m_window, WideStringBuffer(kImportCaption).GetText(), u"%s", kPostscriptStoppedText);
         TellPagesLeftOut(m_window, path, pagesLeftOut);
         return true;
+    }
+    if (stopped) {
+        m_importRefusal = kPostscriptStoppedBeforePaintingText;
+        return false;
     }
     return ImportPdfFirstPage(path);
 }
@@ -223,9 +240,17 @@ bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath& path)
     if (!HasCurrentPage())
         return false;
     int32_t pagesLeftOut = 0;
-    std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path, pagesLeftOut);
-    if (!group || !AddObjectToPage(std::move(group), 0x40, 0, 0))
+    bool stopped = false;
+    std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path, pagesLeftOut, stopped);
+    if (!group) {
+        if (stopped)
+            m_importRefusal = kPostscriptStoppedBeforePaintingText;
         return false;
+    }
+    if (!AddObjectToPage(std::move(group), 0x40, 0, 0))
+        return false;
+    if (stopped)
+        MessageBoxText(m_window, WideStringBuffer(kImportCaption).GetText(), u"%s", kPostscriptStoppedText);
     TellPagesLeftOut(m_window, path, pagesLeftOut);
     return true;
 }

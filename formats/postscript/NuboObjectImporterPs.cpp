@@ -325,6 +325,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     m_picturesPerParent.clear();
     m_page = m_lastLeftOutPage = -1;
     m_pagesLeftOut = 0;
+    m_endedAtALimit = false;
     bool ran = false;
     PathBox pageBox;
     {
@@ -361,6 +362,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
             return static_cast<Self*>(client)->m_glyphWidths->Width(font, code);
         };
         ran = file && vm.Run(file);
+        m_endedAtALimit = vm.Aborted();
         // The page, in the units of the run: the file's own box, what a reader that crops to it
         // shows, else the page a file without one is drawn on; nothing outside it shows.
         double b[4];

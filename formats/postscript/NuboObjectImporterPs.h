@@ -62,6 +62,9 @@ public:
     // A file of several pages comes in with its first page that paints anything; this many later
     // pages painted something too and were left out.
     int32_t PagesLeftOut() const { return m_pagesLeftOut; }
+    // Whether the last run was ended at one of its limits (work, memory, depth, paints) rather
+    // than by the file's end or an error of its own.
+    bool EndedAtALimit() const { return m_endedAtALimit; }
 
 private:
     // The shape the path went into, or null when nothing was painted.
@@ -112,6 +115,7 @@ private:
     int32_t m_page = -1;
     int32_t m_lastLeftOutPage = -1;
     int32_t m_pagesLeftOut = 0;
+    bool m_endedAtALimit = false;
     std::unique_ptr<CZR_PostscriptVM_Limits> m_limits;
     // Whether the file being read is named as PostScript (.ps, .eps): it is read without a header.
     bool m_readWithoutHeader = false;

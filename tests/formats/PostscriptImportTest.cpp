@@ -589,6 +589,39 @@ TEST(PostscriptImport, StrokepathCountsTheCostOfCrossings)
     }
 }
 
+// A short loop that strokes or fills again and again made a shape each pass until the work limit,
+// millions of them from a file of a hundred bytes: the run ends at the paint limit instead, with the
+// shapes painted before it. Pattern cells paint too.
+TEST(PostscriptImport, APaintingLoopEndsAtThePaintLimitWithWhatItPainted)
+{
+    const char* const bodies[] = {
+        "{ newpath 0 0 moveto 10 10 lineto stroke } loop",
+        "{ 0 0 5 5 rectfill } loop",
+        "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 2 2] /XStep 2 /YStep 2 "
+        "/PaintProc { pop 0 0 1 1 rectfill } >> matrix makepattern setpattern 0 0 600 600 rectfill",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        const std::filesystem::path file = TestFolder() / "loop.eps";
+        WriteFileText(file, std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 612 792\n%%EndComments\n") +
+                                body + "\n%%EOF\n");
+        CZR_PostscriptVM_Limits limits = SmallLimits();
+        limits.paints = 1000;
+        CZR_NuboObjectImporterPs importer;
+        importer.SetRunLimits(limits);
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(file), 0);
+        ASSERT_TRUE(group);
+        size_t shapes = 0;
+        std::function<void(const CZR_NuboObject&)> walk = [&](const CZR_NuboObject& object) {
+            shapes += object.GetChildCount() == 0 && object.GetParent() && ClipPathOf(*object.GetParent()) != &object;
+            for (const auto& child : object.GetChildren())
+                walk(*child);
+        };
+        walk(*group);
+        EXPECT_EQ(shapes, 1000u);
+    }
+}
+
 TEST(PostscriptImport, HostileFilesEndCleanly)
 {
     // Endless drawing loops end at the run's limits with what was painted before, or nothing.

@@ -440,6 +440,21 @@ TEST(PostscriptOperators, Dictionaries)
     });
 }
 
+// A name search skips a dictionary its key filter rules out: whatever puts a key there, on the
+// stack or off it, must let the search find it, down stacks deep and shallow.
+TEST(PostscriptOperators, NamesAreFoundDownADeepDictionaryStack)
+{
+    RunCases({
+        {"/a 1 def 900 { 1 dict begin } repeat a /a where exch pop", "1 true"},
+        {"/d 1 dict def d begin 50 { 1 dict begin } repeat d /k 8 put k", "8"},
+        {"/d 1 dict def d /k 7 put d begin k", "7"},
+        {"/s 1 dict dup /q 9 put def 3 dict begin s currentdict copy pop 50 { 1 dict begin } repeat q", "9"},
+        {"/v 1 def 50 { 1 dict dup /v 2 put begin } repeat v 50 { end } repeat v", "2 1"},
+        {"50 { 1 dict begin } repeat /x 1 def 50 { end } repeat /x where", "false"},
+        {"/d << /m 3 >> def d begin 60 { 40 dict begin } repeat m d /m 4 put m", "3 4"},
+    });
+}
+
 TEST(PostscriptOperators, Resources)
 {
     RunCases({

@@ -420,6 +420,46 @@ TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSai
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
+// A file the interpreter stops at its limits (here the operand stack's) says so: what it painted
+// before is placed and the user hears that it is only a part; a file stopped before it painted
+// anything is refused with that reason instead of the plain message.
+TEST_F(WorkspaceImportTest, APostScriptFileStoppedAtTheInterpretersLimitsIsSaid)
+{
+    const fs::path folder = TestFolder();
+    const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n";
+    const std::string square = "10 10 moveto 60 10 lineto 60 60 lineto closepath fill\n";
+    WriteFileText(folder / "partly.eps", head + square + "{ 1 } loop\n%%EOF\n");
+    WriteFileText(folder / "nothing.eps", head + "{ 1 } loop\n" + square + "%%EOF\n");
+    WriteFileText(folder / "whole.eps", head + square + "%%EOF\n");
+    const struct {
+        const char* name;
+        bool placed;
+        const char16_t* said; // null: nothing is said
+    } cases[] = {
+        {"partly.eps", true,
+         u"The file asks for more work than one import does, so it was stopped; only what it painted until then "
+         u"was imported."},
+        {"nothing.eps", false,
+         u"The file asks for more work than one import does, so it was stopped before it painted anything; "
+         u"nothing was imported."},
+        {"whole.eps", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t layers = LayerCount(window->GetDocument());
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.said)
+            headless->ScriptMessageBox(IDOK, u"asks for more work");
+        EXPECT_EQ(ImportChosen(folder / c.name), c.placed);
+        EXPECT_EQ(LayerCount(window->GetDocument()), layers + (c.placed ? 1 : 0));
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + (c.said ? 1 : 0));
+        if (c.said) {
+            EXPECT_EQ(headless->MessageBoxTexts().back(), c.said);
+        }
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
 TEST_F(WorkspaceImportTest, DrawingsAndPicturesTooLargeToMakeAreRefusedAndSaid)
 {
     // Blocks nested forty deep, each inserting the one below twice: the drawing would make 2^39
