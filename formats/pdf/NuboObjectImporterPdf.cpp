@@ -141,6 +141,7 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
     };
     cb.SoftMask = [](int32_t kind, void* u) { static_cast<Self*>(u)->BeginSoftMask(kind); };
     cb.SoftMaskEnd = [](void* u) { static_cast<Self*>(u)->EndSoftMask(); };
+    cb.WorkSpent = [](void* u) { return static_cast<Self*>(u)->m_fillWork.Exhausted(); };
 }
 
 void CZR_NuboObjectImporterPdf::Begin()
@@ -179,6 +180,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
         m_needsPassword = parser.NeedsPassword();
         m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
+    m_passedWorkLimit = m_fillWork.Exhausted();
     // A page whose fills would take longer than the budget allows is refused as one that runs
     // too many operators is.
     std::unique_ptr<CZR_NuboObject> result = Finish(interpreted && !m_fillWork.Exhausted());
@@ -206,7 +208,17 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
         m_needsPassword = parser.NeedsPassword();
         m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
+    m_passedWorkLimit = m_fillWork.Exhausted();
     return Finish(interpreted && !m_fillWork.Exhausted());
+}
+
+std::u16string CZR_NuboObjectImporterPdf::DescribeRefusal() const
+{
+    if (m_passedOperatorLimit)
+        return u"The page holds more than 5,000,000 drawing operators, more than one import reads; nothing was imported.";
+    if (m_passedWorkLimit)
+        return u"The page's fills, clips and masks need more work than one import does; nothing was imported.";
+    return {};
 }
 
 int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)

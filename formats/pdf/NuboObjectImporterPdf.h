@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -107,6 +108,11 @@ public:
     // Whether the last page read was refused for holding more drawing operators than one import
     // reads (5,000,000).
     bool PassedOperatorLimit() const { return m_passedOperatorLimit; }
+    // Whether the last page read was refused because its fills, clips and masks asked more work
+    // than one import does (a few seconds).
+    bool PassedWorkLimit() const { return m_passedWorkLimit; }
+    // Why the last page read was refused for its size, in words for the user; empty when it was not.
+    std::u16string DescribeRefusal() const;
     const double* GetPageBox() const { return m_pageBox; }
     // Saved levels on the stack (the initial state counts).
     size_t GetStateDepth() const { return m_states.size(); }
@@ -163,6 +169,7 @@ private:
     double m_pageBox[4] = {};
     bool m_needsPassword = false;
     bool m_passedOperatorLimit = false;
+    bool m_passedWorkLimit = false;
     // What the nonzero fills and the booleans of the clips, shadings and soft masks of one page may
     // cost together; a page that asks more is refused.
     FillRuleWork m_fillWork;
