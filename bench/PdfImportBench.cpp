@@ -173,4 +173,42 @@ void BM_PdfImportOnePicturePlacedManyTimes(benchmark::State& state)
 }
 BENCHMARK(BM_PdfImportOnePicturePlacedManyTimes)->Unit(benchmark::kMillisecond);
 
+// A tiling pattern of 200 cells, each painting a shading, filled within a clip of a circle whose
+// curves reach far past the page (a clip drawn once around a whole sheet): every cell paints under
+// the same clips, whose area is made once and cut to the page, where each cell used to intersect
+// the vast curve again, flattened into 100,000 points and strictly simplified.
+void BM_PdfImportCellShadingsUnderAVastClip(benchmark::State& state)
+{
+    // A circle of radius 20,000 pt around the page, in four curves.
+    const double r = 20000.0, k = 0.5523 * r, cx = 100.0, cy = -19950.0;
+    auto point = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y) + " "; };
+    const std::string circle = point(cx + r, cy) + "m " + point(cx + r, cy + k) + point(cx + k, cy + r) +
+                               point(cx, cy + r) + "c " + point(cx - k, cy + r) + point(cx - r, cy + k) +
+                               point(cx - r, cy) + "c " + point(cx - r, cy - k) + point(cx - k, cy - r) +
+                               point(cx, cy - r) + "c " + point(cx + k, cy - r) + point(cx + r, cy - k) +
+                               point(cx + r, cy) + "c h W n\n";
+    const std::string pdf = pdftest::PagePdf(
+        "q " + circle + "/Pattern cs /P scn 0 0 200 100 re f Q", "<< /Pattern << /P 5 0 R >> >>",
+        {pdftest::Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                         "/Resources << /Shading << /Sh 6 0 R >> >>",
+                         "/Sh sh"),
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 10 0] /Function 7 0 R >>",
+         "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"});
+    auto shapes = [](const CZR_NuboObject& object, auto& self) -> size_t {
+        size_t count = object.GetKind() == kObjectKindShape ? 1 : 0;
+        for (const auto& child : object.GetChildren())
+            count += self(*child, self);
+        return count;
+    };
+    size_t shaded = 0;
+    for (auto _ : state) {
+        CZR_NuboObjectImporterPdf importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPageOfMemory(pdf.data(), pdf.size(), 0);
+        shaded = group ? shapes(*group, shapes) : 0;
+        benchmark::DoNotOptimize(group.get());
+    }
+    state.counters["shapes"] = static_cast<double>(shaded);
+}
+BENCHMARK(BM_PdfImportCellShadingsUnderAVastClip)->Unit(benchmark::kMillisecond);
+
 } // namespace

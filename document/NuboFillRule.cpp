@@ -950,6 +950,10 @@ private:
 // long as a segment looked at): the engine's sweep and the refit, once and for each point.
 constexpr uint64_t kRegionSteps = 1000;
 constexpr uint64_t kRegionStepsPerPoint = 16;
+// And the refit of a curved region, for each even point it reads: a small curved region reads
+// kFewestEvenPoints however few its own points, so its points alone undercount it (the cells of a
+// pattern each refitting one such region took most of a minute within the budget).
+constexpr uint64_t kRefitStepsPerEvenPoint = 16;
 
 // Marks polygons that cross themselves and joins those that cross each other: every two segments
 // whose boxes meet are tried once, in the grid cell where the meeting of their boxes begins. False
@@ -1312,8 +1316,17 @@ bool Convert(CZR_NuboPathList& list, double tolerance, const CZR_Matrix2D* toWor
         if (members.empty() || (members.size() == 1 && !selfCrossing[members[0]]))
             continue;
         regionWork += kRegionSteps;
-        for (int m : members)
-            regionWork += kRegionStepsPerPoint * polygons[m].points.size();
+        size_t points = 0;
+        bool curved = false;
+        for (int m : members) {
+            points += polygons[m].points.size();
+            curved = curved || polygons[m].curved;
+        }
+        regionWork += kRegionStepsPerPoint * points;
+        if (curved)
+            regionWork += kRefitStepsPerEvenPoint *
+                          static_cast<uint64_t>(std::clamp(kEvenPointsPerPoint * static_cast<double>(points),
+                                                           kFewestEvenPoints, kFillRuleEvenPoints));
     }
     if (!work.Charge(regionWork))
         return false;

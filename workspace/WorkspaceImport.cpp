@@ -203,10 +203,7 @@ bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath& path)
         return true;
     }
     // A page refused for its size says which limit it passed, not that it may be damaged.
-    m_importRefusal.clear();
-    if (importer.PassedOperatorLimit())
-        m_importRefusal = u"The page holds more than 5,000,000 drawing operators, more than one import reads; "
-                          u"nothing was imported.";
+    m_importRefusal = importer.DescribeRefusal();
     // A page that gave nothing, or only what is not carried over (text), places nothing.
     if (!group || group->GetChildCount() == 0)
         return false;

@@ -105,7 +105,7 @@ std::unique_ptr<CZR_NuboObjectShape> PolygonShapeOf(const std::vector<PointD>& p
 }
 
 std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_NuboObjectShape> area,
-                                                          const ShadingFillSpec& spec)
+                                                          const ShadingFillSpec& spec, FillRuleWork* work)
 {
     const double* c = spec.coords;
     // An axis of no length, or circles of no size, paint nothing.
@@ -115,7 +115,8 @@ std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_Nu
     if (!area || region.empty())
         return area;
     std::unique_ptr<CZR_NuboObjectShape> limit = PolygonShapeOf(region, spec.toPage);
-    return BooleanOpToShape(area.get(), limit.get(), kClipIntersection, false);
+    return work ? AreaBooleanToShape(area.get(), limit.get(), kClipIntersection, work)
+                : BooleanOpToShape(area.get(), limit.get(), kClipIntersection, false);
 }
 
 void GiveShadingFill(CZR_NuboObjectShape& shape, const ShadingFillSpec& spec)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CZR_NuboObjectShape;
+class FillRuleWork;
 
 // A shading as both importers read it. Coordinates are in the shading's own space; toPage
 // (a b c d e f: x' = a x + c y + e, y' = b x + d y + f) maps that space into the importer's.
@@ -30,9 +31,10 @@ std::vector<PointD> ShadingPaintedRegion(const ShadingFillSpec& spec);
 // A closed polygon of the points mapped by the matrix (a b c d e f).
 std::unique_ptr<CZR_NuboObjectShape> PolygonShapeOf(const std::vector<PointD>& points, const double* matrix);
 // The area within the region the shading paints (the area itself when nothing limits it, an
-// empty shape when the shading paints nothing), or null when the intersection fails.
+// empty shape when the shading paints nothing), or null when the intersection fails. With work,
+// the intersection is an importer's area boolean charged to it (AreaBooleanToShape).
 std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_NuboObjectShape> area,
-                                                          const ShadingFillSpec& spec);
+                                                          const ShadingFillSpec& spec, FillRuleWork* work = nullptr);
 // The gradient of an axial or radial shading with two stops or more, else the representative
 // colour (a single stop's colour when there is one); no stroke.
 void GiveShadingFill(CZR_NuboObjectShape& shape, const ShadingFillSpec& spec);

@@ -141,6 +141,7 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
     };
     cb.SoftMask = [](int32_t kind, void* u) { static_cast<Self*>(u)->BeginSoftMask(kind); };
     cb.SoftMaskEnd = [](void* u) { static_cast<Self*>(u)->EndSoftMask(); };
+    cb.WorkSpent = [](void* u) { return static_cast<Self*>(u)->m_fillWork.Exhausted(); };
 }
 
 void CZR_NuboObjectImporterPdf::Begin()
@@ -160,6 +161,8 @@ void CZR_NuboObjectImporterPdf::Begin()
     m_formClips.clear();
     m_hiddenClips.clear();
     m_softMask.reset();
+    m_clipAreaMasks.clear();
+    m_clipArea.reset();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const FilePath& path, int32_t pageIndex,
@@ -177,6 +180,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
         m_needsPassword = parser.NeedsPassword();
         m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
+    m_passedWorkLimit = m_fillWork.Exhausted();
     // A page whose fills would take longer than the budget allows is refused as one that runs
     // too many operators is.
     std::unique_ptr<CZR_NuboObject> result = Finish(interpreted && !m_fillWork.Exhausted());
@@ -204,7 +208,17 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
         m_needsPassword = parser.NeedsPassword();
         m_passedOperatorLimit = parser.PassedOperatorLimit();
     }
+    m_passedWorkLimit = m_fillWork.Exhausted();
     return Finish(interpreted && !m_fillWork.Exhausted());
+}
+
+std::u16string CZR_NuboObjectImporterPdf::DescribeRefusal() const
+{
+    if (m_passedOperatorLimit)
+        return u"The page holds more than 5,000,000 drawing operators, more than one import reads; nothing was imported.";
+    if (m_passedWorkLimit)
+        return u"The page's fills, clips and masks need more work than one import does; nothing was imported.";
+    return {};
 }
 
 int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
@@ -599,7 +613,7 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     }
     shape->UpdateBounds();
     const PathBox box = shape->OwnPathList().ControlBox();
-    if (pattern->content.empty() || pattern->patternType != 1)
+    if (pattern->content.empty() || pattern->patternType != 1 || m_fillWork.Exhausted())
         return;
     // Pattern space maps through the pattern's matrix to the page's default space (where the
     // importer's points are), not to the user space in effect where the shape is filled: the
@@ -787,26 +801,53 @@ void CZR_NuboObjectImporterPdf::ApplyShading(const CZR_PDFParser_Gradient* gradi
     PaintShading(*gradient, toPage, nullptr);
 }
 
-std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterPdf::ClipArea() const
+std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterPdf::ClipArea()
 {
-    std::vector<CZR_NuboObject*> masks;
+    std::vector<const CZR_NuboObject*> masks;
     for (CZR_NuboObject* group = m_state->clipGroup; group && IsClipGroup(group); group = group->GetParent())
         if (CZR_NuboObject* mask = MaskOf(*group))
             masks.push_back(mask);
     if (masks.empty())
         return nullptr;
-    auto area = std::make_unique<CZR_NuboObjectShape>();
-    (void)area->OwnPathList().AppendCopies(&masks.front()->OwnPathList(), 0);
-    area->UpdateBounds();
-    for (size_t i = 1; i < masks.size() && area; ++i)
-        area = BooleanOpToShape(area.get(), masks[i], kClipIntersection, false);
-    return area ? std::move(area) : std::make_unique<CZR_NuboObjectShape>();
+    if (masks != m_clipAreaMasks || !m_clipArea) {
+        m_clipAreaMasks.clear();
+        auto area = std::make_unique<CZR_NuboObjectShape>();
+        (void)area->OwnPathList().AppendCopies(&masks.front()->OwnPathList(), 0);
+        area->UpdateBounds();
+        for (size_t i = 1; i < masks.size() && area; ++i)
+            area = AreaBooleanToShape(area.get(), const_cast<CZR_NuboObject*>(masks[i]), kClipIntersection,
+                                      &m_fillWork);
+        if (!area)
+            return std::make_unique<CZR_NuboObjectShape>();
+        // What is painted past the page shows nowhere, and a clip that reaches far past it (a vast
+        // curve) flattens into points by its whole length at every shading painted under it.
+        const double* p = m_pageBox;
+        const PathBox box = area->OwnPathList().ControlBox();
+        if (p[2] - p[0] > 0.0 && p[3] - p[1] > 0.0 &&
+            (box.minX < p[0] - kBoxSlack || box.minY < p[1] - kBoxSlack || box.maxX > p[2] + kBoxSlack ||
+             box.maxY > p[3] + kBoxSlack)) {
+            const double identity[6] = {1, 0, 0, 1, 0, 0};
+            std::unique_ptr<CZR_NuboObjectShape> page =
+                PolygonShapeOf({{p[0], p[1]}, {p[2], p[1]}, {p[2], p[3]}, {p[0], p[3]}}, identity);
+            area = page ? AreaBooleanToShape(area.get(), page.get(), kClipIntersection, &m_fillWork) : nullptr;
+            if (!area)
+                return std::make_unique<CZR_NuboObjectShape>();
+            area->UpdateBounds();
+        }
+        m_clipArea = std::move(area);
+        m_clipAreaMasks = std::move(masks);
+    }
+    auto copy = std::make_unique<CZR_NuboObjectShape>();
+    (void)copy->OwnPathList().AppendCopies(&m_clipArea->OwnPathList(), 0);
+    copy->UpdateBounds();
+    return copy;
 }
 
 void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shading, const double* toPage,
                                              std::unique_ptr<CZR_NuboObjectShape> area)
 {
-    if (!m_result || !toPage)
+    // A page past its work is refused: nothing more is worth painting.
+    if (!m_result || !toPage || m_fillWork.Exhausted())
         return;
     ShadingFillSpec spec;
     for (int i = 0; i < 6; ++i) {
@@ -841,7 +882,7 @@ void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shadi
         }
     } else if (clip) {
         // A pattern fill under a clip paints the path within the clip.
-        area = BooleanOpToShape(area.get(), clip.get(), kClipIntersection, false);
+        area = AreaBooleanToShape(area.get(), clip.get(), kClipIntersection, &m_fillWork);
     }
     // A function-based or mesh shading paints its own area only.
     if (area && shading.extent.size() >= 6) {
@@ -849,14 +890,14 @@ void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shadi
         for (size_t i = 0; i + 1 < shading.extent.size(); i += 2)
             outline.push_back({shading.extent[i], shading.extent[i + 1]});
         if (std::unique_ptr<CZR_NuboObjectShape> own = PolygonShapeOf(outline, toPage))
-            area = BooleanOpToShape(area.get(), own.get(), kClipIntersection, false);
+            area = AreaBooleanToShape(area.get(), own.get(), kClipIntersection, &m_fillWork);
     }
     if (painted && shading.hasBBox && area) {
         std::unique_ptr<CZR_NuboObjectShape> limit = PolygonShapeOf(box, toPage);
-        area = BooleanOpToShape(area.get(), limit.get(), kClipIntersection, false);
+        area = AreaBooleanToShape(area.get(), limit.get(), kClipIntersection, &m_fillWork);
     }
     // An end that is not extended leaves the area beyond it unpainted.
-    area = LimitToPaintedRegion(std::move(area), spec);
+    area = LimitToPaintedRegion(std::move(area), spec, &m_fillWork);
     if (!area || area->OwnPathList().Count() == 0)
         return;
     GiveShadingFill(*area, spec);
@@ -1266,7 +1307,7 @@ constexpr size_t kMaxMaskShapes = 2000;
 // What a mask's group shows, in the order it painted: each shape (within the clips it was
 // painted under) adds its area or takes it away.
 void AddMaskArea(CZR_NuboObject& parent, bool luminosity, CZR_NuboObject* clip,
-                 std::unique_ptr<CZR_NuboObjectShape>& area, size_t& budget)
+                 std::unique_ptr<CZR_NuboObjectShape>& area, size_t& budget, FillRuleWork& work)
 {
     for (long i = 0; i < static_cast<long>(parent.GetChildCount()) && budget > 0; ++i) {
         CZR_NuboObject* child = parent.GetChild(i);
@@ -1277,13 +1318,13 @@ void AddMaskArea(CZR_NuboObject& parent, bool luminosity, CZR_NuboObject* clip,
             if (!mask)
                 continue;
             std::unique_ptr<CZR_NuboObjectShape> inner =
-                clip ? BooleanOpToShape(mask, clip, kClipIntersection, false) : CopyOfOutline(*mask);
+                clip ? AreaBooleanToShape(mask, clip, kClipIntersection, &work) : CopyOfOutline(*mask);
             if (inner && inner->OwnPathList().Count() > 0)
-                AddMaskArea(*child, luminosity, inner.get(), area, budget);
+                AddMaskArea(*child, luminosity, inner.get(), area, budget, work);
             continue;
         }
         if (child->GetChildCount() > 0) {
-            AddMaskArea(*child, luminosity, clip, area, budget);
+            AddMaskArea(*child, luminosity, clip, area, budget, work);
             continue;
         }
         const int paint = MaskPaint(*child, luminosity);
@@ -1291,13 +1332,13 @@ void AddMaskArea(CZR_NuboObject& parent, bool luminosity, CZR_NuboObject* clip,
             continue;
         --budget;
         std::unique_ptr<CZR_NuboObjectShape> piece =
-            clip ? BooleanOpToShape(child, clip, kClipIntersection, false) : CopyOfOutline(*child);
+            clip ? AreaBooleanToShape(child, clip, kClipIntersection, &work) : CopyOfOutline(*child);
         if (!piece || piece->OwnPathList().Count() == 0)
             continue;
         if (!area)
             area = std::move(piece);
         else
-            area = BooleanOpToShape(area.get(), piece.get(), paint > 0 ? kClipUnion : kClipAMinusB, false);
+            area = AreaBooleanToShape(area.get(), piece.get(), paint > 0 ? kClipUnion : kClipAMinusB, &work);
     }
 }
 
@@ -1363,8 +1404,10 @@ void CZR_NuboObjectImporterPdf::EndSoftMask()
     }
     std::unique_ptr<CZR_NuboObjectShape> area;
     size_t budget = kMaxMaskShapes;
-    AddMaskArea(*drawn, group->luminosity, nullptr, area, budget);
+    AddMaskArea(*drawn, group->luminosity, nullptr, area, budget, m_fillWork);
     drawn.reset();
+    m_clipAreaMasks.clear();
+    m_clipArea.reset();
     // A mask set while another holds replaces it.
     if (m_state->softMaskClip && m_state->clipGroup == m_state->softMaskClip)
         m_state->clipGroup = m_state->clipBeforeSoftMask;

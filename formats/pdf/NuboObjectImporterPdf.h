@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -107,6 +108,11 @@ public:
     // Whether the last page read was refused for holding more drawing operators than one import
     // reads (5,000,000).
     bool PassedOperatorLimit() const { return m_passedOperatorLimit; }
+    // Whether the last page read was refused because its fills, clips and masks asked more work
+    // than one import does (a few seconds).
+    bool PassedWorkLimit() const { return m_passedWorkLimit; }
+    // Why the last page read was refused for its size, in words for the user; empty when it was not.
+    std::u16string DescribeRefusal() const;
     const double* GetPageBox() const { return m_pageBox; }
     // Saved levels on the stack (the initial state counts).
     size_t GetStateDepth() const { return m_states.size(); }
@@ -138,8 +144,9 @@ private:
     // structure as a painted shape does.
     void PaintShading(const CZR_PDFParser_Gradient& shading, const double* toPage,
                       std::unique_ptr<CZR_NuboObjectShape> area);
-    // The outline of the clips in effect (their intersection), or null outside any clip.
-    std::unique_ptr<CZR_NuboObjectShape> ClipArea() const;
+    // The outline of the clips in effect (their intersection, cut to the page where it reaches
+    // past it), or null outside any clip.
+    std::unique_ptr<CZR_NuboObjectShape> ClipArea();
     // Clip groups with nothing painted in them (only their mask, or clip groups as empty) go,
     // innermost first, and leave the list.
     void RemoveUnpaintedClips(CZR_NuboObject& parent, std::unordered_set<const CZR_NuboObject*>& clipGroups);
@@ -162,8 +169,14 @@ private:
     double m_pageBox[4] = {};
     bool m_needsPassword = false;
     bool m_passedOperatorLimit = false;
-    // What the nonzero fills of one page may cost together; a page that asks more is refused.
+    bool m_passedWorkLimit = false;
+    // What the nonzero fills and the booleans of the clips, shadings and soft masks of one page may
+    // cost together; a page that asks more is refused.
     FillRuleWork m_fillWork;
+    // The last clip area made and the masks it was made of: every cell of a tiling pattern paints
+    // under the same clips, whose area is made once. Forgotten when objects leave the tree.
+    std::vector<const CZR_NuboObject*> m_clipAreaMasks;
+    std::unique_ptr<CZR_NuboObjectShape> m_clipArea;
     // The clip group made, or null when the artwork lies on the page.
     CZR_NuboObjectGroup* ClipToPage(CZR_NuboObjectGroup& group);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;

@@ -70,6 +70,9 @@ struct CZR_PDFParserCallbacks {
     // restored. Kind 0: the state's mask is set to none.
     void (*SoftMask)(int32_t kind, void* user) = nullptr;
     void (*SoftMaskEnd)(void* user) = nullptr;
+    // Whether the receiver has spent the work one page may take: the page then stops as one past
+    // its operator budget does.
+    bool (*WorkSpent)(void* user) = nullptr;
 };
 
 // The colour spaces of one saved level.
@@ -163,7 +166,11 @@ public:
     // Counts one pattern cell drawn; false once the page has drawn kMaxPageCells.
     bool CountCell() { return ++m_cells <= kMaxPageCells; }
     // Whether the page ran past its operator budget or its content bytes.
-    bool OverBudget() const { return m_operators > kMaxOperators || m_contentBytes > kMaxPageContentBytes; }
+    bool OverBudget() const
+    {
+        return m_operators > kMaxOperators || m_contentBytes > kMaxPageContentBytes ||
+               (callbacks.WorkSpent && callbacks.WorkSpent(callbacks.userData));
+    }
     // Whether the page was refused for running past its operator budget.
     bool PassedOperatorLimit() const { return m_operators > kMaxOperators; }
     // The decoded bytes of a content stream, counted against the page's content bytes; false when

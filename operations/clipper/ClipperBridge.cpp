@@ -1,6 +1,7 @@
 #include "operations/clipper/ClipperBridge.h"
 
 #include "document/NuboObject.h"
+#include "document/NuboFillRule.h"
 #include "document/NuboObjectLivarot.h"
 #include "document/NuboObjectShape.h"
 #include "geometry/livarot/Path.h"
@@ -45,14 +46,47 @@ bool SkipsHoles(CZR_NuboObject& object, const ClipperPathOptions& options)
     return options.skipHoles || style == kStyleBlackout || style == kStyleShadowBlackout;
 }
 
+size_t PointsOf(const ClipperPaths& paths)
+{
+    size_t points = 0;
+    for (const ClipperPath& path : paths)
+        points += path.size();
+    return points;
+}
+
+// Takes the work of the points from the options' work, when they carry one.
+bool ChargePoints(const ClipperPathOptions& options, size_t points)
+{
+    return !options.work || options.work->Charge(static_cast<uint64_t>(points) * kClipperStepsPerPoint);
+}
+
+// The even-odd area of polygons as polygons that do not overlap, without the strict pass.
+bool AreaPolygons(const ClipperPaths& in, ClipperPaths& out)
+{
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(in, ClipperLib::ptSubject, true);
+        ClipperPaths result;
+        // As Clipper's own SimplifyPolygons: nothing to simplify is no failure.
+        (void)clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        out.swap(result);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Converts and simplifies one object: closed polygons simplified into simplified, lines into open.
 bool ConvertAndSimplify(CZR_NuboObject* object, const ClipperPathOptions& options, ClipperPaths& simplified,
                         ClipperPaths& open)
 {
     ClipperPaths closed;
+    const size_t openBefore = PointsOf(open);
     if (!ObjectToClipperPaths(object, closed, open, options))
         return false;
-    return SimplifyClipperPolygons(closed, simplified);
+    if (!ChargePoints(options, PointsOf(closed) + PointsOf(open) - openBefore))
+        return false;
+    return options.strictlySimple ? SimplifyClipperPolygons(closed, simplified) : AreaPolygons(closed, simplified);
 }
 
 // Whether a polygon is strictly convex and winds once: every corner turns the same way and no
@@ -762,7 +796,8 @@ void DeleteClipperPaths(std::unique_ptr<ClipperPaths>& paths)
 std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,
                                                       ClipperPathOptions& options)
 {
-    if (!a || !b)
+    // Spent work converts nothing more: the flattening alone is as long as the outlines.
+    if (!a || !b || (options.work && options.work->Exhausted()))
         return nullptr;
     std::vector<uint32_t> fonts;
     AppendFonts(fonts, *a);
@@ -803,6 +838,8 @@ std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_Nub
     ClipperPaths open;
     if (!ClipperBooleanPaths(code, aClosed, aOpen, bClosed, bOpen, closed, open))
         return nullptr;
+    if (!ChargePoints(options, PointsOf(closed) + PointsOf(open)))
+        return nullptr;
     std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(closed, open, options);
     shape->AddFonts(fonts);
     a->CopyAppearance(*shape, kCopyStroke | kCopyFill);
@@ -812,7 +849,7 @@ std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_Nub
 std::unique_ptr<CZR_NuboObjectShape> ClipObjectToArea(CZR_NuboObject* object, CZR_NuboObject* area,
                                                       ClipperPathOptions& options)
 {
-    if (!object || !area)
+    if (!object || !area || (options.work && options.work->Exhausted()))
         return nullptr;
     options.splitClosed = 1;
     ClipperPaths objectClosed, objectOpen, areaClosed, areaOpen;
@@ -826,6 +863,8 @@ std::unique_ptr<CZR_NuboObjectShape> ClipObjectToArea(CZR_NuboObject* object, CZ
         return nullptr;
     if (!objectOpen.empty() && !areaClosed.empty() &&
         !ClipperBooleanPaths(kClipIntersection, {}, objectOpen, areaClosed, {}, unused, open))
+        return nullptr;
+    if (!ChargePoints(options, PointsOf(closed) + PointsOf(open)))
         return nullptr;
     std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(closed, open, options);
     if (!shape)
@@ -969,6 +1008,16 @@ std::unique_ptr<CZR_NuboObjectShape> BooleanOpToShape(CZR_NuboObject* a, CZR_Nub
 {
     ClipperPathOptions options;
     options.refitCurves = refit ? 1 : 0;
+    return BooleanOpObjects(a, b, code, options);
+}
+
+std::unique_ptr<CZR_NuboObjectShape> AreaBooleanToShape(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,
+                                                        FillRuleWork* work)
+{
+    ClipperPathOptions options;
+    options.refitCurves = 0;
+    options.strictlySimple = 0;
+    options.work = work;
     return BooleanOpObjects(a, b, code, options);
 }
 

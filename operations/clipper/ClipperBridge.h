@@ -17,6 +17,7 @@
 
 class CZR_NuboObject;
 class CZR_NuboObjectShape;
+class FillRuleWork;
 class CZR_NuboPathList;
 class CZR_NuboSubPath;
 
@@ -85,11 +86,30 @@ struct ClipperPathOptions {
     // Unions: at most this many polygons are united in one sweep; more are split into two halves
     // across their longer extent, each united, and the halves' outlines united again.
     size_t unionSweepPolygons = 256;
+    // BooleanOpObjects and ClipObjectToArea: 1 reads each object into strictly simple polygons
+    // first (no polygon touches itself), as the editing operations hand their result on; 0 only
+    // into the polygons of its even-odd area, for callers that need the area alone. The strict
+    // reading takes time that grows with the square of a polygon's points (a vast curve flattened
+    // into 100,000 points takes minutes); the area is the same either way.
+    uint8_t strictlySimple = 1;
+    // BooleanOpObjects and ClipObjectToArea, when given: the points converted and the points of
+    // the result are taken from it (kClipperStepsPerPoint each); a call whose converted input
+    // finds too few steps left runs no Clipper and fails, leaving it exhausted; spent work fails
+    // every call at once.
+    FillRuleWork* work = nullptr;
 };
+
+// The steps of a FillRuleWork one point taken into or out of Clipper costs: a whole budget of
+// kDefaultSteps is 5 million points, about a second of Clipper.
+constexpr uint64_t kClipperStepsPerPoint = 40;
 
 // ---- Object level ----------------------------------------------------------------------------------
 std::unique_ptr<CZR_NuboObjectShape> BooleanOpToShape(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code, bool refit);
 std::unique_ptr<CZR_NuboObjectShape> UnionToShape(const NuboObjectList& objects, bool refit);
+// The boolean as an importer needs it, for the area alone: no strict reading, no refit, and the
+// points taken from work when it is given. Null as BooleanOpObjects, and when work runs out.
+std::unique_ptr<CZR_NuboObjectShape> AreaBooleanToShape(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,
+                                                        FillRuleWork* work);
 // A new shape, possibly without sub-paths; null for a null object, when neither object has any
 // path, or on failure.
 std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,

@@ -1169,6 +1169,59 @@ TEST(PdfHostileInputTest, APageOverTheOperatorBudgetIsRefusedBeforeItIsDrawn)
     EXPECT_EQ(CZR_PDFParser::CountOperatorsAtLeast("n n n n n n", 11, 2), 3u);
 }
 
+// The clips, shadings and soft masks of one page share the work of its fills: a page that asks
+// more of them is refused and says so, in place of running for minutes; the same page asking a
+// share of it imports, with nothing to say.
+TEST(PdfHostileInputTest, APageWhoseShadingsAskTooMuchWorkIsRefusedAndSaysWhy)
+{
+    // A clip of many points within a large page, each shading under it cut to its outline again.
+    std::string clip;
+    constexpr int kPoints = 20000;
+    for (int i = 0; i < kPoints; ++i) {
+        const double angle = 2.0 * M_PI * i / kPoints;
+        char point[64];
+        std::snprintf(point, sizeof point, "%.2f %.2f %s\n", 10000.0 + 9000.0 * std::cos(angle),
+                      10000.0 + 9000.0 * std::sin(angle), i == 0 ? "m" : "l");
+        clip += point;
+    }
+    clip += "h W n\n";
+    auto page = [&clip](const std::string& shadings) {
+        return MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20000 20000] /Resources << /Shading << /A 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            Stream("", clip + shadings),
+            "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [2000 0 18000 0] /Function 6 0 R >>",
+            "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>",
+        });
+    };
+    auto shadings = [](int count) {
+        std::string content;
+        for (int i = 0; i < count; ++i)
+            content += "/A sh\n";
+        return content;
+    };
+    {
+        CZR_NuboObjectImporterPdf importer;
+        const std::string pdf = page(shadings(400));
+        EXPECT_FALSE(importer.ImportPageOfMemory(pdf.data(), pdf.size(), 0));
+        EXPECT_TRUE(importer.PassedWorkLimit());
+        EXPECT_FALSE(importer.PassedOperatorLimit());
+        EXPECT_EQ(importer.DescribeRefusal(),
+                  u"The page's fills, clips and masks need more work than one import does; nothing was imported.");
+    }
+    {
+        CZR_NuboObjectImporterPdf importer;
+        const std::string pdf = page(shadings(3));
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPageOfMemory(pdf.data(), pdf.size(), 0);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(Leaves(group.get()).size(), 3u);
+        EXPECT_FALSE(importer.PassedWorkLimit());
+        EXPECT_TRUE(importer.DescribeRefusal().empty());
+    }
+}
+
 TEST(PdfImporterTest, OnePathOfManySubPathsBecomesOneShape)
 {
     // Each sub-path used to search the whole list and tell the shape: quadratic in their number.

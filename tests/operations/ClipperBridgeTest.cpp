@@ -1,5 +1,7 @@
 #include "operations/clipper/ClipperBridge.h"
 
+#include "document/NuboFillRule.h"
+
 #include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,39 @@ TEST(ClipperBridge, EveryOperationCodeOnHalfOverlappingSquares)
     EXPECT_EQ(nullptr, BooleanOpToShape(nullptr, b.get(), kClipUnion, false));
     CZR_NuboObjectShape empty;
     EXPECT_EQ(nullptr, BooleanOpToShape(&empty, &empty, kClipUnion, false));
+}
+
+// An importer's boolean reads the area without the strict pass: the same area as the editing
+// boolean, even of outlines that cross or touch themselves, and the points it takes into and out of
+// Clipper paid from the work given, so a page of hostile outlines runs out instead of for minutes.
+TEST(ClipperBridge, AnImportersAreaBooleanGivesTheSameAreaAndPaysItsPoints)
+{
+    auto square = MakeRect(0, 0, 100, 100);
+    auto shifted = MakeRect(50, 0, 150, 100);
+    // A bow tie crossing itself at (50, 50), and two squares touching at a corner in one outline.
+    auto bowTie = MakePolyline({0, 0, 100, 100, 100, 0, 0, 100}, true);
+    auto touching = MakePolyline({0, 0, 50, 0, 50, 50, 100, 50, 100, 100, 50, 100, 50, 50, 0, 50}, true);
+    const std::pair<CZR_NuboObject*, CZR_NuboObject*> pairs[] = {
+        {square.get(), shifted.get()}, {bowTie.get(), shifted.get()}, {touching.get(), square.get()}};
+    for (const auto& [a, b] : pairs) {
+        for (int32_t code : {kClipUnion, kClipIntersection, kClipAMinusB, kClipXor}) {
+            SCOPED_TRACE(code);
+            std::unique_ptr<CZR_NuboObjectShape> strict = BooleanOpToShape(a, b, code, false);
+            std::unique_ptr<CZR_NuboObjectShape> area = AreaBooleanToShape(a, b, code, nullptr);
+            ASSERT_TRUE(strict && area);
+            EXPECT_NEAR(AreaOf(*strict), AreaOf(*area), 1e-6);
+        }
+    }
+
+    // Four corners of each square in, four of their intersection out.
+    FillRuleWork plenty;
+    ASSERT_TRUE(AreaBooleanToShape(square.get(), shifted.get(), kClipIntersection, &plenty));
+    EXPECT_EQ(FillRuleWork::kDefaultSteps - plenty.Left(), 12 * kClipperStepsPerPoint);
+    // Too little for the result: none, and the work is spent; spent work converts nothing more.
+    FillRuleWork scarce(11 * kClipperStepsPerPoint);
+    EXPECT_EQ(AreaBooleanToShape(square.get(), shifted.get(), kClipIntersection, &scarce), nullptr);
+    EXPECT_TRUE(scarce.Exhausted());
+    EXPECT_EQ(AreaBooleanToShape(square.get(), shifted.get(), kClipUnion, &scarce), nullptr);
 }
 
 TEST(ClipperBridge, OffsetsSquaresByEachModeAndJoin)
