@@ -56,6 +56,9 @@ void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 // inside that path.
 void Draw(cairo_t* cr, CZR_NuboObject& object)
 {
+    // A hidden object is not cut.
+    if (!object.IsVisible())
+        return;
     if (object.GetChildCount() == 0) {
         double strokeWidth = 0.0;
         object.GetStrokeWidth(strokeWidth);
@@ -389,6 +392,24 @@ const Fixture kFixtures[] = {
           "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' xmlns:x='urn:x' width"
           "='200' height='100'><unknown><rect id='a' width='50' height='50'/></unknown><x:thing><g id='b'><circle c"
           "x='20' cy='70' r='15'/></g></x:thing><use xlink:href='#a' x='100'/><use href='#b' x='150'/></svg>"},
+    // Visibility is inherited, and a child that says visible (attribute, style, class rule) shows
+    // under a hidden group, with what it holds; display none hides a subtree whatever it says.
+    {"visible-under-hidden",
+     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='80'>"
+     "<style>.v{visibility:visible}</style><defs><rect id='u' width='8' height='8'/></defs>"
+     "<g visibility='hidden'><rect x='5' y='5' width='10' height='10'/>"
+     "<rect x='20' y='5' width='10' height='10' visibility='visible'/>"
+     "<rect x='35' y='5' width='10' height='10' style='visibility:visible'/>"
+     "<rect x='50' y='5' width='10' height='10' class='v'/>"
+     "<rect x='65' y='5' width='10' height='10' visibility='inherit'/>"
+     "<g visibility='visible'><circle cx='85' cy='10' r='5'/><g><rect x='5' y='25' width='10' height='10'/></g></g>"
+     "<g><rect x='20' y='25' width='10' height='10' visibility='visible'/><rect x='35' y='25' width='10' "
+     "height='10'/></g><use xlink:href='#u' x='80' y='25' visibility='visible'/><use xlink:href='#u' x='80' "
+     "y='40'/></g>"
+     "<g display='none'><rect x='50' y='25' width='10' height='10' visibility='visible'/></g>"
+     "<g visibility='hidden'><g><path d='M5 45 H60' stroke='black' stroke-width='4' visibility='visible'/></g></g>"
+     "<g><g visibility='hidden'><rect x='5' y='60' width='40' height='10'/></g><rect x='50' y='60' width='40' "
+     "height='10'/></g></svg>"},
 };
 
 } // namespace
