@@ -353,8 +353,11 @@ void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_Svg
         frame.owned = std::make_unique<CZR_NuboObjectGroup>();
         frame.group = frame.owned.get();
     }
-    if (style && !style->Has(kBitVisible))
-        frame.group->SetVisible(false);
+    // The group is hidden as it closes, and only when nothing in it shows.
+    const GroupFrame* parentFrame = CurrentGroup();
+    frame.shown = style && style->Has(kBitVisibilityGiven) ? style->Has(kBitVisible)
+                  : parentFrame                             ? parentFrame->shown
+                                                            : !style || style->Has(kBitVisible);
     SetNameFromUtf8(*frame.group, id);
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
@@ -382,6 +385,11 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     // Children joined this group while it was open and apart from the tree: its boxes are made
     // from theirs once, here.
     group->UpdateBoundsFromChildren();
+    // A hidden group whose children all came out hidden is hidden as a whole; one that holds a
+    // child saying visible stays shown, its other children hidden one by one.
+    if (!frame.shown && std::none_of(group->GetChildren().begin(), group->GetChildren().end(),
+                                     [](const auto& child) { return child->IsVisible(); }))
+        group->SetVisible(false);
     CZR_Matrix2D matrix;
     bool pushed = false;
     const bool usable = PopMatrix(frame.matrixDepth, group->GetAnchorBox(), matrix, pushed) && !frame.broken;
@@ -484,8 +492,10 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
         !IsClipPathGroup(*group) && group->GetChildCount() == 1) {
         std::unique_ptr<CZR_NuboObject> child = group->RemoveChild(group->GetChild(0), false);
         child->SetName(group->GetName());
-        // The child stands for the group: hidden when the group was.
-        child->SetVisible(group->IsVisible() && child->IsVisible());
+        // The child stands for the group: hidden when the group was (a shown child keeps what
+        // its own children show).
+        if (!group->IsVisible() && child->IsVisible())
+            child->SetVisible(false);
         parent->AddChild(std::move(child));
         return;
     }
@@ -507,7 +517,8 @@ void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleP
     ElementFrame frame;
     frame.shape = std::make_unique<CZR_NuboObjectShape>();
     ApplyRole(id, *frame.shape);
-    frame.shape->SetVisible(CurrentGroup()->group->IsVisible());
+    frame.shown = style && style->Has(kBitVisibilityGiven) ? style->Has(kBitVisible) : CurrentGroup()->shown;
+    frame.shape->SetVisible(frame.shown);
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
     m_paints.back().owner = frame.shape.get();
@@ -659,6 +670,8 @@ void CZR_NuboObjectImporterSvg::EndElement()
             ForgetObjectsWithin(frame.patternContent.get());
     }
     if (frame.wrapper) {
+        if (!frame.shown)
+            frame.wrapper->SetVisible(false);
         if (current)
             current->group->AddChild(std::move(frame.wrapper));
         else
@@ -670,6 +683,7 @@ void CZR_NuboObjectImporterSvg::EndElement()
             band->ApplyMatrix(matrix, kMatrixCommit);
         if (bandErases)
             m_maskErasers.push_back(band.get());
+        band->SetVisible(frame.shown);
         current->group->AddChild(std::move(band));
     }
 }
@@ -1226,5 +1240,7 @@ void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWi
             return;
         object->ApplyMatrix(full, kMatrixCommit);
     }
+    const auto& elements = m_elements[Mode()];
+    object->SetVisible(elements.empty() ? group->shown : elements.back().shown);
     group->group->AddChild(std::move(object));
 }

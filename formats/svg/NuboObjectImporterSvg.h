@@ -186,6 +186,9 @@ private:
         // something reaches outside it.
         bool viewportClip = false;
         double viewport[4] = {};
+        // Whether what the group holds shows unless it says otherwise (visibility is inherited,
+        // and a child may show under a hidden parent).
+        bool shown = true;
     };
     // A mask's outline and the region that bounds it: a rectangle in bounding-box fractions, or in
     // the clipped element's units.
@@ -236,6 +239,8 @@ private:
         // sub-path after the first would only set the same again (a pattern fill is the exception,
         // it changes the paint once it has drawn).
         bool painted = false;
+        // Whether the element shows: its own visibility, else its group's.
+        bool shown = true;
     };
     struct MatrixEntry {
         CZR_Matrix2D matrix;

@@ -482,6 +482,8 @@ void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind
     BeginGroup(1.0, id ? id : "<clip>", nullptr);
     GroupFrame* frame = CurrentGroup();
     frame->clipContent = true;
+    // What the clip path or mask holds is its own drawing, whatever shows where it is used.
+    frame->shown = true;
     frame->maskContent = kind == zrsvgparser::kElementMask;
     frame->maskAlpha = frame->maskContent && element && element->lengths[2].value == 1.0;
     // The clip rule the clip path element gives its content, or one it inherits from where it
