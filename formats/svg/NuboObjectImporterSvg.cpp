@@ -217,6 +217,7 @@ void CZR_NuboObjectImporterSvg::FillCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.SetStrokePaint = [](void* u, const CZR_SvgPaint& paint) { static_cast<Self*>(u)->SetStrokePaint(paint); };
     cb.SetStrokeWidth = [](void* u, const CZR_SvgLength& width) { static_cast<Self*>(u)->SetStrokeWidth(width); };
     cb.SetVisibility = [](void* u, int32_t visible) { static_cast<Self*>(u)->SetVisibility(visible); };
+    cb.MeasureHidden = [](void* u) { static_cast<Self*>(u)->MeasureHidden(); };
     cb.Transform = [](void* u, double a, double b, double c, double d, double e, double f) {
         static_cast<Self*>(u)->Transform(a, b, c, d, e, f);
     };
@@ -400,8 +401,34 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             m_root->RemoveAllChildren(true);
         return;
     }
+    // What the group holds hidden still counts in the box of the group it stands in.
+    GroupFrame* parentFrame = CurrentGroup();
+    if (frame.hasHiddenBox && parentFrame && !frame.clipContent) {
+        PathBox box = frame.hiddenBox;
+        if (pushed && !IsIdentity(matrix)) {
+            const double xs[2] = {box.minX, box.maxX}, ys[2] = {box.minY, box.maxY};
+            bool first = true;
+            for (double x : xs)
+                for (double y : ys) {
+                    double tx = 0.0, ty = 0.0;
+                    matrix.Apply(x, y, tx, ty);
+                    if (first)
+                        box.Set(tx, ty);
+                    else
+                        box.Widen(tx, ty);
+                    first = false;
+                }
+        }
+        if (std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY)) {
+            if (parentFrame->hasHiddenBox)
+                parentFrame->hiddenBox.Merge(box);
+            else
+                parentFrame->hiddenBox = box;
+            parentFrame->hasHiddenBox = true;
+        }
+    }
     if (frame.clip)
-        AddClipPath(*group, clip);
+        AddClipPath(*group, clip, &frame);
     // The outermost svg element's clip path is measured before its viewBox: in user units it is
     // brought into the content's units through the viewBox's inverse (a box in bounding-box
     // units is the content's own either way).
@@ -486,7 +513,6 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
         // Nothing clipped it after all (no clip path arrived): an ordinary group.
         group->SetName(WideStringBuffer(u"<Group>"));
     }
-    GroupFrame* parentFrame = CurrentGroup();
     CZR_NuboObject* parent = parentFrame ? parentFrame->group : nullptr;
     if (m_collapseGroups && parent && parent->GetKind() != kObjectKindClipChild && !IsClipPathGroup(*parent) &&
         !IsClipPathGroup(*group) && group->GetChildCount() == 1) {
@@ -595,6 +621,27 @@ void CZR_NuboObjectImporterSvg::EndElement()
     // The dots replace the line before a mask or the nonzero fill looks at the outline.
     if (StrokeDotsAsOutlines(shape, frame.lineWidth, frame.loneMoves))
         frame.lineWidth = 0.0;
+    if (frame.measureOnly) {
+        // A hidden shape: only its box is kept, for the group's bounding box.
+        CZR_Matrix2D matrix;
+        bool pushed = false;
+        list.RecomputeAllBounds();
+        shape.SetBoundsFromPathList(list);
+        const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
+        GroupFrame* current = CurrentGroup();
+        if (usable && current && IsDrawn(list)) {
+            if (pushed && !IsIdentity(matrix))
+                shape.ApplyMatrix(matrix, kMatrixCommit);
+            const PathBox box = shape.GetCurveBox();
+            if (current->hasHiddenBox)
+                current->hiddenBox.Merge(box);
+            else
+                current->hiddenBox = box;
+            current->hasHiddenBox = true;
+        }
+        ForgetObjectsWithin(frame.shape.get());
+        return;
+    }
     CloseFilledSubPaths(shape);
     bool erases = false;
     const bool drawn = IsDrawn(list) && (!HiddenByMask(shape, erases) || erases);
@@ -693,6 +740,12 @@ void CZR_NuboObjectImporterSvg::EndElement()
 void CZR_NuboObjectImporterSvg::SetVisibility(int32_t)
 {
     m_transformPending = false;
+}
+
+void CZR_NuboObjectImporterSvg::MeasureHidden()
+{
+    if (ElementFrame* element = CurrentElement())
+        element->measureOnly = true;
 }
 
 void CZR_NuboObjectImporterSvg::SetFillOpacity(double value)

@@ -49,11 +49,13 @@ bool Contains(const PathBox& outer, const PathBox& inner)
 // The clip path goes last, in the clipped element's user space; with bounding-box units its
 // content measures the box of what it clips. A mask's outline and its region cut as well: the
 // group keeps one outline, and each further one clips a group of the content inside it.
-void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip)
+void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip, const GroupFrame* frame)
 {
     if (group.GetChildCount() == 0)
         return;
-    const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
+    PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
+    if (!clip.hasElementBox && frame && frame->hasHiddenBox)
+        box.Merge(frame->hiddenBox);
     std::vector<std::unique_ptr<CZR_NuboObject>> outlines;
     for (MaskLayer& mask : clip.masks) {
         if (!mask.path)

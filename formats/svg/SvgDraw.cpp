@@ -1045,7 +1045,11 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 
     // Content.
     int32_t status = kSvgOk;
-    if (!groupKind && !style.Has(kBitVisible)) {
+    const bool hidden = !groupKind && !style.Has(kBitVisible);
+    const bool measured = hidden && cb.MeasureHidden && kind >= kElementPath && kind <= kElementRect;
+    if (measured)
+        cb.MeasureHidden(u);
+    if (hidden && !measured) {
         status = kSvgBadKeyword;
     } else {
         const CZR_SvgLength* l = lengths;
@@ -1156,6 +1160,9 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         }
     }
 
+    if (hidden)
+        status = kSvgBadKeyword;
+
     // Closing.
     if (groupKind) {
         cb.EndGroup(u, style.opacity);
@@ -1229,6 +1236,7 @@ void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.BeginMaskContent = [](void*, const char*) {};
     cb.EndMaskContent = [](void*) {};
     cb.DrawChildren = nullptr;
+    cb.MeasureHidden = nullptr;
 }
 
 } // namespace zrsvgparser

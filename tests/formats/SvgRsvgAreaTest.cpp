@@ -410,6 +410,17 @@ const Fixture kFixtures[] = {
      "<g visibility='hidden'><g><path d='M5 45 H60' stroke='black' stroke-width='4' visibility='visible'/></g></g>"
      "<g><g visibility='hidden'><rect x='5' y='60' width='40' height='10'/></g><rect x='50' y='60' width='40' "
      "height='10'/></g></svg>"},
+    // A group's bounding box (here of a clip path and a mask in its units) holds what it holds
+    // hidden, also under a transform, but not what is not displayed.
+    {"hidden-in-group-box",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><defs><clipPath id='c' "
+     "clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/></clipPath><mask id='m' "
+     "maskContentUnits='objectBoundingBox'><rect width='0.5' height='1' fill='white'/></mask></defs>"
+     "<g clip-path='url(#c)'><rect x='10' y='10' width='80' height='30'/><rect x='90' y='10' width='80' "
+     "height='30' visibility='hidden'/></g><g clip-path='url(#c)'><rect x='10' y='50' width='80' height='10'/>"
+     "<rect x='90' y='50' width='80' height='10' display='none'/></g><g mask='url(#m)'><rect x='10' y='70' "
+     "width='80' height='20'/><g transform='translate(10 0)'><rect x='80' y='70' width='80' height='20' "
+     "style='visibility:hidden'/></g></g></svg>"},
 };
 
 } // namespace
