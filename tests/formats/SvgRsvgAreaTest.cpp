@@ -421,6 +421,21 @@ const Fixture kFixtures[] = {
      "<rect x='90' y='50' width='80' height='10' display='none'/></g><g mask='url(#m)'><rect x='10' y='70' "
      "width='80' height='20'/><g transform='translate(10 0)'><rect x='80' y='70' width='80' height='20' "
      "style='visibility:hidden'/></g></g></svg>"},
+    // overflow="inherit" on a marker takes what holds it: a group that hides its overflow (as an
+    // attribute, in its style, or inheriting it) hides the marker's; a defs between shows it, as
+    // overflow is not inherited unless asked.
+    {"marker-overflow-inherit",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+     "<g overflow='hidden'><marker id='a' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse' "
+     "overflow='inherit'><rect x='-10' y='-10' width='30' height='30'/></marker></g>"
+     "<g style='overflow: hidden'><g overflow='inherit'><marker id='b' markerWidth='10' markerHeight='10' "
+     "markerUnits='userSpaceOnUse' overflow='inherit'><rect x='-10' y='-10' width='30' height='30'/></marker>"
+     "</g></g><g overflow='hidden'><defs><marker id='c' markerWidth='10' markerHeight='10' "
+     "markerUnits='userSpaceOnUse' overflow='inherit'><rect x='-10' y='-10' width='30' height='30'/></marker>"
+     "</defs></g>"
+     "<path d='M20 30 H80' stroke='black' stroke-width='2' marker-end='url(#a)'/>"
+     "<path d='M20 90 H80' stroke='black' stroke-width='2' marker-end='url(#b)'/>"
+     "<path d='M20 150 H80' stroke='black' stroke-width='2' marker-end='url(#c)'/></svg>"},
 };
 
 } // namespace
