@@ -421,6 +421,47 @@ const Fixture kFixtures[] = {
      "<rect x='90' y='50' width='80' height='10' display='none'/></g><g mask='url(#m)'><rect x='10' y='70' "
      "width='80' height='20'/><g transform='translate(10 0)'><rect x='80' y='70' width='80' height='20' "
      "style='visibility:hidden'/></g></g></svg>"},
+    // Figma's effects: drop-shadow filter groups (on their own and with a clip path) and a
+    // background blur's foreignObject leave their content where it stands; clip groups nested ten
+    // deep, each moved, inside a luminance mask, with every definition at the end.
+    {"figma-effects",
+     "<svg width='260' height='100' viewBox='0 0 260 100' fill='none' xmlns='http://www.w3.org/2000/svg'><"
+     "mask id='mask0_1_2' style='mask-type:luminance' maskUnits='userSpaceOnUse' x='0' y='0' width='120' h"
+     "eight='100'><path d='M0 0h120v100h-120z' fill='white'/></mask><g mask='url(#mask0_1_2)'><rect width="
+     "'120' height='10' fill='#ccc'/><g clip-path='url(#clip0_5_0)' transform='translate(3 2)'><g clip-pat"
+     "h='url(#clip1_5_1)' transform='translate(3 2)'><g clip-path='url(#clip2_5_2)' transform='translate(3"
+     " 2)'><g clip-path='url(#clip3_5_3)' transform='translate(3 2)'><g clip-path='url(#clip4_5_4)' transf"
+     "orm='translate(3 2)'><g clip-path='url(#clip5_5_5)' transform='translate(3 2)'><g clip-path='url(#cl"
+     "ip6_5_6)' transform='translate(3 2)'><g clip-path='url(#clip7_5_7)' transform='translate(3 2)'><g cl"
+     "ip-path='url(#clip8_5_8)' transform='translate(3 2)'><g clip-path='url(#clip9_5_9)' transform='trans"
+     "late(3 2)'><rect width='20' height='20' fill='black'/></g></g></g></g></g></g></g></g></g></g></g><g"
+     " filter='url(#filter0_d_3_7)'><rect x='130' y='16' width='60' height='40' rx='8' fill='#1ABCFE'/></g"
+     "><g clip-path='url(#clip0_3_7)' filter='url(#filter0_d_3_7)'><path d='M200 10h40v40h-40z' fill='blac"
+     "k'/></g><foreignObject x='126' y='56' width='88' height='38'><div xmlns='http://www.w3.org/1999/xhtm"
+     "l' style='backdrop-filter:blur(2px);clip-path:url(#bgblur_0_1_2_clip_path);height:100%;width:100%'><"
+     "/div></foreignObject><g data-figma-bg-blur-radius='4'><rect x='130' y='60' width='80' height='30' rx"
+     "='6' fill='#A259FF' fill-opacity='0.8'/></g><path d='M220 60h30v30h-30z' fill='black'/><defs><filter"
+     " id='filter0_d_3_7' x='120' y='6' width='130' height='60' filterUnits='userSpaceOnUse' color-interpo"
+     "lation-filters='sRGB'><feFlood flood-opacity='0' result='BackgroundImageFix'/><feColorMatrix in='Sou"
+     "rceAlpha' type='matrix' values='0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 127 0' result='hardAlpha'/><feOf"
+     "fset dy='4'/><feGaussianBlur stdDeviation='2'/><feComposite in2='hardAlpha' operator='out'/><feColor"
+     "Matrix type='matrix' values='0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0.25 0'/><feBlend mode='normal' in2"
+     "='BackgroundImageFix' result='effect1_dropShadow_3_7'/><feBlend mode='normal' in='SourceGraphic' in2"
+     "='effect1_dropShadow_3_7' result='shape'/></filter><clipPath id='clip0_3_7'><rect width='30' height="
+     "'30' fill='white' transform='translate(205 15)'/></clipPath><clipPath id='bgblur_0_1_2_clip_path' tr"
+     "ansform='translate(-126 -56)'><rect x='130' y='60' width='80' height='30' rx='6'/></clipPath><clipPa"
+     "th id='clip0_5_0'><rect width='120' height='100' fill='white' transform='matrix(1 0 0 1 0 0)'/></cli"
+     "pPath><clipPath id='clip1_5_1'><rect width='112' height='93' fill='white' transform='matrix(1 0 0 1 "
+     "-1 -1)'/></clipPath><clipPath id='clip2_5_2'><rect width='104' height='86' fill='white' transform='m"
+     "atrix(1 0 0 1 -2 -2)'/></clipPath><clipPath id='clip3_5_3'><rect width='96' height='79' fill='white'"
+     " transform='matrix(1 0 0 1 -3 -3)'/></clipPath><clipPath id='clip4_5_4'><rect width='88' height='72'"
+     " fill='white' transform='matrix(1 0 0 1 -4 -4)'/></clipPath><clipPath id='clip5_5_5'><rect width='80"
+     "' height='65' fill='white' transform='matrix(1 0 0 1 -5 -5)'/></clipPath><clipPath id='clip6_5_6'><r"
+     "ect width='72' height='58' fill='white' transform='matrix(1 0 0 1 -6 -6)'/></clipPath><clipPath id='"
+     "clip7_5_7'><rect width='64' height='51' fill='white' transform='matrix(1 0 0 1 -7 -7)'/></clipPath><"
+     "clipPath id='clip8_5_8'><rect width='56' height='44' fill='white' transform='matrix(1 0 0 1 -8 -8)'/"
+     "></clipPath><clipPath id='clip9_5_9'><rect width='48' height='37' fill='white' transform='matrix(1 0"
+     " 0 1 -9 -9)'/></clipPath></defs></svg>"},
     // overflow="inherit" on a marker takes what holds it: a group that hides its overflow (as an
     // attribute, in its style, or inheriting it) hides the marker's; a defs between shows it, as
     // overflow is not inherited unless asked.
