@@ -409,7 +409,8 @@ const Fixture kFixtures[] = {
      "<g display='none'><rect x='50' y='25' width='10' height='10' visibility='visible'/></g>"
      "<g visibility='hidden'><g><path d='M5 45 H60' stroke='black' stroke-width='4' visibility='visible'/></g></g>"
      "<g><g visibility='hidden'><rect x='5' y='60' width='40' height='10'/></g><rect x='50' y='60' width='40' "
-     "height='10'/></g></svg>"},
+     "height='10'/></g><g><g visibility='hidden'><rect x='65' y='45' width='10' height='10' visibility='visible'/>"
+     "<rect x='80' y='45' width='10' height='10'/></g></g></svg>"},
     // A group's bounding box (here of a clip path and a mask in its units) holds what it holds
     // hidden, also under a transform, but not what is not displayed.
     {"hidden-in-group-box",
