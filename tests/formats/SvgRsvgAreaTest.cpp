@@ -411,6 +411,14 @@ const Fixture kFixtures[] = {
      "<g><g visibility='hidden'><rect x='5' y='60' width='40' height='10'/></g><rect x='50' y='60' width='40' "
      "height='10'/></g><g><g visibility='hidden'><rect x='65' y='45' width='10' height='10' visibility='visible'/>"
      "<rect x='80' y='45' width='10' height='10'/></g></g></svg>"},
+    // The markers of a shape shown under a hidden group show as where the marker stands says;
+    // a shape hidden there draws none.
+    {"markers-under-hidden",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='80'><marker id='m' markerWidth='20' "
+     "markerHeight='20' markerUnits='userSpaceOnUse'><rect width='20' height='20'/></marker>"
+     "<g visibility='hidden'><path d='M10 20 H40' stroke='black' stroke-width='2' visibility='visible' "
+     "marker-end='url(#m)'/><path d='M10 55 H40' stroke='black' stroke-width='2' marker-end='url(#m)'/></g>"
+     "<rect x='70' y='50' width='20' height='20'/></svg>"},
     // A group's bounding box (here of a clip path and a mask in its units) holds what it holds
     // hidden, also under a transform, but not what is not displayed.
     {"hidden-in-group-box",
