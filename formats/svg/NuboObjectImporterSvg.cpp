@@ -217,6 +217,7 @@ void CZR_NuboObjectImporterSvg::FillCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.SetStrokePaint = [](void* u, const CZR_SvgPaint& paint) { static_cast<Self*>(u)->SetStrokePaint(paint); };
     cb.SetStrokeWidth = [](void* u, const CZR_SvgLength& width) { static_cast<Self*>(u)->SetStrokeWidth(width); };
     cb.SetVisibility = [](void* u, int32_t visible) { static_cast<Self*>(u)->SetVisibility(visible); };
+    cb.MeasureHidden = [](void* u) { static_cast<Self*>(u)->MeasureHidden(); };
     cb.Transform = [](void* u, double a, double b, double c, double d, double e, double f) {
         static_cast<Self*>(u)->Transform(a, b, c, d, e, f);
     };
@@ -353,8 +354,11 @@ void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_Svg
         frame.owned = std::make_unique<CZR_NuboObjectGroup>();
         frame.group = frame.owned.get();
     }
-    if (style && !style->Has(kBitVisible))
-        frame.group->SetVisible(false);
+    // The group is hidden as it closes, and only when nothing in it shows.
+    const GroupFrame* parentFrame = CurrentGroup();
+    frame.shown = style && style->Has(kBitVisibilityGiven) ? style->Has(kBitVisible)
+                  : parentFrame                             ? parentFrame->shown
+                                                            : !style || style->Has(kBitVisible);
     SetNameFromUtf8(*frame.group, id);
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
@@ -382,6 +386,11 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     // Children joined this group while it was open and apart from the tree: its boxes are made
     // from theirs once, here.
     group->UpdateBoundsFromChildren();
+    // A hidden group whose children all came out hidden is hidden as a whole; one that holds a
+    // child saying visible stays shown, its other children hidden one by one.
+    if (!frame.shown && std::none_of(group->GetChildren().begin(), group->GetChildren().end(),
+                                     [](const auto& child) { return child->IsVisible(); }))
+        group->SetVisible(false);
     CZR_Matrix2D matrix;
     bool pushed = false;
     const bool usable = PopMatrix(frame.matrixDepth, group->GetAnchorBox(), matrix, pushed) && !frame.broken;
@@ -392,8 +401,34 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             m_root->RemoveAllChildren(true);
         return;
     }
+    // What the group holds hidden still counts in the box of the group it stands in.
+    GroupFrame* parentFrame = CurrentGroup();
+    if (frame.hasHiddenBox && parentFrame && !frame.clipContent) {
+        PathBox box = frame.hiddenBox;
+        if (pushed && !IsIdentity(matrix)) {
+            const double xs[2] = {box.minX, box.maxX}, ys[2] = {box.minY, box.maxY};
+            bool first = true;
+            for (double x : xs)
+                for (double y : ys) {
+                    double tx = 0.0, ty = 0.0;
+                    matrix.Apply(x, y, tx, ty);
+                    if (first)
+                        box.Set(tx, ty);
+                    else
+                        box.Widen(tx, ty);
+                    first = false;
+                }
+        }
+        if (std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY)) {
+            if (parentFrame->hasHiddenBox)
+                parentFrame->hiddenBox.Merge(box);
+            else
+                parentFrame->hiddenBox = box;
+            parentFrame->hasHiddenBox = true;
+        }
+    }
     if (frame.clip)
-        AddClipPath(*group, clip);
+        AddClipPath(*group, clip, &frame);
     // The outermost svg element's clip path is measured before its viewBox: in user units it is
     // brought into the content's units through the viewBox's inverse (a box in bounding-box
     // units is the content's own either way).
@@ -478,14 +513,15 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
         // Nothing clipped it after all (no clip path arrived): an ordinary group.
         group->SetName(WideStringBuffer(u"<Group>"));
     }
-    GroupFrame* parentFrame = CurrentGroup();
     CZR_NuboObject* parent = parentFrame ? parentFrame->group : nullptr;
     if (m_collapseGroups && parent && parent->GetKind() != kObjectKindClipChild && !IsClipPathGroup(*parent) &&
         !IsClipPathGroup(*group) && group->GetChildCount() == 1) {
         std::unique_ptr<CZR_NuboObject> child = group->RemoveChild(group->GetChild(0), false);
         child->SetName(group->GetName());
-        // The child stands for the group: hidden when the group was.
-        child->SetVisible(group->IsVisible() && child->IsVisible());
+        // The child stands for the group: hidden when the group was (a shown child keeps what
+        // its own children show).
+        if (!group->IsVisible() && child->IsVisible())
+            child->SetVisible(false);
         parent->AddChild(std::move(child));
         return;
     }
@@ -507,7 +543,8 @@ void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleP
     ElementFrame frame;
     frame.shape = std::make_unique<CZR_NuboObjectShape>();
     ApplyRole(id, *frame.shape);
-    frame.shape->SetVisible(CurrentGroup()->group->IsVisible());
+    frame.shown = style && style->Has(kBitVisibilityGiven) ? style->Has(kBitVisible) : CurrentGroup()->shown;
+    frame.shape->SetVisible(frame.shown);
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
     m_paints.back().owner = frame.shape.get();
@@ -584,6 +621,27 @@ void CZR_NuboObjectImporterSvg::EndElement()
     // The dots replace the line before a mask or the nonzero fill looks at the outline.
     if (StrokeDotsAsOutlines(shape, frame.lineWidth, frame.loneMoves))
         frame.lineWidth = 0.0;
+    if (frame.measureOnly) {
+        // A hidden shape: only its box is kept, for the group's bounding box.
+        CZR_Matrix2D matrix;
+        bool pushed = false;
+        list.RecomputeAllBounds();
+        shape.SetBoundsFromPathList(list);
+        const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
+        GroupFrame* current = CurrentGroup();
+        if (usable && current && IsDrawn(list)) {
+            if (pushed && !IsIdentity(matrix))
+                shape.ApplyMatrix(matrix, kMatrixCommit);
+            const PathBox box = shape.GetCurveBox();
+            if (current->hasHiddenBox)
+                current->hiddenBox.Merge(box);
+            else
+                current->hiddenBox = box;
+            current->hasHiddenBox = true;
+        }
+        ForgetObjectsWithin(frame.shape.get());
+        return;
+    }
     CloseFilledSubPaths(shape);
     bool erases = false;
     const bool drawn = IsDrawn(list) && (!HiddenByMask(shape, erases) || erases);
@@ -659,6 +717,8 @@ void CZR_NuboObjectImporterSvg::EndElement()
             ForgetObjectsWithin(frame.patternContent.get());
     }
     if (frame.wrapper) {
+        if (!frame.shown)
+            frame.wrapper->SetVisible(false);
         if (current)
             current->group->AddChild(std::move(frame.wrapper));
         else
@@ -670,6 +730,7 @@ void CZR_NuboObjectImporterSvg::EndElement()
             band->ApplyMatrix(matrix, kMatrixCommit);
         if (bandErases)
             m_maskErasers.push_back(band.get());
+        band->SetVisible(frame.shown);
         current->group->AddChild(std::move(band));
     }
 }
@@ -679,6 +740,12 @@ void CZR_NuboObjectImporterSvg::EndElement()
 void CZR_NuboObjectImporterSvg::SetVisibility(int32_t)
 {
     m_transformPending = false;
+}
+
+void CZR_NuboObjectImporterSvg::MeasureHidden()
+{
+    if (ElementFrame* element = CurrentElement())
+        element->measureOnly = true;
 }
 
 void CZR_NuboObjectImporterSvg::SetFillOpacity(double value)
@@ -1226,5 +1293,7 @@ void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWi
             return;
         object->ApplyMatrix(full, kMatrixCommit);
     }
+    const auto& elements = m_elements[Mode()];
+    object->SetVisible(elements.empty() ? group->shown : elements.back().shown);
     group->group->AddChild(std::move(object));
 }

@@ -123,6 +123,7 @@ public:
     virtual void BeginElement(const char* id, const zrsvgparser::CZR_SvgStyleProperties* style);
     virtual void EndElement();
     virtual void SetVisibility(int32_t visible);
+    void MeasureHidden();
     virtual void SetFillOpacity(double value);
     virtual void SetFillPaint(const zrsvgparser::CZR_SvgPaint& paint);
     virtual void SetFillRule(int32_t rule);
@@ -186,6 +187,13 @@ private:
         // something reaches outside it.
         bool viewportClip = false;
         double viewport[4] = {};
+        // Whether what the group holds shows unless it says otherwise (visibility is inherited,
+        // and a child may show under a hidden parent).
+        bool shown = true;
+        // The box of the hidden shapes it holds, in its own units: part of its bounding box,
+        // though no object stands for them.
+        PathBox hiddenBox;
+        bool hasHiddenBox = false;
     };
     // A mask's outline and the region that bounds it: a rectangle in bounding-box fractions, or in
     // the clipped element's units.
@@ -236,6 +244,10 @@ private:
         // sub-path after the first would only set the same again (a pattern fill is the exception,
         // it changes the paint once it has drawn).
         bool painted = false;
+        // Whether the element shows: its own visibility, else its group's.
+        bool shown = true;
+        // A hidden shape sent only for its box: no object comes of it.
+        bool measureOnly = false;
     };
     struct MatrixEntry {
         CZR_Matrix2D matrix;
@@ -297,7 +309,7 @@ private:
     // Whether the element being closed belongs to a clip path's content.
     bool InClipContent() const;
     bool InClipPathContent() const;
-    void AddClipPath(CZR_NuboObject& group, ClipFrame& clip);
+    void AddClipPath(CZR_NuboObject& group, ClipFrame& clip, const GroupFrame* frame = nullptr);
     void KeepOutline(std::unique_ptr<CZR_NuboObject> outline, bool mask, const CZR_Matrix2D* later);
     // A shape filled (or clipping) by the nonzero rule becomes the outlines whose even-odd fill is
     // that region; rule is the paint state's fill or clip rule. list is in root user units, under

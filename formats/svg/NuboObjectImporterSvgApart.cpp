@@ -122,6 +122,7 @@ void CZR_NuboObjectImporterSvg::TakeRootState(const CZR_NuboObjectImporterSvg& m
     frame.paintDepth = root.paintDepth;
     frame.matrixDepth = root.matrixDepth;
     frame.broken = root.broken;
+    frame.shown = root.shown;
     m_root = std::move(standIn);
     m_groups[0].push_back(std::move(frame));
 }

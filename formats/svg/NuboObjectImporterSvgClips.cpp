@@ -49,11 +49,13 @@ bool Contains(const PathBox& outer, const PathBox& inner)
 // The clip path goes last, in the clipped element's user space; with bounding-box units its
 // content measures the box of what it clips. A mask's outline and its region cut as well: the
 // group keeps one outline, and each further one clips a group of the content inside it.
-void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip)
+void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip, const GroupFrame* frame)
 {
     if (group.GetChildCount() == 0)
         return;
-    const PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
+    PathBox box = clip.hasElementBox ? clip.elementBox : group.GetCurveBox();
+    if (!clip.hasElementBox && frame && frame->hasHiddenBox)
+        box.Merge(frame->hiddenBox);
     std::vector<std::unique_ptr<CZR_NuboObject>> outlines;
     for (MaskLayer& mask : clip.masks) {
         if (!mask.path)
@@ -482,6 +484,8 @@ void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind
     BeginGroup(1.0, id ? id : "<clip>", nullptr);
     GroupFrame* frame = CurrentGroup();
     frame->clipContent = true;
+    // What the clip path or mask holds is its own drawing, whatever shows where it is used.
+    frame->shown = true;
     frame->maskContent = kind == zrsvgparser::kElementMask;
     frame->maskAlpha = frame->maskContent && element && element->lengths[2].value == 1.0;
     // The clip rule the clip path element gives its content, or one it inherits from where it

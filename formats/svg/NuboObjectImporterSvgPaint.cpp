@@ -25,7 +25,7 @@ void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor& color)
 void CZR_NuboObjectImporterSvg::ApplyPaint()
 {
     ElementFrame* element = CurrentElement();
-    if (!element || element->painted)
+    if (!element || element->painted || element->measureOnly)
         return;
     CZR_SvgPaintState paint = m_paints.back();
     // currentColor is the colour of the element that paints with it.

@@ -457,7 +457,8 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
         m_skipDepth = 1;
         return;
     }
-    m_states.push_back(State{enclosing.parent, enclosing.textElement, row});
+    m_states.push_back(State{enclosing.parent, enclosing.textElement, row,
+                             ComputedOverflowShown(attributes, name, !enclosing.parent, enclosing.overflowShown)});
     m_created = nullptr;
     int32_t status = (this->*(row->start))(attributes);
     if (status == kSvgNothingCreated)

@@ -91,8 +91,9 @@ int32_t SvgTreeBuilder::StartMarker(const char** attributes)
     }
     if (const char* units = FindAttribute(attributes, "markerUnits"))
         marker.lengths[2].value = std::strcmp(units, "userSpaceOnUse") == 0 ? 1.0 : 0.0;
-    // lengths[3]: 1 when the content shows outside the marker's viewport.
-    marker.lengths[3].value = OverflowShown(attributes) ? 1.0 : 0.0;
+    // lengths[3]: 1 when the content shows outside the marker's viewport (inherit takes what
+    // holds the marker: a group that hides its overflow hides the marker's).
+    marker.lengths[3].value = m_states.back().overflowShown ? 1.0 : 0.0;
     return opened.styleStatus;
 }
 

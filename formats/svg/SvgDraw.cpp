@@ -754,6 +754,15 @@ thread_local std::vector<const CZR_SvgElement*> tMarkersDrawing;
 // Draws one marker's content at a vertex as a group: its viewBox fitted to markerWidth and
 // markerHeight, its reference point on the vertex, turned by its orientation and, unless it is in
 // user units, scaled by the stroke width; then through the shape's own transform.
+// Visibility is inherited: that of the nearest element from this one up that says it.
+bool VisibleInTree(const CZR_SvgElement* element)
+{
+    for (; element; element = element->parent)
+        if (element->style.Has(kBitVisibilityGiven))
+            return element->style.Has(kBitVisible);
+    return true;
+}
+
 void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const CZR_SvgElement& shape,
                 const CZR_SvgDrawCallbacks& cb, bool atStart)
 {
@@ -819,7 +828,16 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
         if (!std::isfinite(value))
             return;
     void* u = cb.user;
-    cb.BeginGroup(u, 1.0, nullptr, marker.style);
+    // Its content shows as the marker's place in the tree says, not as the shape does.
+    CZR_SvgStyleProperties markerStyle = marker.style;
+    if (!markerStyle.Has(kBitVisibilityGiven)) {
+        if (VisibleInTree(marker.parent))
+            markerStyle.Set(kBitVisible);
+        else
+            markerStyle.Clear(kBitVisible);
+        markerStyle.Set(kBitVisibilityGiven);
+    }
+    cb.BeginGroup(u, 1.0, nullptr, markerStyle);
     cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
     if (marker.lengths[3].value == 0.0 && std::isfinite(inside[0]) && std::isfinite(inside[1]) &&
         std::isfinite(inside[2]) && std::isfinite(inside[3]) && inside[2] > 0.0 && inside[3] > 0.0)
@@ -874,7 +892,8 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
         }
         vertices = {a, b};
     }
-    if (vertices.empty())
+    // A shape hidden where it stands draws no markers.
+    if (vertices.empty() || !VisibleInTree(&element))
         return;
     const double strokeWidth = StrokeWidthOf(element);
     const ContextPaintScope context(element);
@@ -1045,7 +1064,11 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 
     // Content.
     int32_t status = kSvgOk;
-    if (!groupKind && !style.Has(kBitVisible)) {
+    const bool hidden = !groupKind && !style.Has(kBitVisible);
+    const bool measured = hidden && cb.MeasureHidden && kind >= kElementPath && kind <= kElementRect;
+    if (measured)
+        cb.MeasureHidden(u);
+    if (hidden && !measured) {
         status = kSvgBadKeyword;
     } else {
         const CZR_SvgLength* l = lengths;
@@ -1156,6 +1179,9 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         }
     }
 
+    if (hidden)
+        status = kSvgBadKeyword;
+
     // Closing.
     if (groupKind) {
         cb.EndGroup(u, style.opacity);
@@ -1229,6 +1255,7 @@ void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.BeginMaskContent = [](void*, const char*) {};
     cb.EndMaskContent = [](void*) {};
     cb.DrawChildren = nullptr;
+    cb.MeasureHidden = nullptr;
 }
 
 } // namespace zrsvgparser

@@ -85,6 +85,9 @@ struct CZR_SvgDrawCallbacks {
     // to the first status of a child that is not 0 and answers true; false, or null, has them
     // drawn here one after the other. Called right where the first child would be drawn.
     bool (*DrawChildren)(void* user, CZR_SvgElement& parent, bool releasing, int32_t& status) = nullptr;
+    // When set, a hidden shape's outline is still sent, announced by this call first: it paints
+    // nothing, but a group's bounding box holds it (what draws nothing still has its geometry).
+    void (*MeasureHidden)(void* user) = nullptr;
 };
 
 // Sets every entry to a function that does nothing (DrawChildren to null); receivers then set the

@@ -360,10 +360,12 @@ int32_t ParseVisibility(CZR_SvgStyleProperties& s, std::string_view v)
         return kSvgOk;
     if (v == "hidden" || v == "collapse") {
         s.Clear(kBitVisible);
+        s.Set(kBitVisibilityGiven);
         return kSvgOk;
     }
     if (v == "visible") {
         s.Set(kBitVisible);
+        s.Set(kBitVisibilityGiven);
         return kSvgOk;
     }
     return kSvgParseError;

@@ -100,6 +100,22 @@ inline bool OverflowShown(const char** attributes)
     return value == "visible" || value == "auto" || value == "inherit";
 }
 
+// The computed overflow of an element named name: its own value, its parent's (parentShown) for
+// inherit, else the default, hidden for what sets up a viewport below the root and visible for
+// the rest (the root's included, as librsvg takes it).
+inline bool ComputedOverflowShown(const char** attributes, const char* name, bool isRoot, bool parentShown)
+{
+    const std::string_view value = AttributeOrStyle(attributes, "overflow");
+    if (value == "visible" || value == "auto")
+        return true;
+    if (value == "hidden" || value == "scroll")
+        return false;
+    if (value == "inherit")
+        return parentShown;
+    static constexpr std::string_view kClipping[] = {"svg", "symbol", "marker", "pattern", "image", "foreignObject"};
+    return isRoot || std::find(std::begin(kClipping), std::end(kClipping), std::string_view(name)) == std::end(kClipping);
+}
+
 // A reference: SVG 1.1's xlink:href, else SVG 2's plain href.
 inline const char* FindHref(const char** attributes)
 {
@@ -541,6 +557,9 @@ private:
         CZR_SvgElement* parent = nullptr;
         CZR_SvgElement* textElement = nullptr;
         const Row* row = nullptr;
+        // The element's computed overflow: whether it lets content show outside a viewport (what
+        // a child's overflow="inherit" takes).
+        bool overflowShown = true;
     };
     // Elements handed to the early drawer at once, at least: a run of its threads.
     static constexpr size_t kEarlyRunElements = 2048;

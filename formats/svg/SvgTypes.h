@@ -237,6 +237,9 @@ constexpr int kBitStrokePaint = 36;
 constexpr int kBitStrokeWidth = 37;
 constexpr int kBitTextAnchor = 38;
 constexpr int kBitVisible = 40;
+// The visibility property itself was given (visible, hidden or collapse): without it an element
+// shows as its parent does.
+constexpr int kBitVisibilityGiven = 41;
 constexpr int kBitDashRelative = 42;
 // The color property itself was given (the colour value is shared with stop-color, whose default
 // the root ends with).

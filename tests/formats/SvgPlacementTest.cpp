@@ -773,7 +773,8 @@ TEST(SvgPlacement, AHiddenGroupStaysHiddenWhetherItHoldsOneChildOrTwo)
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->GetChildCount(), 2u);
         EXPECT_TRUE(result->GetChild(0)->IsVisible());
-        EXPECT_FALSE(result->GetChild(1)->IsVisible());
+        // Children that say visible show under the hidden group, as rsvg-convert draws them.
+        EXPECT_TRUE(result->GetChild(1)->IsVisible());
     }
 }
 

@@ -56,6 +56,9 @@ void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 // inside that path.
 void Draw(cairo_t* cr, CZR_NuboObject& object)
 {
+    // A hidden object is not cut.
+    if (!object.IsVisible())
+        return;
     if (object.GetChildCount() == 0) {
         double strokeWidth = 0.0;
         object.GetStrokeWidth(strokeWidth);
@@ -389,6 +392,100 @@ const Fixture kFixtures[] = {
           "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' xmlns:x='urn:x' width"
           "='200' height='100'><unknown><rect id='a' width='50' height='50'/></unknown><x:thing><g id='b'><circle c"
           "x='20' cy='70' r='15'/></g></x:thing><use xlink:href='#a' x='100'/><use href='#b' x='150'/></svg>"},
+    // Visibility is inherited, and a child that says visible (attribute, style, class rule) shows
+    // under a hidden group, with what it holds; display none hides a subtree whatever it says.
+    {"visible-under-hidden",
+     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='80'>"
+     "<style>.v{visibility:visible}</style><defs><rect id='u' width='8' height='8'/></defs>"
+     "<g visibility='hidden'><rect x='5' y='5' width='10' height='10'/>"
+     "<rect x='20' y='5' width='10' height='10' visibility='visible'/>"
+     "<rect x='35' y='5' width='10' height='10' style='visibility:visible'/>"
+     "<rect x='50' y='5' width='10' height='10' class='v'/>"
+     "<rect x='65' y='5' width='10' height='10' visibility='inherit'/>"
+     "<g visibility='visible'><circle cx='85' cy='10' r='5'/><g><rect x='5' y='25' width='10' height='10'/></g></g>"
+     "<g><rect x='20' y='25' width='10' height='10' visibility='visible'/><rect x='35' y='25' width='10' "
+     "height='10'/></g><use xlink:href='#u' x='80' y='25' visibility='visible'/><use xlink:href='#u' x='80' "
+     "y='40'/></g>"
+     "<g display='none'><rect x='50' y='25' width='10' height='10' visibility='visible'/></g>"
+     "<g visibility='hidden'><g><path d='M5 45 H60' stroke='black' stroke-width='4' visibility='visible'/></g></g>"
+     "<g><g visibility='hidden'><rect x='5' y='60' width='40' height='10'/></g><rect x='50' y='60' width='40' "
+     "height='10'/></g><g><g visibility='hidden'><rect x='65' y='45' width='10' height='10' visibility='visible'/>"
+     "<rect x='80' y='45' width='10' height='10'/></g></g></svg>"},
+    // The markers of a shape shown under a hidden group show as where the marker stands says;
+    // a shape hidden there draws none.
+    {"markers-under-hidden",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='80'><marker id='m' markerWidth='20' "
+     "markerHeight='20' markerUnits='userSpaceOnUse'><rect width='20' height='20'/></marker>"
+     "<g visibility='hidden'><path d='M10 20 H40' stroke='black' stroke-width='2' visibility='visible' "
+     "marker-end='url(#m)'/><path d='M10 55 H40' stroke='black' stroke-width='2' marker-end='url(#m)'/></g>"
+     "<rect x='70' y='50' width='20' height='20'/></svg>"},
+    // A group's bounding box (here of a clip path and a mask in its units) holds what it holds
+    // hidden, also under a transform, but not what is not displayed.
+    {"hidden-in-group-box",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><defs><clipPath id='c' "
+     "clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/></clipPath><mask id='m' "
+     "maskContentUnits='objectBoundingBox'><rect width='0.5' height='1' fill='white'/></mask></defs>"
+     "<g clip-path='url(#c)'><rect x='10' y='10' width='80' height='30'/><rect x='90' y='10' width='80' "
+     "height='30' visibility='hidden'/></g><g clip-path='url(#c)'><rect x='10' y='50' width='80' height='10'/>"
+     "<rect x='90' y='50' width='80' height='10' display='none'/></g><g mask='url(#m)'><rect x='10' y='70' "
+     "width='80' height='20'/><g transform='translate(10 0)'><rect x='80' y='70' width='80' height='20' "
+     "style='visibility:hidden'/></g></g></svg>"},
+    // Figma's effects: drop-shadow filter groups (on their own and with a clip path) and a
+    // background blur's foreignObject leave their content where it stands; clip groups nested ten
+    // deep, each moved, inside a luminance mask, with every definition at the end.
+    {"figma-effects",
+     "<svg width='260' height='100' viewBox='0 0 260 100' fill='none' xmlns='http://www.w3.org/2000/svg'><"
+     "mask id='mask0_1_2' style='mask-type:luminance' maskUnits='userSpaceOnUse' x='0' y='0' width='120' h"
+     "eight='100'><path d='M0 0h120v100h-120z' fill='white'/></mask><g mask='url(#mask0_1_2)'><rect width="
+     "'120' height='10' fill='#ccc'/><g clip-path='url(#clip0_5_0)' transform='translate(3 2)'><g clip-pat"
+     "h='url(#clip1_5_1)' transform='translate(3 2)'><g clip-path='url(#clip2_5_2)' transform='translate(3"
+     " 2)'><g clip-path='url(#clip3_5_3)' transform='translate(3 2)'><g clip-path='url(#clip4_5_4)' transf"
+     "orm='translate(3 2)'><g clip-path='url(#clip5_5_5)' transform='translate(3 2)'><g clip-path='url(#cl"
+     "ip6_5_6)' transform='translate(3 2)'><g clip-path='url(#clip7_5_7)' transform='translate(3 2)'><g cl"
+     "ip-path='url(#clip8_5_8)' transform='translate(3 2)'><g clip-path='url(#clip9_5_9)' transform='trans"
+     "late(3 2)'><rect width='20' height='20' fill='black'/></g></g></g></g></g></g></g></g></g></g></g><g"
+     " filter='url(#filter0_d_3_7)'><rect x='130' y='16' width='60' height='40' rx='8' fill='#1ABCFE'/></g"
+     "><g clip-path='url(#clip0_3_7)' filter='url(#filter0_d_3_7)'><path d='M200 10h40v40h-40z' fill='blac"
+     "k'/></g><foreignObject x='126' y='56' width='88' height='38'><div xmlns='http://www.w3.org/1999/xhtm"
+     "l' style='backdrop-filter:blur(2px);clip-path:url(#bgblur_0_1_2_clip_path);height:100%;width:100%'><"
+     "/div></foreignObject><g data-figma-bg-blur-radius='4'><rect x='130' y='60' width='80' height='30' rx"
+     "='6' fill='#A259FF' fill-opacity='0.8'/></g><path d='M220 60h30v30h-30z' fill='black'/><defs><filter"
+     " id='filter0_d_3_7' x='120' y='6' width='130' height='60' filterUnits='userSpaceOnUse' color-interpo"
+     "lation-filters='sRGB'><feFlood flood-opacity='0' result='BackgroundImageFix'/><feColorMatrix in='Sou"
+     "rceAlpha' type='matrix' values='0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 127 0' result='hardAlpha'/><feOf"
+     "fset dy='4'/><feGaussianBlur stdDeviation='2'/><feComposite in2='hardAlpha' operator='out'/><feColor"
+     "Matrix type='matrix' values='0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0.25 0'/><feBlend mode='normal' in2"
+     "='BackgroundImageFix' result='effect1_dropShadow_3_7'/><feBlend mode='normal' in='SourceGraphic' in2"
+     "='effect1_dropShadow_3_7' result='shape'/></filter><clipPath id='clip0_3_7'><rect width='30' height="
+     "'30' fill='white' transform='translate(205 15)'/></clipPath><clipPath id='bgblur_0_1_2_clip_path' tr"
+     "ansform='translate(-126 -56)'><rect x='130' y='60' width='80' height='30' rx='6'/></clipPath><clipPa"
+     "th id='clip0_5_0'><rect width='120' height='100' fill='white' transform='matrix(1 0 0 1 0 0)'/></cli"
+     "pPath><clipPath id='clip1_5_1'><rect width='112' height='93' fill='white' transform='matrix(1 0 0 1 "
+     "-1 -1)'/></clipPath><clipPath id='clip2_5_2'><rect width='104' height='86' fill='white' transform='m"
+     "atrix(1 0 0 1 -2 -2)'/></clipPath><clipPath id='clip3_5_3'><rect width='96' height='79' fill='white'"
+     " transform='matrix(1 0 0 1 -3 -3)'/></clipPath><clipPath id='clip4_5_4'><rect width='88' height='72'"
+     " fill='white' transform='matrix(1 0 0 1 -4 -4)'/></clipPath><clipPath id='clip5_5_5'><rect width='80"
+     "' height='65' fill='white' transform='matrix(1 0 0 1 -5 -5)'/></clipPath><clipPath id='clip6_5_6'><r"
+     "ect width='72' height='58' fill='white' transform='matrix(1 0 0 1 -6 -6)'/></clipPath><clipPath id='"
+     "clip7_5_7'><rect width='64' height='51' fill='white' transform='matrix(1 0 0 1 -7 -7)'/></clipPath><"
+     "clipPath id='clip8_5_8'><rect width='56' height='44' fill='white' transform='matrix(1 0 0 1 -8 -8)'/"
+     "></clipPath><clipPath id='clip9_5_9'><rect width='48' height='37' fill='white' transform='matrix(1 0"
+     " 0 1 -9 -9)'/></clipPath></defs></svg>"},
+    // overflow="inherit" on a marker takes what holds it: a group that hides its overflow (as an
+    // attribute, in its style, or inheriting it) hides the marker's; a defs between shows it, as
+    // overflow is not inherited unless asked.
+    {"marker-overflow-inherit",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+     "<g overflow='hidden'><marker id='a' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse' "
+     "overflow='inherit'><rect x='-10' y='-10' width='30' height='30'/></marker></g>"
+     "<g style='overflow: hidden'><g overflow='inherit'><marker id='b' markerWidth='10' markerHeight='10' "
+     "markerUnits='userSpaceOnUse' overflow='inherit'><rect x='-10' y='-10' width='30' height='30'/></marker>"
+     "</g></g><g overflow='hidden'><defs><marker id='c' markerWidth='10' markerHeight='10' "
+     "markerUnits='userSpaceOnUse' overflow='inherit'><rect x='-10' y='-10' width='30' height='30'/></marker>"
+     "</defs></g>"
+     "<path d='M20 30 H80' stroke='black' stroke-width='2' marker-end='url(#a)'/>"
+     "<path d='M20 90 H80' stroke='black' stroke-width='2' marker-end='url(#b)'/>"
+     "<path d='M20 150 H80' stroke='black' stroke-width='2' marker-end='url(#c)'/></svg>"},
 };
 
 } // namespace
