@@ -4,7 +4,11 @@
 //
 // By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
-// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those.
+// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those. Each file is measured
+// twice: as the fixtures are (a pixel half covered counts), and by any ink with the file's text
+// hidden from rsvg-convert, which is fairer to files people get: an icon's shapes drawn at
+// fill-opacity 0.35 and a drawing of hairlines fall below the fixtures' threshold on rsvg-convert's
+// side although the import has them all, and text becomes no shape by design.
 
 #include "tests/formats/FormatsTestSupport.h"
 
@@ -34,6 +38,14 @@ namespace {
 // A pixel is covered when its alpha passes this (of 255): a half-transparent shape counts, the
 // faint fringe of an anti-aliased edge does not.
 constexpr int kCovered = 96;
+
+// How a picture is turned into covered pixels, and whether rsvg-convert draws the file's text.
+struct Measure {
+    int covered = kCovered;
+    bool hideText = false;
+};
+// Any ink, without text: for outside files (see the top of the file).
+constexpr Measure kAnyInk = {1, true};
 constexpr double kMatch = 0.95;
 // Pictures are drawn at about this many pixels on their longer side.
 constexpr double kSide = 300.0;
@@ -100,7 +112,7 @@ void Draw(cairo_t* cr, CZR_NuboObject& object)
     cairo_pattern_destroy(mask);
 }
 
-std::vector<uint8_t> Coverage(cairo_surface_t* surface)
+std::vector<uint8_t> Coverage(cairo_surface_t* surface, int covered)
 {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
@@ -112,19 +124,28 @@ std::vector<uint8_t> Coverage(cairo_surface_t* surface)
         for (int x = 0; x < width; ++x) {
             uint32_t pixel;
             std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
-            out[size_t(y) * width + x] = (pixel >> 24) >= kCovered;
+            out[size_t(y) * width + x] = int(pixel >> 24) >= covered;
         }
     return out;
 }
 
 // The IoU of the import against rsvg-convert's picture, or -1 when either side fails; a file both
 // sides leave empty matches.
-double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& work, std::string* why = nullptr)
+double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& work, std::string* why = nullptr,
+                 Measure measure = {})
 {
     const std::filesystem::path reference = work / "rsvg.png";
     std::filesystem::remove(reference);
+    std::vector<std::string> rsvg = {"rsvg-convert"};
+    if (measure.hideText) {
+        const std::filesystem::path stylesheet = work / "no-text.css";
+        WriteFileText(stylesheet, "text { display: none !important; }");
+        rsvg.insert(rsvg.end(), {"-s", stylesheet.string()});
+    }
     // The file's own size first, then the zoom that brings it near kSide.
-    if (RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, work / "out.txt", work / "err.txt") != 0)
+    std::vector<std::string> plainRun = rsvg;
+    plainRun.insert(plainRun.end(), {"-o", reference.string(), svg.string()});
+    if (RunCapturing(plainRun, work / "out.txt", work / "err.txt") != 0)
         return -1.0;
     cairo_surface_t* plain = cairo_image_surface_create_from_png(reference.c_str());
     if (cairo_surface_status(plain) != CAIRO_STATUS_SUCCESS) {
@@ -136,8 +157,8 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     const double zoom = side > 0 ? std::clamp(kSide / side, 0.05, 40.0) : 1.0;
     char zoomText[32];
     std::snprintf(zoomText, sizeof zoomText, "%.6f", zoom);
-    if (RunCapturing({"rsvg-convert", "-z", zoomText, "-o", reference.string(), svg.string()}, work / "out.txt",
-                     work / "err.txt") != 0)
+    rsvg.insert(rsvg.end(), {"-z", zoomText, "-o", reference.string(), svg.string()});
+    if (RunCapturing(rsvg, work / "out.txt", work / "err.txt") != 0)
         return -1.0;
     cairo_surface_t* ref = cairo_image_surface_create_from_png(reference.c_str());
     if (cairo_surface_status(ref) != CAIRO_STATUS_SUCCESS) {
@@ -146,7 +167,7 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     }
     const int width = cairo_image_surface_get_width(ref);
     const int height = cairo_image_surface_get_height(ref);
-    const std::vector<uint8_t> theirs = Coverage(ref);
+    const std::vector<uint8_t> theirs = Coverage(ref, measure.covered);
     cairo_surface_destroy(ref);
 
     CZR_NuboObjectImporterSvg importer;
@@ -158,7 +179,7 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     if (result)
         Draw(cr, *result);
     cairo_destroy(cr);
-    const std::vector<uint8_t> ours = Coverage(surface);
+    const std::vector<uint8_t> ours = Coverage(surface, measure.covered);
     if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
         const std::string stem = std::string(keep) + "/" + svg.stem().string();
         cairo_surface_write_to_png(surface, (stem + "-import.png").c_str());
@@ -555,7 +576,7 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
     if (roots.empty() || !ProgramAvailable("rsvg-convert"))
         GTEST_SKIP() << "NUBO_SVG_AREA_DIR or NUBO_SVG_AREA_LIST names no folder";
     const std::filesystem::path work = TestFolder();
-    size_t files = 0, matching = 0, failed = 0;
+    size_t files = 0, matching = 0, matchingAnyInk = 0, failed = 0;
     for (const std::filesystem::path& root : roots) {
         std::vector<std::filesystem::path> svgs;
         std::error_code error;
@@ -569,16 +590,20 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
         std::sort(svgs.begin(), svgs.end());
         for (const auto& svg : svgs) {
             const double iou = AreaMatch(svg, work);
-            if (iou < 0.0) {
+            const double anyInk = AreaMatch(svg, work, nullptr, kAnyInk);
+            if (iou < 0.0 || anyInk < 0.0) {
                 ++failed;
                 continue;
             }
             ++files;
             matching += iou >= kMatch;
-            std::printf("%.4f %s\n", iou, svg.c_str());
+            matchingAnyInk += anyInk >= kMatch;
+            std::printf("%.4f %.4f %s\n", iou, anyInk, svg.c_str());
         }
     }
-    std::printf("%zu of %zu files at IoU %.2f (%zu not drawn by rsvg-convert)\n", matching, files, kMatch, failed);
+    std::printf("%zu of %zu files at IoU %.2f as the fixtures measure, %zu by any ink without text (%zu not drawn by "
+                "rsvg-convert)\n",
+                matching, files, kMatch, matchingAnyInk, failed);
 }
 
 } // namespace unity_SvgRsvgAreaTest
