@@ -5,10 +5,11 @@
 // By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
 // NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those. Each file is measured
-// twice: as the fixtures are (a pixel half covered counts), and by any ink with the file's text
-// hidden from rsvg-convert, which is fairer to files people get: an icon's shapes drawn at
+// twice: as the fixtures are (a pixel half covered counts), and by any ink with the file's text and
+// filters left to the import, which is fairer to files people get: an icon's shapes drawn at
 // fill-opacity 0.35 and a drawing of hairlines fall below the fixtures' threshold on rsvg-convert's
-// side although the import has them all, and text becomes no shape by design.
+// side although the import has them all; text becomes no shape and a blur no outline by design;
+// and a fill or stroke of no opacity, which the model keeps as the file gives it, shows nowhere.
 
 #include "tests/formats/FormatsTestSupport.h"
 
@@ -39,12 +40,13 @@ namespace {
 // faint fringe of an anti-aliased edge does not.
 constexpr int kCovered = 96;
 
-// How a picture is turned into covered pixels, and whether rsvg-convert draws the file's text.
+// How a picture is turned into covered pixels, and whether it is drawn as the model shows it:
+// rsvg-convert without the file's text and filters, the import without paint of no opacity.
 struct Measure {
     int covered = kCovered;
-    bool hideText = false;
+    bool asShown = false;
 };
-// Any ink, without text: for outside files (see the top of the file).
+// Any ink, as shown: for outside files (see the top of the file).
 constexpr Measure kAnyInk = {1, true};
 constexpr double kMatch = 0.95;
 // Pictures are drawn at about this many pixels on their longer side.
@@ -65,17 +67,21 @@ void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 }
 
 // Draws the object as the model holds it: a group clipped by a path draws its other children
-// inside that path.
-void Draw(cairo_t* cr, CZR_NuboObject& object)
+// inside that path. With asShown, a fill or stroke of no opacity is left out.
+void Draw(cairo_t* cr, CZR_NuboObject& object, bool asShown)
 {
     if (object.GetChildCount() == 0) {
-        double strokeWidth = 0.0;
+        double strokeWidth = 0.0, fillAlpha = 1.0, strokeAlpha = 1.0;
         object.GetStrokeWidth(strokeWidth);
-        if (object.HasFill()) {
+        if (asShown) {
+            object.GetFillAlpha(fillAlpha);
+            object.GetStrokeAlpha(strokeAlpha);
+        }
+        if (object.HasFill() && fillAlpha > 0.0) {
             AddOutline(cr, object);
             cairo_fill(cr);
         }
-        if (object.HasStroke() && strokeWidth > 0.0) {
+        if (object.HasStroke() && strokeWidth > 0.0 && strokeAlpha > 0.0) {
             int32_t cap = 0, join = 0;
             object.GetLineCap(cap);
             object.GetLineJoin(join);
@@ -90,14 +96,14 @@ void Draw(cairo_t* cr, CZR_NuboObject& object)
     CZR_NuboObject* clip = ClipPathOf(object);
     if (!clip) {
         for (const auto& child : object.GetChildren())
-            Draw(cr, *child);
+            Draw(cr, *child, asShown);
         return;
     }
     // A clip path is the union of its leaves, each filled even-odd.
     cairo_push_group(cr);
     for (const auto& child : object.GetChildren())
         if (child.get() != clip)
-            Draw(cr, *child);
+            Draw(cr, *child, asShown);
     cairo_pattern_t* content = cairo_pop_group(cr);
     cairo_push_group(cr);
     for (CZR_NuboObject* part : Leaves(clip)) {
@@ -137,9 +143,9 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     const std::filesystem::path reference = work / "rsvg.png";
     std::filesystem::remove(reference);
     std::vector<std::string> rsvg = {"rsvg-convert"};
-    if (measure.hideText) {
-        const std::filesystem::path stylesheet = work / "no-text.css";
-        WriteFileText(stylesheet, "text { display: none !important; }");
+    if (measure.asShown) {
+        const std::filesystem::path stylesheet = work / "as-shown.css";
+        WriteFileText(stylesheet, "text { display: none !important; } * { filter: none !important; }");
         rsvg.insert(rsvg.end(), {"-s", stylesheet.string()});
     }
     // The file's own size first, then the zoom that brings it near kSide.
@@ -177,7 +183,7 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     cairo_scale(cr, zoom, zoom);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (result)
-        Draw(cr, *result);
+        Draw(cr, *result, measure.asShown);
     cairo_destroy(cr);
     const std::vector<uint8_t> ours = Coverage(surface, measure.covered);
     if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
@@ -601,7 +607,7 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
             std::printf("%.4f %.4f %s\n", iou, anyInk, svg.c_str());
         }
     }
-    std::printf("%zu of %zu files at IoU %.2f as the fixtures measure, %zu by any ink without text (%zu not drawn by "
+    std::printf("%zu of %zu files at IoU %.2f as the fixtures measure, %zu by any ink as shown (%zu not drawn by "
                 "rsvg-convert)\n",
                 matching, files, kMatch, matchingAnyInk, failed);
 }
