@@ -5,16 +5,18 @@
 // By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
 // NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those. Each file is measured
-// twice: as the fixtures are (a pixel half covered counts), and by any ink with the file's text and
-// filters left to the import, which is fairer to files people get: an icon's shapes drawn at
-// fill-opacity 0.35 and a drawing of hairlines fall below the fixtures' threshold on rsvg-convert's
-// side although the import has them all; text becomes no shape and a blur no outline by design;
-// and a fill or stroke of no opacity, which the model keeps as the file gives it, shows nowhere.
+// twice: as the fixtures are (a pixel half covered counts), and as cut: any ink, with every
+// opacity 1, the file's text, pictures and filters left out on rsvg-convert's side, the pictures
+// left out and the lines dashed as their line styles say on the import's. That is fairer to files people get: an icon's shapes
+// drawn at fill-opacity 0.35, the shadows of gradients that fade out and a drawing of hairlines
+// fall below the fixtures' threshold on rsvg-convert's side although the cutter cuts them all;
+// text becomes no shape, a blur no outline by design, and a picture is printed, never cut.
 
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/FilePath.h"
 #include "core/GraphicsContext.h"
+#include "document/LineStyle.h"
 #include "document/NuboClipGroup.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
@@ -40,14 +42,16 @@ namespace {
 // faint fringe of an anti-aliased edge does not.
 constexpr int kCovered = 96;
 
-// How a picture is turned into covered pixels, and whether it is drawn as the model shows it:
-// rsvg-convert without the file's text and filters, the import without paint of no opacity.
+// How a picture is turned into covered pixels, and whether both are drawn as the shapes are cut
+// (see the top of the file).
 struct Measure {
     int covered = kCovered;
-    bool asShown = false;
+    bool asCut = false;
 };
-// Any ink, as shown: for outside files (see the top of the file).
-constexpr Measure kAnyInk = {1, true};
+constexpr Measure kAsCut = {1, true};
+constexpr const char* kAsCutStylesheet = "text, image { display: none !important; } * { filter: none !important; "
+                                         "opacity: 1 !important; fill-opacity: 1 !important; stroke-opacity: 1 "
+                                         "!important; stop-opacity: 1 !important; }";
 constexpr double kMatch = 0.95;
 // Pictures are drawn at about this many pixels on their longer side.
 constexpr double kSide = 300.0;
@@ -67,43 +71,46 @@ void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 }
 
 // Draws the object as the model holds it: a group clipped by a path draws its other children
-// inside that path. With asShown, a fill or stroke of no opacity is left out.
-void Draw(cairo_t* cr, CZR_NuboObject& object, bool asShown)
+// inside that path. asCut dashes the lines and leaves out what is never cut.
+void Draw(cairo_t* cr, CZR_NuboObject& object, bool asCut)
 {
     if (object.GetChildCount() == 0) {
-        double strokeWidth = 0.0, fillAlpha = 1.0, strokeAlpha = 1.0;
+        if (asCut && !object.IsCuttable())
+            return;
+        double strokeWidth = 0.0;
         object.GetStrokeWidth(strokeWidth);
-        if (asShown) {
-            object.GetFillAlpha(fillAlpha);
-            object.GetStrokeAlpha(strokeAlpha);
-        }
-        if (object.HasFill() && fillAlpha > 0.0) {
+        if (object.HasFill()) {
             AddOutline(cr, object);
             cairo_fill(cr);
         }
-        if (object.HasStroke() && strokeWidth > 0.0 && strokeAlpha > 0.0) {
+        if (object.HasStroke() && strokeWidth > 0.0) {
             int32_t cap = 0, join = 0;
             object.GetLineCap(cap);
             object.GetLineJoin(join);
             cairo_set_line_width(cr, strokeWidth);
             cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
             cairo_set_line_join(cr, join == 1 ? CAIRO_LINE_JOIN_ROUND : join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+            // A line style is the dashes the line is cut in.
+            const CZR_NuboLineStyle* style = asCut ? object.GetLineStyle() : nullptr;
+            if (style && style->count > 0)
+                cairo_set_dash(cr, style->lengths, std::min<int>(style->count, kLineStyleSlots), 0.0);
             AddOutline(cr, object);
             cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0.0);
         }
         return;
     }
     CZR_NuboObject* clip = ClipPathOf(object);
     if (!clip) {
         for (const auto& child : object.GetChildren())
-            Draw(cr, *child, asShown);
+            Draw(cr, *child, asCut);
         return;
     }
     // A clip path is the union of its leaves, each filled even-odd.
     cairo_push_group(cr);
     for (const auto& child : object.GetChildren())
         if (child.get() != clip)
-            Draw(cr, *child, asShown);
+            Draw(cr, *child, asCut);
     cairo_pattern_t* content = cairo_pop_group(cr);
     cairo_push_group(cr);
     for (CZR_NuboObject* part : Leaves(clip)) {
@@ -143,9 +150,9 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     const std::filesystem::path reference = work / "rsvg.png";
     std::filesystem::remove(reference);
     std::vector<std::string> rsvg = {"rsvg-convert"};
-    if (measure.asShown) {
-        const std::filesystem::path stylesheet = work / "as-shown.css";
-        WriteFileText(stylesheet, "text { display: none !important; } * { filter: none !important; }");
+    if (measure.asCut) {
+        const std::filesystem::path stylesheet = work / "as-cut.css";
+        WriteFileText(stylesheet, kAsCutStylesheet);
         rsvg.insert(rsvg.end(), {"-s", stylesheet.string()});
     }
     // The file's own size first, then the zoom that brings it near kSide.
@@ -183,7 +190,7 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     cairo_scale(cr, zoom, zoom);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (result)
-        Draw(cr, *result, measure.asShown);
+        Draw(cr, *result, measure.asCut);
     cairo_destroy(cr);
     const std::vector<uint8_t> ours = Coverage(surface, measure.covered);
     if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
@@ -201,6 +208,9 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
         *why = std::to_string(both) + " of " + std::to_string(either) + " pixels shared";
     return either == 0 ? 1.0 : double(both) / double(either);
 }
+
+// A black picture of 2 x 2 pixels.
+#define BLACK_PNG_BASE64 "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAC0lEQVR4nGNgQAYAAA4AAamRc7EAAAAASUVORK5CYII="
 
 struct Fixture {
     const char* name;
@@ -328,6 +338,18 @@ const Fixture kFixtures[] = {
                    "<g mask='url(#mask0_1_2)'><rect width='120' height='120' fill='#F24E1E'/></g>"
                    "<rect x='130' width='120' height='120' fill='black' mask='url(#mask1_1_2)'/>"
                    "<path d='M260 40H290V90H260V40Z' fill='black'/></svg>"},
+    // Pictures in data URLs of every form a file gives: no media type (as Illustrator writes
+    // them), parameters, a space, capitals, percent-encoded bytes; a type that is no picture's
+    // shows nothing.
+    {"data-urls", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='40'>"
+                  "<image width='15' height='15' xlink:href='data:;base64," BLACK_PNG_BASE64 "'/>"
+                  "<image x='20' width='15' height='15' xlink:href='data:image/png;charset=binary;base64," BLACK_PNG_BASE64 "'/>"
+                  "<image x='40' width='15' height='15' xlink:href='data: image/png;base64," BLACK_PNG_BASE64 "'/>"
+                  "<image x='60' width='15' height='15' xlink:href='data:IMAGE/PNG;BASE64," BLACK_PNG_BASE64 "'/>"
+                  "<image y='20' width='15' height='15' xlink:href='data:image/png,"
+                  "%89PNG%0D%0A%1A%0A%00%00%00%0DIHDR%00%00%00%02%00%00%00%02%08%02%00%00%00%FD%D4%9A"
+                  "s%00%00%00%0BIDATx%9Cc%60%40%06%00%00%0E%00%01%A9%91s%B1%00%00%00%00IEND%AEB%60%82'/>"
+                  "<image x='20' y='20' width='15' height='15' xlink:href='data:text/plain;base64," BLACK_PNG_BASE64 "'/></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
@@ -581,8 +603,12 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
     }
     if (roots.empty() || !ProgramAvailable("rsvg-convert"))
         GTEST_SKIP() << "NUBO_SVG_AREA_DIR or NUBO_SVG_AREA_LIST names no folder";
+    // Dashes are shared through the user's line styles, which the program sets up at start.
+    if (!GetUserLineStyleGroup())
+        if (CZR_NuboLineStyleGroup* group = CreateUserLineStyleGroup())
+            group->ResetToDefaults();
     const std::filesystem::path work = TestFolder();
-    size_t files = 0, matching = 0, matchingAnyInk = 0, failed = 0;
+    size_t files = 0, matching = 0, matchingAsCut = 0, failed = 0;
     for (const std::filesystem::path& root : roots) {
         std::vector<std::filesystem::path> svgs;
         std::error_code error;
@@ -596,20 +622,20 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
         std::sort(svgs.begin(), svgs.end());
         for (const auto& svg : svgs) {
             const double iou = AreaMatch(svg, work);
-            const double anyInk = AreaMatch(svg, work, nullptr, kAnyInk);
-            if (iou < 0.0 || anyInk < 0.0) {
+            const double asCut = AreaMatch(svg, work, nullptr, kAsCut);
+            if (iou < 0.0 || asCut < 0.0) {
                 ++failed;
                 continue;
             }
             ++files;
             matching += iou >= kMatch;
-            matchingAnyInk += anyInk >= kMatch;
-            std::printf("%.4f %.4f %s\n", iou, anyInk, svg.c_str());
+            matchingAsCut += asCut >= kMatch;
+            std::printf("%.4f %.4f %s\n", iou, asCut, svg.c_str());
         }
     }
-    std::printf("%zu of %zu files at IoU %.2f as the fixtures measure, %zu by any ink as shown (%zu not drawn by "
+    std::printf("%zu of %zu files at IoU %.2f as the fixtures measure, %zu as cut (%zu not drawn by "
                 "rsvg-convert)\n",
-                matching, files, kMatch, matchingAnyInk, failed);
+                matching, files, kMatch, matchingAsCut, failed);
 }
 
 } // namespace unity_SvgRsvgAreaTest
