@@ -882,14 +882,14 @@ int32_t SvgTreeBuilder::StartRect(const char** attributes)
     if (!opened.read)
         return opened.status;
     CZR_SvgLength* l = opened.element->lengths;
-    l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
-    l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
-    l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
-    l[4] = ReadLength(attributes, "rx", "0", kOrientationHorizontal);
-    l[5] = ReadLength(attributes, "ry", "0", kOrientationVertical);
-    const bool hasRx = FindAttribute(attributes, "rx") != nullptr;
-    const bool hasRy = FindAttribute(attributes, "ry") != nullptr;
+    l[0] = ReadCssLength(attributes, "x", "0", kOrientationHorizontal);
+    l[1] = ReadCssLength(attributes, "y", "0", kOrientationVertical);
+    l[2] = ReadCssLength(attributes, "width", "0", kOrientationHorizontal);
+    l[3] = ReadCssLength(attributes, "height", "0", kOrientationVertical);
+    l[4] = ReadCssLength(attributes, "rx", "0", kOrientationHorizontal);
+    l[5] = ReadCssLength(attributes, "ry", "0", kOrientationVertical);
+    const bool hasRx = HasCssLength(attributes, "rx");
+    const bool hasRy = HasCssLength(attributes, "ry");
     // The missing radius is the other one as it measures: a percentage stays one of its own axis.
     if (hasRx && !hasRy)
         l[5] = l[4];
@@ -905,16 +905,16 @@ int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
     if (!opened.read)
         return opened.status;
     CZR_SvgLength* l = opened.element->lengths;
-    l[0] = ReadLength(attributes, "cx", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "cy", "0", kOrientationVertical);
+    l[0] = ReadCssLength(attributes, "cx", "0", kOrientationHorizontal);
+    l[1] = ReadCssLength(attributes, "cy", "0", kOrientationVertical);
     // A missing radius draws nothing; an ellipse with one radius takes it for both (auto).
     if (kind == kElementCircle) {
-        l[2] = l[3] = ReadLength(attributes, "r", "0", kOrientationOther);
+        l[2] = l[3] = ReadCssLength(attributes, "r", "0", kOrientationOther);
     } else {
-        l[2] = ReadLength(attributes, "rx", "0", kOrientationHorizontal);
-        l[3] = ReadLength(attributes, "ry", "0", kOrientationVertical);
-        const bool hasRx = FindAttribute(attributes, "rx") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "rx"));
-        const bool hasRy = FindAttribute(attributes, "ry") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "ry"));
+        l[2] = ReadCssLength(attributes, "rx", "0", kOrientationHorizontal);
+        l[3] = ReadCssLength(attributes, "ry", "0", kOrientationVertical);
+        const bool hasRx = HasCssLength(attributes, "rx");
+        const bool hasRy = HasCssLength(attributes, "ry");
         if (hasRx && !hasRy)
             l[3] = l[2];
         else if (hasRy && !hasRx)
@@ -1016,10 +1016,10 @@ int32_t SvgTreeBuilder::StartImage(const char** attributes)
     if (!opened.read)
         return opened.status;
     CZR_SvgLength* l = opened.element->lengths;
-    l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
-    l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
-    l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
+    l[0] = ReadCssLength(attributes, "x", "0", kOrientationHorizontal);
+    l[1] = ReadCssLength(attributes, "y", "0", kOrientationVertical);
+    l[2] = ReadCssLength(attributes, "width", "0", kOrientationHorizontal);
+    l[3] = ReadCssLength(attributes, "height", "0", kOrientationVertical);
     if (const char* reference = FindHref(attributes))
         opened.element->text = reference;
     // A picture keeps its own proportions in its box unless the file says otherwise; an image

@@ -350,6 +350,15 @@ const Fixture kFixtures[] = {
                   "%89PNG%0D%0A%1A%0A%00%00%00%0DIHDR%00%00%00%02%00%00%00%02%08%02%00%00%00%FD%D4%9A"
                   "s%00%00%00%0BIDATx%9Cc%60%40%06%00%00%0E%00%01%A9%91s%B1%00%00%00%00IEND%AEB%60%82'/>"
                   "<image x='20' y='20' width='15' height='15' xlink:href='data:text/plain;base64," BLACK_PNG_BASE64 "'/></svg>"},
+    // "10." (no digit after the point) is no CSS length: a geometry attribute of rect, circle,
+    // ellipse or svg and a length property keep their defaults (x 0, no width, an auto radius, the
+    // inherited stroke width), where path data takes it as 10.
+    {"css-lengths", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' stroke-width='3'>"
+                    "<rect x='10.' y='5' width='20' height='20'/><rect x='40' y='5' width='20.' height='20'/>"
+                    "<circle cx='80' cy='15' r='10.'/><path d='M10. 40h30.v20h-30z'/>"
+                    "<rect x='50' y='40' width='40' height='20' fill='none' stroke='black' stroke-width='10.'/>"
+                    "<rect x='10' y='70' width='30' height='20' rx='10.' ry='4'/><ellipse cx='70' cy='80' rx='20.' ry='8'/>"
+                    "<svg x='30.' y='60' width='10' height='10'><rect width='10' height='10'/></svg></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
