@@ -1078,6 +1078,41 @@ int32_t ReadDescriptor(int fd, SvgTreeBuilder& builder)
     return status;
 }
 
+// A gzip-compressed file (an SVGZ, whatever its name) becomes its text, as the document's own
+// file does through zlib's reader; at most limit bytes come out. False when it does not inflate.
+bool InflateWhenCompressed(std::vector<uint8_t>& bytes, uint64_t limit)
+{
+    if (bytes.size() < 2 || bytes[0] != 0x1f || bytes[1] != 0x8b)
+        return true;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    std::vector<uint8_t> out;
+    uint8_t block[kBlockSize];
+    stream.next_in = bytes.data();
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), UINT_MAX));
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = block;
+        stream.avail_out = sizeof block;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END)
+            break;
+        out.insert(out.end(), block, block + (sizeof block - stream.avail_out));
+        if (out.size() > limit) {
+            result = Z_BUF_ERROR;
+            break;
+        }
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            result = Z_BUF_ERROR; // cut short
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return false;
+    bytes = std::move(out);
+    return true;
+}
+
 int32_t ReadBuffer(const char* buffer, size_t length, SvgTreeBuilder& builder)
 {
     if (!builder.Create())
@@ -1194,7 +1229,8 @@ CZR_SvgElement* CZR_SvgDocument::FindInFile(std::string_view file, std::string_v
         ExternalFile& entry = m_external[name];
         nubo::system::RegularFileOptions options;
         options.maxBytes = kMaxExternalFileBytes;
-        if (nubo::system::ReadRegularFile(folder + "/" + name, options, entry.bytes) != 0)
+        if (nubo::system::ReadRegularFile(folder + "/" + name, options, entry.bytes) != 0 ||
+            !InflateWhenCompressed(entry.bytes, kMaxExternalFileBytes))
             return nullptr;
         entry.document = std::make_unique<CZR_SvgDocument>();
         entry.document->m_isExternal = true;

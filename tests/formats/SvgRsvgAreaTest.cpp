@@ -23,6 +23,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -463,6 +464,33 @@ TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
         std::string why;
         EXPECT_GE(AreaMatch(svg, folder, &why), kMatch) << why;
     }
+}
+
+// A use of an element in another file draws it when that file is gzip-compressed, whatever its
+// name says.
+TEST(SvgRsvgArea, UsesOfCompressedFilesDrawTheirElements)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    for (const char* name : {"parts.svg", "parts.svgz"}) {
+        gzFile out = gzopen((folder / name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string parts = "<svg xmlns='http://www.w3.org/2000/svg'><rect id='a' width='30' height='20'/>"
+                                  "<circle id='b' cx='15' cy='15' r='12'/></svg>";
+        ASSERT_EQ(gzwrite(out, parts.data(), unsigned(parts.size())), int(parts.size()));
+        ASSERT_EQ(gzclose(out), Z_OK);
+    }
+    const std::filesystem::path svg = folder / "uses.svg";
+    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                       "width='100' height='50'><use xlink:href='parts.svg#a' x='5' y='5'/>"
+                       "<use xlink:href='parts.svgz#b' x='50' y='10'/></svg>");
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Leaves(result.get()).size(), 2u);
+    std::string why;
+    EXPECT_GE(AreaMatch(svg, folder, &why), kMatch) << why;
 }
 
 // Each shape takes the colour rsvg-convert paints at its centre: currentColor follows the color
