@@ -4,13 +4,14 @@
 //
 // By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
-// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those. Each file is measured
-// twice: as the fixtures are (a pixel half covered counts), and as cut: any ink, with every
-// opacity 1, the file's text, pictures and filters left out on rsvg-convert's side, the pictures
-// left out and the lines dashed as their line styles say on the import's. That is fairer to files people get: an icon's shapes
-// drawn at fill-opacity 0.35, the shadows of gradients that fade out and a drawing of hairlines
-// fall below the fixtures' threshold on rsvg-convert's side although the cutter cuts them all;
-// text becomes no shape, a blur no outline by design, and a picture is printed, never cut.
+// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those (tools/svg-outside-files
+// lists such files from Debian's packages). Each file is measured twice: as the fixtures are (a
+// pixel half covered counts), and as cut: any ink, every opacity 1, and the file's text, pictures
+// and filters left out on rsvg-convert's side; the pictures left out and the lines dashed as their
+// line styles say on the import's. That is fairer to files people get: an icon's shapes drawn at
+// fill-opacity 0.35, the shadows of gradients that fade out and a drawing of hairlines fall below
+// the fixtures' threshold on rsvg-convert's side although the cutter cuts them all; text becomes no
+// shape and a blur no outline by design, and a picture is printed, never cut.
 
 #include "tests/formats/FormatsTestSupport.h"
 
