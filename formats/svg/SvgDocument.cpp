@@ -883,14 +883,14 @@ int32_t SvgTreeBuilder::StartRect(const char** attributes)
     if (!opened.read)
         return opened.status;
     CZR_SvgLength* l = opened.element->lengths;
-    l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
-    l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
-    l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
-    l[4] = ReadLength(attributes, "rx", "0", kOrientationHorizontal);
-    l[5] = ReadLength(attributes, "ry", "0", kOrientationVertical);
-    const bool hasRx = FindAttribute(attributes, "rx") != nullptr;
-    const bool hasRy = FindAttribute(attributes, "ry") != nullptr;
+    l[0] = ReadCssLength(attributes, "x", "0", kOrientationHorizontal);
+    l[1] = ReadCssLength(attributes, "y", "0", kOrientationVertical);
+    l[2] = ReadCssLength(attributes, "width", "0", kOrientationHorizontal);
+    l[3] = ReadCssLength(attributes, "height", "0", kOrientationVertical);
+    l[4] = ReadCssLength(attributes, "rx", "0", kOrientationHorizontal);
+    l[5] = ReadCssLength(attributes, "ry", "0", kOrientationVertical);
+    const bool hasRx = HasCssLength(attributes, "rx");
+    const bool hasRy = HasCssLength(attributes, "ry");
     // The missing radius is the other one as it measures: a percentage stays one of its own axis.
     if (hasRx && !hasRy)
         l[5] = l[4];
@@ -906,16 +906,16 @@ int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
     if (!opened.read)
         return opened.status;
     CZR_SvgLength* l = opened.element->lengths;
-    l[0] = ReadLength(attributes, "cx", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "cy", "0", kOrientationVertical);
+    l[0] = ReadCssLength(attributes, "cx", "0", kOrientationHorizontal);
+    l[1] = ReadCssLength(attributes, "cy", "0", kOrientationVertical);
     // A missing radius draws nothing; an ellipse with one radius takes it for both (auto).
     if (kind == kElementCircle) {
-        l[2] = l[3] = ReadLength(attributes, "r", "0", kOrientationOther);
+        l[2] = l[3] = ReadCssLength(attributes, "r", "0", kOrientationOther);
     } else {
-        l[2] = ReadLength(attributes, "rx", "0", kOrientationHorizontal);
-        l[3] = ReadLength(attributes, "ry", "0", kOrientationVertical);
-        const bool hasRx = FindAttribute(attributes, "rx") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "rx"));
-        const bool hasRy = FindAttribute(attributes, "ry") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "ry"));
+        l[2] = ReadCssLength(attributes, "rx", "0", kOrientationHorizontal);
+        l[3] = ReadCssLength(attributes, "ry", "0", kOrientationVertical);
+        const bool hasRx = HasCssLength(attributes, "rx");
+        const bool hasRy = HasCssLength(attributes, "ry");
         if (hasRx && !hasRy)
             l[3] = l[2];
         else if (hasRy && !hasRx)
@@ -1017,10 +1017,10 @@ int32_t SvgTreeBuilder::StartImage(const char** attributes)
     if (!opened.read)
         return opened.status;
     CZR_SvgLength* l = opened.element->lengths;
-    l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
-    l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
-    l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
+    l[0] = ReadCssLength(attributes, "x", "0", kOrientationHorizontal);
+    l[1] = ReadCssLength(attributes, "y", "0", kOrientationVertical);
+    l[2] = ReadCssLength(attributes, "width", "0", kOrientationHorizontal);
+    l[3] = ReadCssLength(attributes, "height", "0", kOrientationVertical);
     if (const char* reference = FindHref(attributes))
         opened.element->text = reference;
     // A picture keeps its own proportions in its box unless the file says otherwise; an image
@@ -1077,6 +1077,41 @@ int32_t ReadDescriptor(int fd, SvgTreeBuilder& builder)
     }
     gzclose(gz);
     return status;
+}
+
+// A gzip-compressed file (an SVGZ, whatever its name) becomes its text, as the document's own
+// file does through zlib's reader; at most limit bytes come out. False when it does not inflate.
+bool InflateWhenCompressed(std::vector<uint8_t>& bytes, uint64_t limit)
+{
+    if (bytes.size() < 2 || bytes[0] != 0x1f || bytes[1] != 0x8b)
+        return true;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    std::vector<uint8_t> out;
+    uint8_t block[kBlockSize];
+    stream.next_in = bytes.data();
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), UINT_MAX));
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = block;
+        stream.avail_out = sizeof block;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END)
+            break;
+        out.insert(out.end(), block, block + (sizeof block - stream.avail_out));
+        if (out.size() > limit) {
+            result = Z_BUF_ERROR;
+            break;
+        }
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            result = Z_BUF_ERROR; // cut short
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return false;
+    bytes = std::move(out);
+    return true;
 }
 
 int32_t ReadBuffer(const char* buffer, size_t length, SvgTreeBuilder& builder)
@@ -1195,7 +1230,8 @@ CZR_SvgElement* CZR_SvgDocument::FindInFile(std::string_view file, std::string_v
         ExternalFile& entry = m_external[name];
         nubo::system::RegularFileOptions options;
         options.maxBytes = kMaxExternalFileBytes;
-        if (nubo::system::ReadRegularFile(folder + "/" + name, options, entry.bytes) != 0)
+        if (nubo::system::ReadRegularFile(folder + "/" + name, options, entry.bytes) != 0 ||
+            !InflateWhenCompressed(entry.bytes, kMaxExternalFileBytes))
             return nullptr;
         entry.document = std::make_unique<CZR_SvgDocument>();
         entry.document->m_isExternal = true;

@@ -184,6 +184,53 @@ bool LiesInFolder(const std::string& folder, const std::string& path, std::strin
     return true;
 }
 
+// The bytes of a data URL after "data:": its media type may be left out (Illustrator writes
+// "data:;base64,"), carry parameters or name any kind of picture, since the picture is told by its
+// own signature; data without ";base64" is percent-encoded. False for a URL whose type is not a
+// picture's, or without a comma.
+bool DataUrlBytes(std::string_view rest, std::vector<uint8_t>& bytes)
+{
+    const size_t comma = rest.find(',');
+    if (comma == std::string_view::npos)
+        return false;
+    const std::string_view header = rest.substr(0, comma);
+    const std::string_view data = rest.substr(comma + 1);
+    const std::string_view type = header.substr(0, header.find(';'));
+    std::string_view trimmed = type;
+    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+        trimmed.remove_prefix(1);
+    if (!trimmed.empty() && !StartsWithNoCase(trimmed, "image/"))
+        return false;
+    bool base64 = false;
+    for (size_t at = header.find(';'); at != std::string_view::npos; at = header.find(';', at + 1)) {
+        std::string_view parameter = header.substr(at + 1, header.find(';', at + 1) - (at + 1));
+        while (!parameter.empty() && parameter.back() == ' ')
+            parameter.remove_suffix(1);
+        base64 = base64 || (parameter.size() == 6 && StartsWithNoCase(parameter, "base64"));
+    }
+    if (base64) {
+        size_t length = 0;
+        std::unique_ptr<uint8_t[]> decoded = Base64DecodeToNew(data.data(), data.size(), &length);
+        if (!decoded)
+            return false;
+        bytes.assign(decoded.get(), decoded.get() + length);
+        return true;
+    }
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    bytes.reserve(data.size());
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '%' && i + 2 < data.size() && hex(data[i + 1]) >= 0 && hex(data[i + 2]) >= 0) {
+            bytes.push_back(uint8_t(hex(data[i + 1]) * 16 + hex(data[i + 2])));
+            i += 2;
+        } else {
+            bytes.push_back(uint8_t(data[i]));
+        }
+    }
+    return !bytes.empty();
+}
+
 int32_t LoadPictureFile(const std::string& path, CZR_Image& out)
 {
     std::vector<uint8_t> bytes;
@@ -198,18 +245,11 @@ int32_t LoadPictureFile(const std::string& path, CZR_Image& out)
 int32_t LoadSvgImage(const std::string& reference, CZR_Image& out)
 {
     const std::string_view text(reference);
-    if (StartsWithNoCase(text, "data:image/")) {
-        const std::string_view rest = text.substr(11);
-        size_t skip = 0;
-        for (std::string_view type : {"jpeg;base64,", "png;base64,", "gif;base64,"})
-            if (StartsWithNoCase(rest, type))
-                skip = type.size();
-        if (skip == 0)
+    if (StartsWithNoCase(text, "data:")) {
+        std::vector<uint8_t> bytes;
+        if (!DataUrlBytes(text.substr(5), bytes))
             return kSvgParseError;
-        const std::string_view data = rest.substr(skip);
-        size_t length = 0;
-        std::unique_ptr<uint8_t[]> bytes = Base64DecodeToNew(data.data(), data.size(), &length);
-        return DecodeAny(bytes.get(), length, out) ? kSvgOk : kSvgParseError;
+        return DecodeAny(bytes.data(), bytes.size(), out) ? kSvgOk : kSvgParseError;
     }
     if (StartsWithNoCase(text, "file://")) {
         std::string path(text.substr(7));

@@ -57,7 +57,7 @@ int32_t ParseOpacity(std::string_view value, double& out)
 
 int32_t ParseLengthProperty(CZR_SvgStyleProperties& style, std::string_view value, CZR_SvgLength& out, int bit)
 {
-    return Mark(style, bit, ParseSvgLength(value, out));
+    return Mark(style, bit, ParseSvgCssLength(value, out));
 }
 
 // clip-path and mask: a reference to an element of the required kind.

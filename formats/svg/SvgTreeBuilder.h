@@ -171,6 +171,25 @@ inline CZR_SvgLength ReadLength(const char** attributes, const char* name, std::
     return length;
 }
 
+// ReadLength for an attribute that stands for a CSS property (the geometry of rect, circle,
+// ellipse, image and svg), where "10." is no length and the default stays.
+inline CZR_SvgLength ReadCssLength(const char** attributes, const char* name, std::string_view defaultText,
+                                   int32_t orientation)
+{
+    CZR_SvgLength length = MakeLength(defaultText, orientation);
+    if (const char* value = FindAttribute(attributes, name))
+        ParseSvgCssLength(value, length);
+    return length;
+}
+
+// Whether the attribute gives a CSS length (a radius that is missing or unreadable is auto).
+inline bool HasCssLength(const char** attributes, const char* name)
+{
+    const char* value = FindAttribute(attributes, name);
+    CZR_SvgLength length;
+    return value && ParseSvgCssLength(value, length) == kSvgOk;
+}
+
 // Character data as the reader keeps it: runs of spaces and tabs become one space, line feeds go.
 inline void AppendCharacters(std::string& out, const char* text, int length)
 {
@@ -342,10 +361,10 @@ inline void ReadViewBox(CZR_SvgElement& element, const char** attributes)
 
 inline void ReadViewport(CZR_SvgElement& element, const char** attributes)
 {
-    element.viewport.width = ReadLength(attributes, "width", "100%", kOrientationHorizontal);
-    element.viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
-    element.viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    element.viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    element.viewport.width = ReadCssLength(attributes, "width", "100%", kOrientationHorizontal);
+    element.viewport.height = ReadCssLength(attributes, "height", "100%", kOrientationVertical);
+    element.viewport.x = ReadCssLength(attributes, "x", "0", kOrientationHorizontal);
+    element.viewport.y = ReadCssLength(attributes, "y", "0", kOrientationVertical);
     element.viewport.overflowShown = OverflowShown(attributes);
     ReadViewBox(element, attributes);
 }

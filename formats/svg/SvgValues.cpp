@@ -666,6 +666,15 @@ int32_t ParseSvgLength(std::string_view text, CZR_SvgLength& out)
     return kSvgOk;
 }
 
+int32_t ParseSvgCssLength(std::string_view text, CZR_SvgLength& out)
+{
+    size_t pos = 0;
+    double value = 0.0;
+    if (!ReadSvgNumber(text, pos, value) || text[pos - 1] == '.')
+        return kSvgParseError;
+    return ParseSvgLength(text, out);
+}
+
 namespace {
 
 // An alpha after the colour components: a number or a percentage, clamped to 0..1.

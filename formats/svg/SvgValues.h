@@ -30,6 +30,10 @@ bool ReadSvgNumber(std::string_view text, size_t& pos, double& out);
 // A number and a unit suffix that must be the whole rest of the text; no number: status 6 and out
 // unchanged.
 int32_t ParseSvgLength(std::string_view text, CZR_SvgLength& out);
+// ParseSvgLength for a value that is a CSS length (a property, or an attribute that stands for
+// one: the geometry of rect, circle, ellipse, image and svg): "10.", a number without a digit after
+// its point, is none there, as librsvg and the browsers read it.
+int32_t ParseSvgCssLength(std::string_view text, CZR_SvgLength& out);
 // Whether the text starts with a number (white space before it allowed).
 bool StartsWithSvgNumber(std::string_view text);
 

@@ -4,18 +4,27 @@
 //
 // By hand, over a folder of outside files: NUBO_SVG_AREA_DIR=<folder> measures every .svg below
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
-// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those.
+// NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those (tools/svg-outside-files
+// lists such files from Debian's packages). Each file is measured twice: as the fixtures are (a
+// pixel half covered counts), and as cut: any ink, every opacity 1, and the file's text, pictures
+// and filters left out on rsvg-convert's side; the pictures left out and the lines dashed as their
+// line styles say on the import's. That is fairer to files people get: an icon's shapes drawn at
+// fill-opacity 0.35, the shadows of gradients that fade out and a drawing of hairlines fall below
+// the fixtures' threshold on rsvg-convert's side although the cutter cuts them all; text becomes no
+// shape and a blur no outline by design, and a picture is printed, never cut.
 
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/FilePath.h"
 #include "core/GraphicsContext.h"
+#include "document/LineStyle.h"
 #include "document/NuboClipGroup.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +43,17 @@ namespace {
 // A pixel is covered when its alpha passes this (of 255): a half-transparent shape counts, the
 // faint fringe of an anti-aliased edge does not.
 constexpr int kCovered = 96;
+
+// How a picture is turned into covered pixels, and whether both are drawn as the shapes are cut
+// (see the top of the file).
+struct Measure {
+    int covered = kCovered;
+    bool asCut = false;
+};
+constexpr Measure kAsCut = {1, true};
+constexpr const char* kAsCutStylesheet = "text, image { display: none !important; } * { filter: none !important; "
+                                         "opacity: 1 !important; fill-opacity: 1 !important; stroke-opacity: 1 "
+                                         "!important; stop-opacity: 1 !important; }";
 constexpr double kMatch = 0.95;
 // Pictures are drawn at about this many pixels on their longer side.
 constexpr double kSide = 300.0;
@@ -53,13 +73,15 @@ void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 }
 
 // Draws the object as the model holds it: a group clipped by a path draws its other children
-// inside that path.
-void Draw(cairo_t* cr, CZR_NuboObject& object)
+// inside that path. asCut dashes the lines and leaves out what is never cut.
+void Draw(cairo_t* cr, CZR_NuboObject& object, bool asCut)
 {
     // A hidden object is not cut.
     if (!object.IsVisible())
         return;
     if (object.GetChildCount() == 0) {
+        if (asCut && !object.IsCuttable())
+            return;
         double strokeWidth = 0.0;
         object.GetStrokeWidth(strokeWidth);
         if (object.HasFill()) {
@@ -73,22 +95,27 @@ void Draw(cairo_t* cr, CZR_NuboObject& object)
             cairo_set_line_width(cr, strokeWidth);
             cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : cap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
             cairo_set_line_join(cr, join == 1 ? CAIRO_LINE_JOIN_ROUND : join == 2 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+            // A line style is the dashes the line is cut in.
+            const CZR_NuboLineStyle* style = asCut ? object.GetLineStyle() : nullptr;
+            if (style && style->count > 0)
+                cairo_set_dash(cr, style->lengths, std::min<int>(style->count, kLineStyleSlots), 0.0);
             AddOutline(cr, object);
             cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0.0);
         }
         return;
     }
     CZR_NuboObject* clip = ClipPathOf(object);
     if (!clip) {
         for (const auto& child : object.GetChildren())
-            Draw(cr, *child);
+            Draw(cr, *child, asCut);
         return;
     }
     // A clip path is the union of its leaves, each filled even-odd.
     cairo_push_group(cr);
     for (const auto& child : object.GetChildren())
         if (child.get() != clip)
-            Draw(cr, *child);
+            Draw(cr, *child, asCut);
     cairo_pattern_t* content = cairo_pop_group(cr);
     cairo_push_group(cr);
     for (CZR_NuboObject* part : Leaves(clip)) {
@@ -103,7 +130,7 @@ void Draw(cairo_t* cr, CZR_NuboObject& object)
     cairo_pattern_destroy(mask);
 }
 
-std::vector<uint8_t> Coverage(cairo_surface_t* surface)
+std::vector<uint8_t> Coverage(cairo_surface_t* surface, int covered)
 {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
@@ -115,19 +142,28 @@ std::vector<uint8_t> Coverage(cairo_surface_t* surface)
         for (int x = 0; x < width; ++x) {
             uint32_t pixel;
             std::memcpy(&pixel, data + size_t(y) * stride + size_t(x) * 4, 4);
-            out[size_t(y) * width + x] = (pixel >> 24) >= kCovered;
+            out[size_t(y) * width + x] = int(pixel >> 24) >= covered;
         }
     return out;
 }
 
 // The IoU of the import against rsvg-convert's picture, or -1 when either side fails; a file both
 // sides leave empty matches.
-double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& work, std::string* why = nullptr)
+double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& work, std::string* why = nullptr,
+                 Measure measure = {})
 {
     const std::filesystem::path reference = work / "rsvg.png";
     std::filesystem::remove(reference);
+    std::vector<std::string> rsvg = {"rsvg-convert"};
+    if (measure.asCut) {
+        const std::filesystem::path stylesheet = work / "as-cut.css";
+        WriteFileText(stylesheet, kAsCutStylesheet);
+        rsvg.insert(rsvg.end(), {"-s", stylesheet.string()});
+    }
     // The file's own size first, then the zoom that brings it near kSide.
-    if (RunCapturing({"rsvg-convert", "-o", reference.string(), svg.string()}, work / "out.txt", work / "err.txt") != 0)
+    std::vector<std::string> plainRun = rsvg;
+    plainRun.insert(plainRun.end(), {"-o", reference.string(), svg.string()});
+    if (RunCapturing(plainRun, work / "out.txt", work / "err.txt") != 0)
         return -1.0;
     cairo_surface_t* plain = cairo_image_surface_create_from_png(reference.c_str());
     if (cairo_surface_status(plain) != CAIRO_STATUS_SUCCESS) {
@@ -139,8 +175,8 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     const double zoom = side > 0 ? std::clamp(kSide / side, 0.05, 40.0) : 1.0;
     char zoomText[32];
     std::snprintf(zoomText, sizeof zoomText, "%.6f", zoom);
-    if (RunCapturing({"rsvg-convert", "-z", zoomText, "-o", reference.string(), svg.string()}, work / "out.txt",
-                     work / "err.txt") != 0)
+    rsvg.insert(rsvg.end(), {"-z", zoomText, "-o", reference.string(), svg.string()});
+    if (RunCapturing(rsvg, work / "out.txt", work / "err.txt") != 0)
         return -1.0;
     cairo_surface_t* ref = cairo_image_surface_create_from_png(reference.c_str());
     if (cairo_surface_status(ref) != CAIRO_STATUS_SUCCESS) {
@@ -149,7 +185,7 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     }
     const int width = cairo_image_surface_get_width(ref);
     const int height = cairo_image_surface_get_height(ref);
-    const std::vector<uint8_t> theirs = Coverage(ref);
+    const std::vector<uint8_t> theirs = Coverage(ref, measure.covered);
     cairo_surface_destroy(ref);
 
     CZR_NuboObjectImporterSvg importer;
@@ -159,9 +195,9 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
     cairo_scale(cr, zoom, zoom);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (result)
-        Draw(cr, *result);
+        Draw(cr, *result, measure.asCut);
     cairo_destroy(cr);
-    const std::vector<uint8_t> ours = Coverage(surface);
+    const std::vector<uint8_t> ours = Coverage(surface, measure.covered);
     if (const char* keep = std::getenv("NUBO_SVG_AREA_PICTURES")) {
         const std::string stem = std::string(keep) + "/" + svg.stem().string();
         cairo_surface_write_to_png(surface, (stem + "-import.png").c_str());
@@ -177,6 +213,9 @@ double AreaMatch(const std::filesystem::path& svg, const std::filesystem::path& 
         *why = std::to_string(both) + " of " + std::to_string(either) + " pixels shared";
     return either == 0 ? 1.0 : double(both) / double(either);
 }
+
+// A black picture of 2 x 2 pixels.
+#define BLACK_PNG_BASE64 "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAC0lEQVR4nGNgQAYAAA4AAamRc7EAAAAASUVORK5CYII="
 
 struct Fixture {
     const char* name;
@@ -304,6 +343,27 @@ const Fixture kFixtures[] = {
                    "<g mask='url(#mask0_1_2)'><rect width='120' height='120' fill='#F24E1E'/></g>"
                    "<rect x='130' width='120' height='120' fill='black' mask='url(#mask1_1_2)'/>"
                    "<path d='M260 40H290V90H260V40Z' fill='black'/></svg>"},
+    // Pictures in data URLs of every form a file gives: no media type (as Illustrator writes
+    // them), parameters, a space, capitals, percent-encoded bytes; a type that is no picture's
+    // shows nothing.
+    {"data-urls", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='40'>"
+                  "<image width='15' height='15' xlink:href='data:;base64," BLACK_PNG_BASE64 "'/>"
+                  "<image x='20' width='15' height='15' xlink:href='data:image/png;charset=binary;base64," BLACK_PNG_BASE64 "'/>"
+                  "<image x='40' width='15' height='15' xlink:href='data: image/png;base64," BLACK_PNG_BASE64 "'/>"
+                  "<image x='60' width='15' height='15' xlink:href='data:IMAGE/PNG;BASE64," BLACK_PNG_BASE64 "'/>"
+                  "<image y='20' width='15' height='15' xlink:href='data:image/png,"
+                  "%89PNG%0D%0A%1A%0A%00%00%00%0DIHDR%00%00%00%02%00%00%00%02%08%02%00%00%00%FD%D4%9A"
+                  "s%00%00%00%0BIDATx%9Cc%60%40%06%00%00%0E%00%01%A9%91s%B1%00%00%00%00IEND%AEB%60%82'/>"
+                  "<image x='20' y='20' width='15' height='15' xlink:href='data:text/plain;base64," BLACK_PNG_BASE64 "'/></svg>"},
+    // "10." (no digit after the point) is no CSS length: a geometry attribute of rect, circle,
+    // ellipse or svg and a length property keep their defaults (x 0, no width, an auto radius, the
+    // inherited stroke width), where path data takes it as 10.
+    {"css-lengths", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' stroke-width='3'>"
+                    "<rect x='10.' y='5' width='20' height='20'/><rect x='40' y='5' width='20.' height='20'/>"
+                    "<circle cx='80' cy='15' r='10.'/><path d='M10. 40h30.v20h-30z'/>"
+                    "<rect x='50' y='40' width='40' height='20' fill='none' stroke='black' stroke-width='10.'/>"
+                    "<rect x='10' y='70' width='30' height='20' rx='10.' ry='4'/><ellipse cx='70' cy='80' rx='20.' ry='8'/>"
+                    "<svg x='30.' y='60' width='10' height='10'><rect width='10' height='10'/></svg></svg>"},
     // A fill naming an element that is no paint server paints nothing.
     {"paint-not-a-server", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                            "<rect id='r' width='20' height='20'/><rect x='30' y='30' width='60' height='60' fill='url(#r)'/>"
@@ -504,6 +564,33 @@ TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
     }
 }
 
+// A use of an element in another file draws it when that file is gzip-compressed, whatever its
+// name says.
+TEST(SvgRsvgArea, UsesOfCompressedFilesDrawTheirElements)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    for (const char* name : {"parts.svg", "parts.svgz"}) {
+        gzFile out = gzopen((folder / name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string parts = "<svg xmlns='http://www.w3.org/2000/svg'><rect id='a' width='30' height='20'/>"
+                                  "<circle id='b' cx='15' cy='15' r='12'/></svg>";
+        ASSERT_EQ(gzwrite(out, parts.data(), unsigned(parts.size())), int(parts.size()));
+        ASSERT_EQ(gzclose(out), Z_OK);
+    }
+    const std::filesystem::path svg = folder / "uses.svg";
+    WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                       "width='100' height='50'><use xlink:href='parts.svg#a' x='5' y='5'/>"
+                       "<use xlink:href='parts.svgz#b' x='50' y='10'/></svg>");
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Leaves(result.get()).size(), 2u);
+    std::string why;
+    EXPECT_GE(AreaMatch(svg, folder, &why), kMatch) << why;
+}
+
 // Each shape takes the colour rsvg-convert paints at its centre: currentColor follows the color
 // property set as an attribute, by a class rule and inherited from a group or from the root, and is
 // black without one.
@@ -651,8 +738,12 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
     }
     if (roots.empty() || !ProgramAvailable("rsvg-convert"))
         GTEST_SKIP() << "NUBO_SVG_AREA_DIR or NUBO_SVG_AREA_LIST names no folder";
+    // Dashes are shared through the user's line styles, which the program sets up at start.
+    if (!GetUserLineStyleGroup())
+        if (CZR_NuboLineStyleGroup* group = CreateUserLineStyleGroup())
+            group->ResetToDefaults();
     const std::filesystem::path work = TestFolder();
-    size_t files = 0, matching = 0, failed = 0;
+    size_t files = 0, matching = 0, matchingAsCut = 0, failed = 0;
     for (const std::filesystem::path& root : roots) {
         std::vector<std::filesystem::path> svgs;
         std::error_code error;
@@ -666,16 +757,20 @@ TEST(SvgRsvgArea, OutsideFilesByHand)
         std::sort(svgs.begin(), svgs.end());
         for (const auto& svg : svgs) {
             const double iou = AreaMatch(svg, work);
-            if (iou < 0.0) {
+            const double asCut = AreaMatch(svg, work, nullptr, kAsCut);
+            if (iou < 0.0 || asCut < 0.0) {
                 ++failed;
                 continue;
             }
             ++files;
             matching += iou >= kMatch;
-            std::printf("%.4f %s\n", iou, svg.c_str());
+            matchingAsCut += asCut >= kMatch;
+            std::printf("%.4f %.4f %s\n", iou, asCut, svg.c_str());
         }
     }
-    std::printf("%zu of %zu files at IoU %.2f (%zu not drawn by rsvg-convert)\n", matching, files, kMatch, failed);
+    std::printf("%zu of %zu files at IoU %.2f as the fixtures measure, %zu as cut (%zu not drawn by "
+                "rsvg-convert)\n",
+                matching, files, kMatch, matchingAsCut, failed);
 }
 
 } // namespace unity_SvgRsvgAreaTest
