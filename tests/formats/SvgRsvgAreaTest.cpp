@@ -426,6 +426,17 @@ const Fixture kFixtures[] = {
           "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='1"
           "00'><svg x='10' y='10' width='50' height='40' overflow='visible'><rect width='100%' height='50%'/><circl"
           "e cx='100' cy='40' r='20'/></svg></svg>"},
+    // overflow="inherit" on a nested svg takes what holds it: a group that hides its overflow (as
+    // an attribute or in its style) clips it, one that shows it or the root does not.
+    {"nested-overflow-inherit",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+     "<g overflow='hidden'><svg x='20' y='20' width='40' height='40' overflow='inherit'>"
+     "<rect x='-10' y='-10' width='70' height='70'/></svg></g>"
+     "<g style='overflow: hidden'><svg x='120' y='20' width='40' height='40' style='overflow: inherit'>"
+     "<rect x='-10' y='-10' width='70' height='70'/></svg></g>"
+     "<g overflow='visible'><svg x='20' y='120' width='40' height='40' overflow='inherit'>"
+     "<rect x='-10' y='-10' width='70' height='70'/></svg></g>"
+     "<svg x='120' y='120' width='40' height='40' overflow='inherit'><rect x='-10' y='-10' width='70' height='70'/></svg></svg>"},
     // Percentages inside a nested svg measure on its own viewport (its viewBox or its size).
     {"nested-percent",
           "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><svg x='100' width='100' height='100' v"
