@@ -72,6 +72,7 @@ void CZR_NuboObjectImporterSvg::Reset()
     m_patternObjects = 0;
     m_maskErasers.clear();
     m_maskBands = 0;
+    m_maskCuts = 0;
     for (CZR_SvgLength& length : m_viewport)
         length = CZR_SvgLength{};
 }
@@ -427,8 +428,12 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             parentFrame->hasHiddenBox = true;
         }
     }
-    if (frame.clip)
+    if (frame.clip) {
         AddClipPath(*group, clip, &frame);
+        // A clip path there is left as it was: its content is judged as mask content.
+        if (clip.mask && IsClipPathGroup(*group) && InMaskContent())
+            CutToClipPath(*group);
+    }
     // The outermost svg element's clip path is measured before its viewBox: in user units it is
     // brought into the content's units through the viewBox's inverse (a box in bounding-box
     // units is the content's own either way).

@@ -308,6 +308,18 @@ const Fixture kFixtures[] = {
                               "<mask id='h' maskUnits='userSpaceOnUse'><rect y='60' width='100' height='40' fill='white'/></mask>"
                               "<rect width='100' height='50' mask='url(#m)'/>"
                               "<g mask='url(#h)' clip-path='url(#c)'><circle cx='50' cy='75' r='25' fill='red'/></g></svg>"},
+    // A mask on an element of a mask's content cuts that content, directly or through a use of a
+    // group (as 761175-recursive-masks.svg of librsvg's tests has it).
+    {"mask-in-mask-content",
+     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
+     "<mask id='inner' maskUnits='userSpaceOnUse'><rect width='50' height='100' fill='white'/></mask>"
+     "<mask id='outer' maskUnits='userSpaceOnUse'><rect width='100' height='60' fill='white' mask='url(#inner)'/></mask>"
+     "<rect width='100' height='100' mask='url(#outer)'/>"
+     "<defs><rect id='all' width='200' height='100'/><rect id='hole' x='130' y='20' width='40' height='40'/>"
+     "<mask id='cut' maskUnits='userSpaceOnUse'><use xlink:href='#all' fill='white'/><use xlink:href='#hole' fill='black'/></mask>"
+     "<g id='allButHole'><use xlink:href='#all' mask='url(#cut)'/></g></defs>"
+     "<mask id='region' maskUnits='userSpaceOnUse'><use xlink:href='#allButHole' fill='white'/></mask>"
+     "<rect x='110' y='5' width='80' height='80' mask='url(#region)'/></svg>"},
     // A pattern takes what it leaves out (attributes, content) from the one its href names, even
     // one further down the file.
     {"pattern-href", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
