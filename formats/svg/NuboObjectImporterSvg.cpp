@@ -430,7 +430,8 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     }
     if (frame.clip) {
         AddClipPath(*group, clip, &frame);
-        // A clip path there is left as it was: its content is judged as mask content.
+        // In a mask's content an element's own mask cuts it as shapes; a clip path there stays
+        // a clip group, as before.
         if (clip.mask && IsClipPathGroup(*group) && InMaskContent())
             CutToClipPath(*group);
     }
