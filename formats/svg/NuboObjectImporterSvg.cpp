@@ -72,6 +72,7 @@ void CZR_NuboObjectImporterSvg::Reset()
     m_patternObjects = 0;
     m_maskErasers.clear();
     m_maskBands = 0;
+    m_maskCuts = 0;
     for (CZR_SvgLength& length : m_viewport)
         length = CZR_SvgLength{};
 }
@@ -427,8 +428,13 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             parentFrame->hasHiddenBox = true;
         }
     }
-    if (frame.clip)
+    if (frame.clip) {
         AddClipPath(*group, clip, &frame);
+        // In a mask's content an element's own mask cuts it as shapes; a clip path there stays
+        // a clip group, as before.
+        if (clip.mask && IsClipPathGroup(*group) && InMaskContent())
+            CutToClipPath(*group);
+    }
     // The outermost svg element's clip path is measured before its viewBox: in user units it is
     // brought into the content's units through the viewBox's inverse (a box in bounding-box
     // units is the content's own either way).

@@ -214,6 +214,8 @@ private:
         bool transformLater = false;
         // The outermost svg element's: it clips all the layer holds.
         bool root = false;
+        // Opened by a mask alone (no clip path on the same element).
+        bool mask = false;
         // The box of the clipped shape itself, without the markers drawn after it: what
         // bounding-box units measure.
         bool hasElementBox = false;
@@ -306,6 +308,9 @@ private:
     // Mask content painted dark over lighter content hides it: each eraser's area is taken out of
     // the content before it, and the erasers go.
     void EraseMaskContent(CZR_NuboObject& content);
+    // A clip group in a mask's content that an element's own mask made: its content cut to its
+    // clip path, as shapes, since the outer mask's outline is the union of what it holds.
+    void CutToClipPath(CZR_NuboObject& group);
     // Whether the element being closed belongs to a clip path's content.
     bool InClipContent() const;
     bool InClipPathContent() const;
@@ -380,6 +385,8 @@ private:
     std::vector<const CZR_NuboObject*> m_maskErasers;
     // Bands made for mask content's outlines in this import.
     size_t m_maskBands = 0;
+    // Shapes cut to a clip path in a mask's content, in one import.
+    size_t m_maskCuts = 0;
     int32_t m_readStatus = 0;
     size_t m_textsLeftOut = 0;
     size_t m_picturesLeftOut = 0;

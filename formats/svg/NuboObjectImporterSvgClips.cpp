@@ -317,6 +317,112 @@ void CZR_NuboObjectImporterSvg::EraseMaskContent(CZR_NuboObject& content)
         m_maskErasers.clear();
 }
 
+void CZR_NuboObjectImporterSvg::CutToClipPath(CZR_NuboObject& group)
+{
+    CZR_NuboObject* clipPath = ClipPathOf(group);
+    if (!clipPath)
+        return;
+    // The layers of several outlines are clip groups inside this one: cut from the inside out.
+    for (const auto& child : group.GetChildren())
+        if (child.get() != clipPath && IsClipPathGroup(*child))
+            CutToClipPath(*child);
+    std::vector<CZR_NuboObject*> shapes, outline;
+    std::function<void(CZR_NuboObject&, std::vector<CZR_NuboObject*>&)> collect =
+        [&](CZR_NuboObject& object, std::vector<CZR_NuboObject*>& into) {
+            if (object.GetKind() == kObjectKindShape) {
+                into.push_back(&object);
+                return;
+            }
+            for (const auto& child : object.GetChildren())
+                collect(*child, into);
+        };
+    for (const auto& child : group.GetChildren())
+        if (child.get() != clipPath)
+            collect(*child, shapes);
+    collect(*clipPath, outline);
+    auto nodesOf = [](const CZR_NuboObject& object) {
+        size_t nodes = 0;
+        for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths())
+            nodes += subPath->Nodes().size();
+        return nodes;
+    };
+    // Past the budget the group stays a clip group: its clip path then widens the outline
+    // instead of cutting it, as before, rather than holding the import up.
+    size_t nodes = 0;
+    for (const CZR_NuboObject* object : shapes)
+        nodes += nodesOf(*object);
+    for (const CZR_NuboObject* object : outline)
+        nodes += nodesOf(*object);
+    if (nodes > kMaxMaskErasureNodes / 4 || shapes.size() > kMaxMaskErasures ||
+        outline.size() > kMaxMaskErasures || m_maskCuts + shapes.size() > kMaxMaskErasures)
+        return;
+    m_maskCuts += shapes.size();
+    group.UpdateBoundsFromChildren();
+    const PathBox box = group.GetCurveBox();
+    // At a size where the boolean's fixed precision is fine, as for the erasures.
+    const double scale = kMaskBandSize / std::max(box.maxX - box.minX, box.maxY - box.minY);
+    if (!std::isfinite(scale) || !(scale > 0.0))
+        return;
+    const CZR_Matrix2D up(scale, 0.0, 0.0, scale, 0.0, 0.0);
+    // The clip path is the union of its leaves, each filled even-odd.
+    CZR_NuboObjectShape area;
+    ClipperPathOptions options;
+    options.refitCurves = 0;
+    options.pathListFlags = kOutlineShadow;
+    for (const CZR_NuboObject* part : outline) {
+        CZR_NuboObjectShape piece;
+        piece.OwnPathList().AppendCopies(&part->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        piece.ApplyMatrix(up, kMatrixCommit);
+        if (area.OwnPathList().SubPaths().empty()) {
+            area.OwnPathList().AppendCopies(&piece.OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+            continue;
+        }
+        std::unique_ptr<CZR_NuboObjectShape> joined = BooleanOpObjects(&area, &piece, kClipUnion, options);
+        if (!joined)
+            return;
+        area.OwnPathList().Clear();
+        area.OwnPathList().AppendCopies(&joined->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+    }
+    area.OwnPathList().RecomputeAllBounds();
+    area.SetBoundsFromPathList(area.OwnPathList());
+    std::vector<std::unique_ptr<CZR_NuboObjectShape>> cut;
+    for (CZR_NuboObject* shape : shapes) {
+        CZR_NuboObjectShape copy;
+        copy.OwnPathList().AppendCopies(&shape->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        copy.ApplyMatrix(up, kMatrixCommit);
+        std::unique_ptr<CZR_NuboObjectShape> inside =
+            area.OwnPathList().SubPaths().empty() ? std::make_unique<CZR_NuboObjectShape>()
+                                                  : BooleanOpObjects(&copy, &area, kClipIntersection, options);
+        if (!inside)
+            return; // nothing changed yet: the group stays as it came
+        inside->ApplyMatrix(CZR_Matrix2D(1.0 / scale, 0.0, 0.0, 1.0 / scale, 0.0, 0.0), kMatrixCommit);
+        cut.push_back(std::move(inside));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        CZR_NuboPathList& list = shapes[i]->OwnPathList();
+        list.Clear();
+        list.AppendCopies(&cut[i]->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        shapes[i]->SetMatrix(CZR_Matrix2D(), kMatrixCommit); // the outline stands as it is
+        list.RecomputeAllBounds();
+        shapes[i]->SetBoundsFromPathList(list);
+    }
+    // An ordinary group now: what the clip path let through is all it holds.
+    ForgetObjectsWithin(clipPath);
+    group.DeleteChildren(NuboObjectList{clipPath});
+    for (CZR_NuboObject* shape : shapes) {
+        if (!shape->OwnPathList().SubPaths().empty())
+            continue;
+        std::erase(m_maskErasers, shape);
+        if (m_regMarks == shape)
+            m_regMarks = nullptr;
+        if (CZR_NuboObject* parent = shape->GetParent())
+            parent->DeleteChildren(NuboObjectList{shape});
+    }
+    group.SetClipMode(0);
+    group.SetName(WideStringBuffer(u"<Group>"));
+    group.UpdateBoundsFromChildren();
+}
+
 std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectImporterSvg::MaskStrokeBand(CZR_NuboObjectShape& shape,
                                                                                   double lineWidth, bool& erases)
 {
@@ -516,6 +622,8 @@ void CZR_NuboObjectImporterSvg::EndClipContent()
 void CZR_NuboObjectImporterSvg::BeginMask(const char* id)
 {
     BeginClip(id);
+    if (!m_clips.empty())
+        m_clips.back().mask = true;
 }
 
 void CZR_NuboObjectImporterSvg::EndMask()

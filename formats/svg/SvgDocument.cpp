@@ -745,6 +745,8 @@ int32_t SvgTreeBuilder::StartViewport(const char** attributes, int32_t kind)
     if (!opened.read)
         return opened.status;
     ReadViewport(*opened.element, attributes);
+    // overflow="inherit" takes what holds the viewport (a group that hides its overflow hides it).
+    opened.element->viewport.overflowShown = m_states.back().overflowShown;
     return kSvgOk;
 }
 

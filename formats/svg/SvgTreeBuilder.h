@@ -92,14 +92,6 @@ inline std::string_view AttributeOrStyle(const char** attributes, std::string_vi
     return found;
 }
 
-// Whether the element's overflow lets its content show outside its viewport. inherit takes the
-// overflow of what holds a marker (defs, a group, the root), which shows it.
-inline bool OverflowShown(const char** attributes)
-{
-    const std::string_view value = AttributeOrStyle(attributes, "overflow");
-    return value == "visible" || value == "auto" || value == "inherit";
-}
-
 // The computed overflow of an element named name: its own value, its parent's (parentShown) for
 // inherit, else the default, hidden for what sets up a viewport below the root and visible for
 // the rest (the root's included, as librsvg takes it).
@@ -365,7 +357,6 @@ inline void ReadViewport(CZR_SvgElement& element, const char** attributes)
     element.viewport.height = ReadCssLength(attributes, "height", "100%", kOrientationVertical);
     element.viewport.x = ReadCssLength(attributes, "x", "0", kOrientationHorizontal);
     element.viewport.y = ReadCssLength(attributes, "y", "0", kOrientationVertical);
-    element.viewport.overflowShown = OverflowShown(attributes);
     ReadViewBox(element, attributes);
 }
 

@@ -209,13 +209,24 @@ TEST(SvgHostileInput, ClipPathLoopsChainsAndBombs)
         bomb,
         chain,
     };
-    for (const std::string& content : cases) {
-        SCOPED_TRACE(content.substr(0, 80));
-        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(content));
-        ASSERT_NE(result, nullptr);
-        // What the references drew, and the shape that refers to them.
-        EXPECT_LE(Leaves(result.get()).size(), zrsvgparser::kMaxCopiedElements + 1);
-    }
+    // The same with masks, whose content's own masks cut it as well (the bomb aside: its copies
+    // end at the same bound, which masks take seconds to reach).
+    auto asMasks = [](std::string text) {
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"<clipPath id=", "<mask id="},
+                                       {"</clipPath>", "</mask>"}, {"clip-path=", "mask="},
+                                       {"<rect ", "<rect fill='white' "}})
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const std::string& clips : cases)
+        for (const std::string& content : {clips, &clips == &cases[2] ? clips : asMasks(clips)}) {
+            SCOPED_TRACE(content.substr(0, 80));
+            std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(content));
+            ASSERT_NE(result, nullptr);
+            // What the references drew, and the shape that refers to them.
+            EXPECT_LE(Leaves(result.get()).size(), zrsvgparser::kMaxCopiedElements + 1);
+        }
 }
 
 TEST(SvgHostileInput, AMillionNestedGroupsAndLongNames)

@@ -308,6 +308,18 @@ const Fixture kFixtures[] = {
                               "<mask id='h' maskUnits='userSpaceOnUse'><rect y='60' width='100' height='40' fill='white'/></mask>"
                               "<rect width='100' height='50' mask='url(#m)'/>"
                               "<g mask='url(#h)' clip-path='url(#c)'><circle cx='50' cy='75' r='25' fill='red'/></g></svg>"},
+    // A mask on an element of a mask's content cuts that content, directly or through a use of a
+    // group (as 761175-recursive-masks.svg of librsvg's tests has it).
+    {"mask-in-mask-content",
+     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
+     "<mask id='inner' maskUnits='userSpaceOnUse'><rect width='50' height='100' fill='white'/></mask>"
+     "<mask id='outer' maskUnits='userSpaceOnUse'><rect width='100' height='60' fill='white' mask='url(#inner)'/></mask>"
+     "<rect width='100' height='100' mask='url(#outer)'/>"
+     "<defs><rect id='all' width='200' height='100'/><rect id='hole' x='130' y='20' width='40' height='40'/>"
+     "<mask id='cut' maskUnits='userSpaceOnUse'><use xlink:href='#all' fill='white'/><use xlink:href='#hole' fill='black'/></mask>"
+     "<g id='allButHole'><use xlink:href='#all' mask='url(#cut)'/></g></defs>"
+     "<mask id='region' maskUnits='userSpaceOnUse'><use xlink:href='#allButHole' fill='white'/></mask>"
+     "<rect x='110' y='5' width='80' height='80' mask='url(#region)'/></svg>"},
     // A pattern takes what it leaves out (attributes, content) from the one its href names, even
     // one further down the file.
     {"pattern-href", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
@@ -426,6 +438,17 @@ const Fixture kFixtures[] = {
           "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='1"
           "00'><svg x='10' y='10' width='50' height='40' overflow='visible'><rect width='100%' height='50%'/><circl"
           "e cx='100' cy='40' r='20'/></svg></svg>"},
+    // overflow="inherit" on a nested svg takes what holds it: a group that hides its overflow (as
+    // an attribute or in its style) clips it, one that shows it or the root does not.
+    {"nested-overflow-inherit",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+     "<g overflow='hidden'><svg x='20' y='20' width='40' height='40' overflow='inherit'>"
+     "<rect x='-10' y='-10' width='70' height='70'/></svg></g>"
+     "<g style='overflow: hidden'><svg x='120' y='20' width='40' height='40' style='overflow: inherit'>"
+     "<rect x='-10' y='-10' width='70' height='70'/></svg></g>"
+     "<g overflow='visible'><svg x='20' y='120' width='40' height='40' overflow='inherit'>"
+     "<rect x='-10' y='-10' width='70' height='70'/></svg></g>"
+     "<svg x='120' y='120' width='40' height='40' overflow='inherit'><rect x='-10' y='-10' width='70' height='70'/></svg></svg>"},
     // Percentages inside a nested svg measure on its own viewport (its viewBox or its size).
     {"nested-percent",
           "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><svg x='100' width='100' height='100' v"
