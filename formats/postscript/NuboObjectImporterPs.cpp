@@ -535,17 +535,33 @@ void CZR_NuboObjectImporterPs::OnStroke(CZR_PostscriptVM_Path* path)
     }
 }
 
-// The conversion of a nonzero fill or clip works on the run's budget, as the stroke outline does:
-// a file that clips or fills a growing path again and again ends at the run's work limit (keeping
-// what it painted before), not minutes later.
+// The conversion of a nonzero fill or clip and the area booleans of shadings work on the run's
+// budget, as the stroke outline does: a file that clips or fills a growing path again and again,
+// or shades under a clip whose curves reach far past the page (flattened into points without end),
+// ends at the run's work limit (keeping what it painted before), not minutes later.
+namespace {
+constexpr uint64_t kFillStepsPerWork = 2;
+} // namespace
+
+FillRuleWork CZR_NuboObjectImporterPs::RunWork() const
+{
+    return FillRuleWork((m_vm ? m_vm->WorkLeft() : FillRuleWork::kDefaultSteps / kFillStepsPerWork) * kFillStepsPerWork);
+}
+
+void CZR_NuboObjectImporterPs::ChargeRunWork(const FillRuleWork& work)
+{
+    if (!m_vm)
+        return;
+    const uint64_t left = m_vm->WorkLeft();
+    const uint64_t taken = (left * kFillStepsPerWork - std::min(work.Left(), left * kFillStepsPerWork)) / kFillStepsPerWork;
+    (void)m_vm->CountWork(work.Exhausted() ? left + 1 : taken + 1);
+}
+
 bool CZR_NuboObjectImporterPs::FillNonZeroInRun(CZR_NuboPathList& list)
 {
-    constexpr uint64_t kStepsPerWork = 2;
-    const uint64_t left = m_vm ? m_vm->WorkLeft() : FillRuleWork::kDefaultSteps / kStepsPerWork;
-    FillRuleWork work(left * kStepsPerWork);
+    FillRuleWork work = RunWork();
     const bool converted = FillNonZeroAsEvenOdd(list, kFillRuleTolerance, nullptr, &work);
-    if (m_vm)
-        (void)m_vm->CountWork(work.Exhausted() ? left + 1 : (left * kStepsPerWork - work.Left()) / kStepsPerWork + 1);
+    ChargeRunWork(work);
     return converted;
 }
 
@@ -677,6 +693,7 @@ bool CZR_NuboObjectImporterPs::TrimClipPathsToContent(CZR_NuboObject& object, in
     area->UpdateBounds();
     ClipperPathOptions options;
     options.refitCurves = 0;
+    options.strictlySimple = 0; // a clip path is an area alone
     std::unique_ptr<CZR_NuboObjectShape> cut = ClipObjectToArea(clip, area.get(), options);
     // A clip that lets nothing of its content through keeps its path: the content shows nowhere.
     if (!cut || cut->OwnPathList().Count() == 0)
@@ -713,13 +730,16 @@ void CZR_NuboObjectImporterPs::OnShading(const CZR_PostscriptVM_Path* area, cons
     auto shape = std::make_unique<CZR_NuboObjectShape>();
     AppendPath(shape->OwnPathList(), *area, m_unitScale, true);
     shape->UpdateBounds();
+    FillRuleWork work = RunWork();
     if (clip && !clip->m_subPaths.empty()) {
         CZR_NuboObjectShape within;
         AppendPath(within.OwnPathList(), *clip, m_unitScale, true);
         within.UpdateBounds();
-        shape = BooleanOpToShape(shape.get(), &within, kClipIntersection, false);
+        shape = AreaBooleanToShape(shape.get(), &within, kClipIntersection, &work);
     }
-    shape = LimitToPaintedRegion(std::move(shape), spec);
+    if (shape)
+        shape = LimitToPaintedRegion(std::move(shape), spec, &work);
+    ChargeRunWork(work);
     if (!shape || shape->OwnPathList().Count() == 0)
         return;
     GiveShadingFill(*shape, spec);

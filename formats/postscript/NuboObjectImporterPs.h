@@ -48,6 +48,10 @@ public:
     // The interpreter's output, in device points.
     void OnSetColor(double red, double green, double blue);
     void OnStroke(CZR_PostscriptVM_Path* path);
+    // A budget of what the run has left, and the run charged what was taken from it (all it has
+    // left once the budget is spent, which ends the run at its work limit).
+    FillRuleWork RunWork() const;
+    void ChargeRunWork(const FillRuleWork& work);
     bool FillNonZeroInRun(CZR_NuboPathList& list);
     void OnFill(CZR_PostscriptVM_Path* path);
     void OnClip(CZR_PostscriptVM_Path* path);

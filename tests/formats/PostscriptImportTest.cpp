@@ -663,6 +663,47 @@ TEST(PostscriptImport, HostileFilesEndCleanly)
     }
 }
 
+// A shading under a clip whose curves reach far past the page flattens the clip into more points
+// than the run has work left: the run ends at its work limit (which the import reports), keeping
+// what it painted before, instead of minutes in the area boolean. A shading under an ordinary clip
+// comes in within the same limits. A shading pattern's fill is such an area too.
+TEST(PostscriptImport, AShadingUnderAVastClipEndsAtTheWorkLimit)
+{
+    const std::string shading = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << "
+                                "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const std::string shfill = shading + " shfill";
+    const std::string patternFill =
+        "<< /PatternType 2 /Shading " + shading + " >> matrix makepattern setpattern 0 0 200 200 rectfill";
+    const std::string vast = "100 100 moveto -200000 -300000 300000 -200000 100 100 curveto "
+                             "100 100 400000 300000 -300000 200000 curveto closepath clip";
+    const std::string ordinary = "100 100 moveto 0 0 300 0 100 100 curveto closepath clip";
+    struct Case {
+        std::string clip;
+        std::string paint;
+        bool endsAtALimit;
+        size_t children;
+    };
+    const Case cases[] = {
+        {vast, shfill, true, 1},
+        {vast, patternFill, true, 1},
+        {ordinary, shfill, false, 2},
+        {ordinary, patternFill, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip + " " + c.paint);
+        const std::filesystem::path file = TestFolder() / "shade.eps";
+        WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n"
+                            "0 0 moveto 5 0 lineto 5 5 lineto fill gsave 0 0 200 200 rectclip newpath " +
+                                c.clip + " " + c.paint + " grestore\n%%EOF\n");
+        CZR_NuboObjectImporterPs importer;
+        importer.SetRunLimits(SmallLimits());
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(file), 0);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(importer.EndedAtALimit(), c.endsAtALimit);
+        EXPECT_EQ(group->GetChildCount(), c.children);
+    }
+}
+
 TEST(PostscriptImport, PicturesAndShadingsOfHostileSizesEndCleanly)
 {
     const std::string triangle = " 0 0 moveto 5 0 lineto 5 5 lineto fill";
