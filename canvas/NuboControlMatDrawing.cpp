@@ -525,6 +525,8 @@ void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface
     surface.Save();
     SetColor(cr, kFeedbackGrey);
     Dash(cr, true);
+    // A context starts at cairo's width of 2, which would smear the dashes over three pixels.
+    cairo_set_line_width(cr, 1.0);
     // On pixel centres, so the 1-pixel frame stays crisp.
     const double fl = std::floor(left) + 0.5, ft = std::floor(top) + 0.5;
     cairo_rectangle(cr, fl, ft, std::floor(right) - std::floor(left), std::floor(bottom) - std::floor(top));
