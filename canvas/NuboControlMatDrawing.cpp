@@ -151,6 +151,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr uint32_t kPreviewSourceFlags = 0x4010; // grey outline, in the second colour
 constexpr COLORREF kPreviewSourceColor = RGB(200, 200, 200);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+// The node tool's marks of the selected paths' anchors and their control handles.
+constexpr uint32_t kNodeMarkFlags = 0x44;
 // A zero extent of the selection is framed this wide (inches), so a straight line still shows a box.
 constexpr double kZeroExtentInches = 0.05;
 // Beyond this a window coordinate means damaged bounds; such selections get no frame.
@@ -216,6 +218,25 @@ bool PassesPreviewKind(const CZR_NuboObject& object)
 
 } // namespace
 
+// The marks are part of the node tool's picture, not feedback of a pointer move: a drawing of the
+// whole canvas that left them out would show the selected path without them until the pointer
+// next moved over a node.
+void CZR_NuboControlMatUI::ComposeNodeMarks()
+{
+    CZR_NuboPage* page = GetCurrentPage();
+    if (m_currentToolNumber != kToolArrowNode || !page || !m_objectSurface.GetSurface() ||
+        !m_toolSurface.GetSurface() || !m_compositeSurface.GetSurface())
+        return;
+    m_objectSurface.PaintOnto(m_toolSurface, 0, 0);
+    const int depth = m_toolSurface.GetSaveDepth();
+    m_toolSurface.Save();
+    ApplyViewTransform(m_toolSurface);
+    page->GetSelection().Draw(m_toolSurface, kNodeMarkFlags);
+    while (m_toolSurface.GetSaveDepth() > depth)
+        m_toolSurface.Restore();
+    m_toolSurface.PaintOnto(m_compositeSurface, 0, 0);
+}
+
 void CZR_NuboControlMatUI::Redraw(int flags)
 {
     if (flags & 1)
@@ -229,6 +250,7 @@ void CZR_NuboControlMatUI::Redraw(int flags)
         m_objectSurface.PaintOnto(m_toolSurface, 0, 0);
         m_objectSurface.PaintOnto(m_compositeSurface, 0, 0);
     }
+    ComposeNodeMarks();
     if (!(flags & 2))
         DrawSelectionOverlay(m_compositeSurface);
     DrawRulerOverlay(false);
@@ -244,6 +266,7 @@ void CZR_NuboControlMatUI::Repaint()
     DrawObjectLayer(m_objectSurface, 255);
     if (m_objectSurface.GetSurface())
         m_objectSurface.PaintOnto(m_compositeSurface, 0, 0);
+    ComposeNodeMarks();
     DrawSelectionOverlay(m_compositeSurface);
     DrawRulerOverlay(false);
     Flush();
@@ -502,6 +525,8 @@ void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface
     surface.Save();
     SetColor(cr, kFeedbackGrey);
     Dash(cr, true);
+    // A context starts at cairo's width of 2, which would smear the dashes over three pixels.
+    cairo_set_line_width(cr, 1.0);
     // On pixel centres, so the 1-pixel frame stays crisp.
     const double fl = std::floor(left) + 0.5, ft = std::floor(top) + 0.5;
     cairo_rectangle(cr, fl, ft, std::floor(right) - std::floor(left), std::floor(bottom) - std::floor(top));

@@ -306,6 +306,7 @@ void CZR_NuboControlMatUI::SetTool(int tool, bool resetStack)
     if (CanvasToolDrawingHold::Held())
         return;
     DrawObjectLayer(m_objectSurface, 255);
+    ComposeNodeMarks();
     if (tool != kToolDistort && tool != kToolNone12)
         DrawSelectionOverlay(m_compositeSurface);
     else if (tool == kToolDistort)

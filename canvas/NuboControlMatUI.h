@@ -386,6 +386,9 @@ protected:
     int GetDocumentOrientationFlags() const;
     void StoreOrigin();
     void SetScrollClamped(int x, int y);
+    // With the node tool in use, the selection's node marks over the objects, kept in the tool
+    // surface and shown in the composite; nothing with any other tool.
+    void ComposeNodeMarks();
     // Paints the live selection over the kept object layer and copies only what changed.
     void RedrawDragStep(uint32_t drawFlags, const RECT& before, const RECT* snapLines);
     void ShowDragReadout();

@@ -218,6 +218,7 @@ void CZR_NuboControlMatUI::OnScrolled()
     DrawMatLayerForPan();
     if (!DrawObjectLayerForPan())
         DrawObjectLayer(m_objectSurface, 255);
+    ComposeNodeMarks();
     DrawSelectionOverlay(m_compositeSurface);
     DrawRulerOverlay(false);
     PaintCompositeForTool();

@@ -315,6 +315,46 @@ TEST_F(CanvasDrawingTest, ZeroWidthSelectionIsFramedAFiftiethOfAnInchWide)
     EXPECT_TRUE(Any(left + 1, Win(1), left + 4, Win(1), IsFrameGrey));
 }
 
+// The frame and its centre cross are one pixel wide, dashed two on and two off in the full grey:
+// no half-tone seam beside them. Two small objects apart leave the frame's sides and the cross
+// over bare mat.
+TEST_F(CanvasDrawingTest, TheSelectionFrameIsAOnePixelDashedLine)
+{
+    Selection().Select(AddRect(1, 1, 1.2, 1.2), false, false);
+    Selection().Select(AddRect(2.8, 1.8, 3, 2), false, false);
+    Compose();
+    const Px bare = At(Win(1.5), Win(1.3));
+    auto bareMat = [&](Px p) { return p.r == bare.r && p.g == bare.g && p.b == bare.b; };
+    auto ink = [&](Px p) { return !bareMat(p); };
+    const int cx = Win(2), cy = Win(1.5);
+    struct Line {
+        const char* what;
+        int x0, y0, x1, y1; // the line's own pixels
+        int dx, dy;         // towards its neighbours
+    };
+    const Line lines[] = {
+        {"left side", Win(1), Win(1.3), Win(1), Win(1.7), 1, 0},
+        {"right side", Win(3), Win(1.3), Win(3), Win(1.7), 1, 0},
+        {"top", Win(1.3), Win(1), Win(2.7), Win(1), 0, 1},
+        // One arm of each stroke of the cross, so the other stroke is no neighbour.
+        {"cross across", cx - 7, cy, cx - 1, cy, 0, 1},
+        {"cross down", cx, cy + 1, cx, cy + 7, 1, 0},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.what);
+        int grey = 0, gaps = 0;
+        for (int y = l.y0; y <= l.y1; ++y)
+            for (int x = l.x0; x <= l.x1; ++x) {
+                grey += IsFrameGrey(At(x, y));
+                gaps += bareMat(At(x, y));
+            }
+        EXPECT_GE(grey, 2);
+        EXPECT_GE(gaps, 2) << "no dashes";
+        EXPECT_FALSE(Any(l.x0 - l.dx, l.y0 - l.dy, l.x1 - l.dx, l.y1 - l.dy, ink)) << "ink before the line";
+        EXPECT_FALSE(Any(l.x0 + l.dx, l.y0 + l.dy, l.x1 + l.dx, l.y1 + l.dy, ink)) << "ink after the line";
+    }
+}
+
 TEST_F(CanvasDrawingTest, FrameLeftOutWithFlagTwo)
 {
     CZR_NuboObject* box = AddRect(1, 1, 2, 2);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace unity_NodeToolTest {
 
 namespace {
@@ -115,6 +118,56 @@ TEST_F(NodeToolTest, PointerMessagesWaitingInTheQueueAreTakenWhereTheyHappened)
     Pump();
     EXPECT_TRUE(NodeAt(square, 2.5, 2.25));
     EXPECT_FALSE(NodeAt(square, 4, 4));
+}
+
+// The node marks are part of the picture while the node tool is in use: whatever draws the
+// whole canvas again (a change elsewhere, the scroll bars, the mat, the tool taken again) shows
+// them as the tool's own drawing left them.
+TEST_F(NodeToolTest, EveryWholeRedrawKeepsTheNodeMarks)
+{
+    Click(Win(1, 1));
+    ASSERT_TRUE(Selection().Contains(square));
+    Move(Win(4, 4));
+    // 9 x 9 pixels around each corner of the square, where the marks sit.
+    auto marks = [&] {
+        std::vector<COLORREF> pixels;
+        for (auto [x, y] : {PointD{1, 1}, PointD{2, 1}, PointD{2, 2}, PointD{1, 2}}) {
+            const POINT at = Win(x, y);
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    COLORREF c = CLR_INVALID;
+                    GetWindowPixel(canvasWindow, at.x + dx, at.y + dy, &c);
+                    pixels.push_back(c);
+                }
+        }
+        return pixels;
+    };
+    const std::vector<COLORREF> shown = marks();
+    struct Case {
+        const char* what;
+        std::function<void()> redraw;
+    };
+    const Case cases[] = {
+        {"Redraw(0)", [&] { canvas->Redraw(0); }},
+        {"Redraw(1)", [&] { canvas->Redraw(1); }},
+        {"Repaint", [&] { canvas->RepaintIfAttached(); }},
+        {"scrolled", [&] { canvas->OnScrolled(); }},
+        {"mat laid out again", [&] { canvas->SetMatSize(12, 12, kMatShownAsSet | kMatRedrawNow); }},
+        {"tool taken again", [&] { canvas->SetTool(kToolArrowNode, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Something else on the screen first, so a redraw that leaves the marks out shows.
+        canvas->SetTool(kToolArrow, true);
+        ASSERT_NE(marks(), shown) << "the marks are not what the corners show without them";
+        canvas->SetTool(kToolArrowNode, true);
+        Move(Win(4.2, 4.2));
+        c.redraw();
+        EXPECT_EQ(marks(), shown);
+        // The pointer passing over the page afterwards keeps them too.
+        Move(Win(4, 4));
+        EXPECT_EQ(marks(), shown);
+    }
 }
 
 TEST_F(NodeToolTest, BandsSelectNodesOrOneObject)

@@ -259,7 +259,8 @@ TEST_F(RunTimeLabelFitTest, EveryDialogTheCutDialogsButtonsOpenFitsItsTexts)
         opened.push_back(named);
         labelfit::CutTextsBelow(shown, named, cut);
         for (int item : InnerButtonsOf(shown)) {
-            if (!IsWindow(shown) || !IsWindowVisible(shown))
+            // A press that ended the dialog for another is the last a user could make in it.
+            if (!IsWindow(shown) || !IsWindowVisible(shown) || !CZR_Dialog::FromWindow(shown))
                 break;
             HWND button = FindItem(shown, item);
             if (!button || !IsWindowEnabled(button) || !pressed.insert(item).second)
@@ -279,7 +280,10 @@ TEST_F(RunTimeLabelFitTest, EveryDialogTheCutDialogsButtonsOpenFitsItsTexts)
             EndDialog(shown, IDCANCEL);
     };
     headless->ScriptEveryDialog(visit);
-    for (int kind : {48, 3, 55}) {
+    // Each family's "Print+Cut" ends the cut dialog for its own print-and-cut dialog.
+    const std::pair<int, const char*> printAndCut[] = {
+        {48, "Print and Cut"}, {3, "Print and Cut"}, {55, "Silhouette Print and Cut"}};
+    for (auto [kind, printAndCutCaption] : printAndCut) {
         CZR_NuboCutter* cutter = Brand(kind);
         ASSERT_TRUE(cutter) << kind;
         MakeActive(cutter);
@@ -294,6 +298,9 @@ TEST_F(RunTimeLabelFitTest, EveryDialogTheCutDialogsButtonsOpenFitsItsTexts)
             PumpMessagesUntilIdle();
         }
         EXPECT_TRUE(pressed.count(CZR_NuboCutSettingsGeneralControls4::kTestConnectionItem)) << where;
+        EXPECT_TRUE(pressed.count(CZR_NuboCutSettings2Dialog::kPrintAndCutItem)) << where;
+        const std::string came = where + ": \"" + printAndCutCaption + "\"";
+        EXPECT_NE(std::find(opened.begin(), opened.end(), came), opened.end()) << came << " did not come up";
         Users()->RemoveCutter(cutter);
     }
     // "Manage My Cutters", a machine it cannot add chosen.

@@ -272,7 +272,11 @@ TEST(UndoDesktop, NodeDragUndoneAndRedoneByTheKeyboard)
             EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), done, kWaitMs)) << argv.back();
             EXPECT_EQ(WaitChild(typist, kWaitMs, true), 0);
         };
+        // The node marks are in every picture; an undo or redo puts the whole outline back, its
+        // nodes unselected, so the pictures to compare are composed with no node selected.
         auto compose = [&] {
+            if (CZR_NuboPage* shown = w.GetDocument()->GetCurrentPage())
+                shown->GetSelection().GetNodeSelection().Clear();
             canvas->Redraw(1);
             PumpFor(500);
             ImagePixels picture;
