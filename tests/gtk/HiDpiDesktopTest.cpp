@@ -7,6 +7,8 @@
 #include "GtkTestSupport.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolsUI.h"
+#include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -20,10 +22,17 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
+#include "ui/controls/NuboControlLayers.h"
+#include "ui/controls/NuboControlPageBar.h"
+#include "ui/framework/GdiBitmap.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -121,6 +130,53 @@ Crossing Cross(const ScreenImage& shot, int fromX, int fromY, int stepX, int ste
         else if (pixel != background)
             ++c.between;
     }
+    return c;
+}
+
+// A window's picture of its own (an image surface of kScale pixels a unit) against the screen:
+// the device pixels of its client area that differ; -1 when the picture has not the screen's pixels.
+int ScreenPixelsDifferingFromPicture(HWND hwnd, cairo_surface_t* picture, const ScreenImage& shot)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    if (!picture || cairo_image_surface_get_width(picture) < client.right * kScale ||
+        cairo_image_surface_get_height(picture) < client.bottom * kScale ||
+        shot.width < (origin.x + client.right) * kScale || shot.height < (origin.y + client.bottom) * kScale)
+        return -1;
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    int differing = 0;
+    for (int y = 0; y < client.bottom * kScale; ++y)
+        for (int x = 0; x < client.right * kScale; ++x) {
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+            differing += shot.At(origin.x * kScale + x, origin.y * kScale + y) != (pixel & 0xFFFFFF);
+        }
+    return differing;
+}
+
+// Over a part of a window on the screen (client units), the blocks of 2x2 device pixels a unit:
+// those on an edge (not four pixels of the colour of the blocks right of and below them), and how
+// many of those are not four equal pixels. A picture of units doubled by repeating each pixel has
+// none of the second kind; one drawn at the screen's pixels has edges that fall inside blocks.
+Crossing EdgeBlocks(const ScreenImage& shot, HWND hwnd, const RECT& part)
+{
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    Crossing c;
+    for (int y = part.top; y + 1 < part.bottom; ++y)
+        for (int x = part.left; x + 1 < part.right; ++x) {
+            const int dx = (origin.x + x) * kScale, dy = (origin.y + y) * kScale;
+            const uint32_t a = shot.At(dx, dy), b = shot.At(dx + 1, dy), e = shot.At(dx, dy + 1),
+                           d = shot.At(dx + 1, dy + 1);
+            const bool even = a == b && a == e && a == d;
+            if (even && a == shot.At(dx + kScale, dy) && a == shot.At(dx, dy + kScale))
+                continue;
+            ++c.inked;
+            c.between += !even;
+        }
     return c;
 }
 
@@ -333,6 +389,82 @@ TEST(HiDpiDesktop, TheCanvasDrawsShapesFramesAndBandsAtTheScreensPixels)
         EXPECT_EQ(bandSplit, 0);
         ASSERT_EQ(RunChild({"xdotool", "mouseup", "1"}, kWaitMs), 0);
         EXPECT_TRUE(PumpUntil([&] { return canvas->GetDragMode() == 0; }, kWaitMs));
+        DestroyWindow(w.GetWindow());
+        PumpFor(200);
+    }
+    StopCutterCatalogue();
+}
+
+TEST(HiDpiDesktop, TheLayersListPageBarAndToolColumnDrawAtTheScreensPixels)
+{
+    if (!XDisplayName().empty())
+        GTEST_SKIP() << "the desktop of this test process already runs (run the test on its own, as ctest does)";
+    std::string reason;
+    if (!UseScreenGeometry("2560x1600x24", reason))
+        GTEST_SKIP() << reason;
+    ScopedEnvironment scale("GDK_SCALE", "2");
+    NUBO_REQUIRE_DESKTOP();
+    const std::filesystem::path home = TestFolder();
+    std::filesystem::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    {
+        CZR_NuboWorkspaceDialog w;
+        ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+        w.GetPropertiesPanel()->GetSideBar()->ActivateEntry(CZR_NuboPropSideBarUI::kLayers);
+        CZR_NuboPage* page = w.GetDocument() ? w.GetDocument()->GetCurrentPage() : nullptr;
+        ASSERT_TRUE(page);
+        CZR_NuboObject* shape = AddRect(*page, 1, 1, 3, 2);
+        ASSERT_TRUE(shape);
+        shape->SetName(WideStringBuffer(u"Hamburgefonstiv"));
+        ASSERT_EQ(
+            RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs), 0);
+        ASSERT_EQ(GtkWindowScale(w.GetWindow()), kScale);
+        CZR_NuboPropertiesSectionUI4Layers* layers = w.GetLayersSection();
+        ASSERT_TRUE(layers && layers->GetListControl() && layers->GetListControl()->GetWindow());
+        CZR_NuboControlLayers& list = *layers->GetListControl();
+        CZR_NuboControlPageBar& bar = w.GetPageBar();
+        ASSERT_TRUE(bar.GetWindow() && w.GetToolBar() && w.GetToolBar()->GetWindow());
+        w.RefreshLayersPanel(true);
+        list.MarkRowsDirty();
+        list.Refresh();
+        bar.RedrawNow();
+        PumpFor(800);
+        ScreenImage shot;
+        ASSERT_TRUE(CaptureScreen(shot));
+
+        // The list and the bar are shown from pictures of the screen's pixels, one for one.
+        EXPECT_EQ(list.GetBackBuffer().GetSurfaceDeviceScale(), kScale);
+        EXPECT_EQ(ScreenPixelsDifferingFromPicture(list.GetWindow(), list.GetBackBuffer().GetSurface(), shot), 0);
+        EXPECT_EQ(bar.GetBackBitmap().GetDeviceScale(), kScale);
+        EXPECT_EQ(
+            ScreenPixelsDifferingFromPicture(bar.GetWindow(), GetBitmapSurface(bar.GetBackBitmap().GetRecord()->bitmap), shot),
+            0);
+
+        // Their text, the list's icons and thumbnail and the tool column's pictures have the
+        // detail of the screen's pixels, not 2x2 blocks.
+        RECT listClient{}, barClient{}, toolsClient{};
+        GetClientRect(list.GetWindow(), &listClient);
+        GetClientRect(bar.GetWindow(), &barClient);
+        GetClientRect(w.GetToolBar()->GetWindow(), &toolsClient);
+        const struct {
+            const char* what;
+            HWND hwnd;
+            RECT part;
+        } parts[] = {
+            {"the Layers list's row", list.GetWindow(), RECT{0, 0, listClient.right, 32}},
+            {"the page bar", bar.GetWindow(), RECT{0, 0, std::min<LONG>(barClient.right, 300), barClient.bottom}},
+            {"the tool column", w.GetToolBar()->GetWindow(), RECT{2, 2, toolsClient.right - 2, std::min<LONG>(toolsClient.bottom, 400)}},
+        };
+        for (const auto& part : parts) {
+            const Crossing blocks = EdgeBlocks(shot, part.hwnd, part.part);
+            EXPECT_GT(blocks.inked, 100) << part.what << ": nothing drawn";
+            EXPECT_GT(blocks.between, blocks.inked / 4)
+                << part.what << " is made of 2x2 blocks (" << blocks.between << " of " << blocks.inked << " uneven)";
+        }
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }
