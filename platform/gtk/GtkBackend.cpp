@@ -518,19 +518,8 @@ const char* CursorName(unsigned number)
 
 // A cursor of the program's own resources, its picture and hot spot as the resource holds them;
 // null for the system's cursors and for a picture that does not decode.
-GdkCursor* ProgramCursor(GdkDisplay* display, unsigned number, int scale)
+GdkCursor* ProgramCursor(GdkDisplay* display, unsigned number)
 {
-    if (scale > 1 && number < 32512) {
-        // On a HiDPI screen the cursor keeps its size: a picture of the screen's pixels, which
-        // GDK takes with its device scale (the hot spot in units).
-        POINT hotSpot{};
-        cairo_surface_t* picture = CursorPictureAtScale(number, scale, hotSpot);
-        if (!picture)
-            return nullptr;
-        GdkCursor* made = gdk_cursor_new_from_surface(display, picture, hotSpot.x, hotSpot.y);
-        cairo_surface_destroy(picture);
-        return made;
-    }
     std::string png;
     POINT hotSpot{};
     if (number >= 32512 || !LoadCursorPicture(number, png, hotSpot))
@@ -1034,20 +1023,17 @@ GdkCursor* GtkBackend::CursorFor(HCURSOR cursor)
 {
     // Number 0 stands for "no cursor" (SetCursor(nullptr) hides it).
     unsigned number = cursor ? std::max(1u, GetCursorResourceNumber(cursor)) : 0;
-    // The program's own cursors are made per screen scale; resource numbers fit in 16 bits.
-    const int scale = std::clamp(ScaleOf(nullptr), 1, 4);
-    const unsigned key = number | (static_cast<unsigned>(scale - 1) << 16);
-    auto it = m_cursors.find(key);
+    auto it = m_cursors.find(number);
     if (it != m_cursors.end())
         return it->second;
     GdkDisplay* display = gdk_display_get_default();
-    GdkCursor* made = number ? ProgramCursor(display, number, scale) : nullptr;
+    GdkCursor* made = number ? ProgramCursor(display, number) : nullptr;
     if (!made)
         made = number ? gdk_cursor_new_from_name(display, CursorName(number))
                       : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
     if (!made && number)
         made = gdk_cursor_new_from_name(display, "default");
-    m_cursors[key] = made;
+    m_cursors[number] = made;
     return made;
 }
 

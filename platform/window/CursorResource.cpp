@@ -4,9 +4,6 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 
-#include <cairo.h>
-
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -78,62 +75,4 @@ bool LoadCursorPicture(unsigned number, std::string& png, POINT& hotSpot)
     if (!ReadPngHotSpot(png, hotSpot))
         hotSpot = POINT{0, 0};
     return true;
-}
-
-namespace {
-
-struct PngStream {
-    const std::string* bytes = nullptr;
-    size_t offset = 0;
-};
-
-cairo_status_t ReadPngStream(void* closure, unsigned char* data, unsigned int length)
-{
-    auto* stream = static_cast<PngStream*>(closure);
-    if (stream->offset + length > stream->bytes->size())
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, stream->bytes->data() + stream->offset, length);
-    stream->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-} // namespace
-
-cairo_surface_t* CursorPictureAtScale(unsigned number, int scale, POINT& hotSpot)
-{
-    // Beyond any screen's scale.
-    constexpr int kMostScale = 4;
-    scale = std::clamp(scale, 1, kMostScale);
-    std::string png;
-    if (!LoadCursorPicture(number, png, hotSpot))
-        return nullptr;
-    PngStream stream{&png, 0};
-    cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(ReadPngStream, &stream);
-    const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
-    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0 ||
-        width > kLargestHotSpot || height > kLargestHotSpot) {
-        cairo_surface_destroy(picture);
-        return nullptr;
-    }
-    hotSpot.x = std::min<LONG>(hotSpot.x, width - 1);
-    hotSpot.y = std::min<LONG>(hotSpot.y, height - 1);
-    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
-    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(picture);
-        cairo_surface_destroy(made);
-        return nullptr;
-    }
-    cairo_t* cr = cairo_create(made);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, picture, 0, 0);
-    // The artwork has only its own pixels: scaled up with the best filter its edges stay smooth
-    // rather than stepped, and its outer pixels are not faded into nothing.
-    cairo_pattern_set_filter(cairo_get_source(cr), scale == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BEST);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(picture);
-    cairo_surface_set_device_scale(made, scale, scale);
-    return made;
 }

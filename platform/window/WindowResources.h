@@ -48,9 +48,3 @@ std::u16string MessageBoxButtonText(int buttonId);
 bool LoadCursorPicture(unsigned number, std::string& png, POINT& hotSpot);
 // The hot spot of a PNG's "hotspot" text chunk; false when the bytes hold none.
 bool ReadPngHotSpot(const std::string& png, POINT& hotSpot);
-// The cursor's picture for a screen of scale device pixels a unit (2 to 4): an ARGB32 surface of
-// scale times its pixels each way, with that device scale, scaled up smoothly from the 1x
-// artwork; hotSpot in its units (the picture's own pixels). The caller destroys it; null when
-// there is no such cursor or it does not decode.
-typedef struct _cairo_surface cairo_surface_t;
-cairo_surface_t* CursorPictureAtScale(unsigned number, int scale, POINT& hotSpot);

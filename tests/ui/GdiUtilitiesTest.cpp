@@ -15,7 +15,6 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowConstants.h"
-#include "platform/window/WindowResources.h"
 #include "ui/controls/ControlDropListAccess.h"
 #include "ui/controls/NuboControlLineStylePreview.h"
 #include "ui/framework/ControlLists.h"
@@ -450,43 +449,6 @@ TEST_F(GdiUtilitiesTest, OnASurfaceOfTheScreensPixelsIconsAndBitmapsAreDrawnAtTh
     DeleteDC(memory);
     for (HICON icon : {small, natural, reduced})
         DestroyIcon(icon);
-}
-
-TEST_F(GdiUtilitiesTest, ACursorsPictureForAScreensScaleKeepsItsSizeAndHotSpotAndIsSmooth)
-{
-    POINT hot{};
-    cairo_surface_t* one = CursorPictureAtScale(106, 1, hot);
-    ASSERT_NE(one, nullptr);
-    EXPECT_EQ(hot.x, 2);
-    EXPECT_EQ(hot.y, 2);
-    const int width = cairo_image_surface_get_width(one);
-    cairo_surface_t* two = CursorPictureAtScale(106, 2, hot);
-    ASSERT_NE(two, nullptr);
-    EXPECT_EQ(hot.x, 2) << "the hot spot stays in the picture's units";
-    EXPECT_EQ(cairo_image_surface_get_width(two), 2 * width);
-    double sx = 0, sy = 0;
-    cairo_surface_get_device_scale(two, &sx, &sy);
-    EXPECT_EQ(sx, 2);
-    EXPECT_GT(UnevenBlocks(two), 10) << "the artwork's pixels repeated";
-    // Where the artwork is flat the picture has its colour.
-    int flat = 0, kept = 0;
-    for (int y = 1; y + 1 < width; ++y)
-        for (int x = 1; x + 1 < width; ++x) {
-            const uint32_t p = PixelOf(one, x, y);
-            bool same = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    same = same && PixelOf(one, x + dx, y + dy) == p;
-            if (!same)
-                continue;
-            ++flat;
-            kept += PixelOf(two, 2 * x, 2 * y) == p && PixelOf(two, 2 * x + 1, 2 * y + 1) == p;
-        }
-    EXPECT_GT(flat, 0);
-    EXPECT_EQ(kept, flat);
-    cairo_surface_destroy(one);
-    cairo_surface_destroy(two);
-    EXPECT_EQ(CursorPictureAtScale(107, 2, hot), nullptr) << "no such cursor";
 }
 
 } // namespace unity_GdiUtilitiesTest
