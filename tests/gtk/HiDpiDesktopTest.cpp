@@ -5,6 +5,7 @@
 // screen pixels of full ink, its selection frame and a rubber band as sharp.
 
 #include "GtkTestSupport.h"
+#include "tests/gtk/xcursor/ScreenCursor.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolsUI.h"
@@ -469,6 +470,62 @@ TEST(HiDpiDesktop, TheLayersListPageBarAndToolColumnDrawAtTheScreensPixels)
         PumpFor(200);
     }
     StopCutterCatalogue();
+}
+
+TEST(HiDpiDesktop, TheProgramsCursorsKeepTheirSizeAndAreSmooth)
+{
+    if (!XDisplayName().empty())
+        GTEST_SKIP() << "the desktop of this test process already runs (run the test on its own, as ctest does)";
+    ScopedEnvironment scale("GDK_SCALE", "2");
+    NUBO_REQUIRE_DESKTOP();
+    InstallWindowResourceProviders();
+    // The pointer over a window whose class cursor is one of the program's (32 pixels, hot spot
+    // 2, 2): the screen shows it at twice its pixels, as large as at scale 1, with its hot spot
+    // where it was, and its edges smooth rather than 2x2 steps. (GDK scales the cursor's picture
+    // up to the screen's scale itself; a picture of twice the pixels without its device scale
+    // would come out twice as large.)
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hCursor = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(106));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = u"HiDpiCursor";
+    ASSERT_NE(wc.hCursor, nullptr);
+    ASSERT_TRUE(RegisterClassExW(&wc));
+    HWND window = CreateWindowExW(0, u"HiDpiCursor", u"HiDpiCursor", WS_OVERLAPPEDWINDOW, 30, 40, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    ASSERT_EQ(GtkWindowScale(window), kScale);
+    POINT middle{150, 100};
+    ClientToScreen(window, &middle);
+    ScreenCursor image;
+    for (int attempt = 0; attempt < 3 && !(ReadScreenCursor(image) && image.width == 2 * 32); ++attempt) {
+        ASSERT_EQ(RunChild({"xdotool", "mousemove", std::to_string(middle.x * kScale + attempt),
+                            std::to_string(middle.y * kScale)},
+                           kWaitMs),
+                  0);
+        PumpFor(300);
+    }
+    ASSERT_TRUE(ReadScreenCursor(image)) << "no cursor image from the server";
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 64);
+    EXPECT_EQ(image.xhot, 4);
+    EXPECT_EQ(image.yhot, 4);
+    int inked = 0, uneven = 0;
+    for (int py = 0; py + 1 < image.height; py += 2)
+        for (int px = 0; px + 1 < image.width; px += 2) {
+            const auto at = [&](int ix, int iy) { return image.pixels[static_cast<size_t>(iy) * image.width + ix]; };
+            const uint32_t a = at(px, py);
+            const bool even = a == at(px + 1, py) && a == at(px, py + 1) && a == at(px + 1, py + 1);
+            if (even && a == 0)
+                continue;
+            ++inked;
+            uneven += !even;
+        }
+    EXPECT_GT(inked, 20) << "an empty cursor";
+    EXPECT_GT(uneven, inked / 10) << "the cursor is made of 2x2 blocks (" << uneven << " of " << inked << ")";
+    DestroyWindow(window);
 }
 
 } // namespace unity_HiDpiDesktopTest
