@@ -604,6 +604,23 @@ TEST_F(LayerListTest, HeaderPaintsItsBands)
     header.Render();
     EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 5) & 0xFFFFFF, RGB(150, 150, 150));
     EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 28) & 0xFFFFFF, RGB(135, 135, 135));
+
+    // On a screen of scale 2 the picture is made again at its pixels, with the same bands.
+    struct Back {
+        HeadlessBackend* backend;
+        HWND window;
+        ~Back()
+        {
+            backend->SetSurfaceScale(1);
+            TopLevelScaleChanged(window);
+        }
+    } restore{headless, owner};
+    headless->SetSurfaceScale(2);
+    TopLevelScaleChanged(owner);
+    header.Render();
+    EXPECT_EQ(header.GetBackBitmap().GetDeviceScale(), 2);
+    EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 5) & 0xFFFFFF, RGB(150, 150, 150));
+    EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 28) & 0xFFFFFF, RGB(135, 135, 135));
 }
 
 } // namespace
