@@ -44,16 +44,28 @@ bool CZR_NuboToolsExtrasDialog::OnInitDialog()
 {
     if (!m_button)
         return true;
+    m_brush = CreateSolidBrush(CZR_NuboToolsUI::kBackground);
+    MakePictures();
+    const int height = kRowHeight * static_cast<int>(m_button->GetEntries().size());
+    SetWindowPos(m_window, nullptr, 0, 0, kWidth, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+void CZR_NuboToolsExtrasDialog::MakePictures()
+{
+    DropBitmaps();
     const auto& entries = m_button->GetEntries();
     const int rows = static_cast<int>(entries.size());
     const int height = kRowHeight * rows;
-    m_brush = CreateSolidBrush(CZR_NuboToolsUI::kBackground);
     HDC screen = GetDC(m_window);
+    // Both pictures hold the screen's pixels (four a unit on a HiDPI screen), so the labels and
+    // icons are as sharp as the window system's own drawing.
+    m_pictureScale = WindowDeviceScale(m_window);
     m_pictureDC = CreateCompatibleDC(screen);
-    m_picture = CreateCompatibleBitmap(screen, kWidth, height);
+    m_picture = CreateScaledBitmap(kWidth, height, m_pictureScale);
     m_pictureOld = SelectObject(m_pictureDC, m_picture);
     m_spriteDC = CreateCompatibleDC(screen);
-    m_sprite = CreateCompatibleBitmap(screen, 2 * kWidth, height);
+    m_sprite = CreateScaledBitmap(2 * kWidth, height, m_pictureScale);
     m_spriteOld = SelectObject(m_spriteDC, m_sprite);
     ReleaseDC(m_window, screen);
     HBRUSH highlight = CreateSolidBrush(kHighlight);
@@ -74,8 +86,6 @@ bool CZR_NuboToolsExtrasDialog::OnInitDialog()
     }
     SelectObject(m_spriteDC, oldFont);
     DeleteObject(highlight);
-    SetWindowPos(m_window, nullptr, 0, 0, kWidth, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
 }
 
 int CZR_NuboToolsExtrasDialog::RowAt(int y) const
@@ -115,6 +125,9 @@ void CZR_NuboToolsExtrasDialog::Open()
     if (!m_window || !m_button || !m_button->GetWindow())
         return;
     m_hoverRow = -1;
+    // Moved to a screen of another scale since the pictures were made.
+    if (WindowDeviceScale(m_window) != m_pictureScale)
+        MakePictures();
     Compose();
     RECT button{};
     ::GetWindowRect(m_button->GetWindow(), &button);

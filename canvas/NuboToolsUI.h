@@ -116,6 +116,8 @@ public:
 private:
     void Choose(int y);
     void DropBitmaps();
+    // The rows' pictures at the window's device scale, made again when it has another.
+    void MakePictures();
 
     CZR_NuboToolsButton* m_button = nullptr;
     HBRUSH m_brush = nullptr;
@@ -125,6 +127,7 @@ private:
     HDC m_spriteDC = nullptr;
     HBITMAP m_sprite = nullptr;
     HGDIOBJ m_spriteOld = nullptr;
+    int m_pictureScale = 0;
     int m_hoverRow = -1;
 };
 

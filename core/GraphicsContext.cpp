@@ -492,6 +492,10 @@ bool CZR_NuboGraphicsContext::DrawIcon(const IconHandle& icon, int x, int y, int
         return false;
     const int iconWidth = cairo_image_surface_get_width(pixels);
     const int iconHeight = cairo_image_surface_get_height(pixels);
+    // On a surface of the screen's pixels, the icon's picture of as many, in the same units.
+    if (m_surfaceDeviceScale > 1)
+        if (cairo_surface_t* sharper = GetIconSurfaceAtScale(icon.icon, m_surfaceDeviceScale))
+            pixels = sharper;
     cairo_save(m_context);
     cairo_rectangle(m_context, x, y, width, height);
     cairo_clip(m_context);

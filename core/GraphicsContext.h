@@ -79,6 +79,8 @@ public:
     // DrawImage, ToDibSection, the PNG files) work on the surface's own pixels.
     void SetDeviceScale(int scale);
     int GetDeviceScale() const { return m_deviceScale; }
+    // The device scale of the surface there is (1 without one).
+    int GetSurfaceDeviceScale() const { return m_surface ? m_surfaceDeviceScale : 1; }
 
     cairo_t* GetCairo() const { return m_context; }
     cairo_surface_t* GetSurface() const { return m_surface; }

@@ -552,8 +552,9 @@ public:
     bool IsGroupKind() const;
     // Merges ids into the font list, sorted without duplicates; the new count.
     long AddFonts(const std::vector<uint32_t>& ids);
-    // The 26 x 26 pixel thumbnail, redrawn when stale; none when no surface can be made.
-    CZR_NuboGraphicsContext* GetLayerThumbnail();
+    // The 26 x 26 unit thumbnail at deviceScale pixels a unit each way (a HiDPI list's), redrawn
+    // when stale or made at another scale; none when no surface can be made.
+    CZR_NuboGraphicsContext* GetLayerThumbnail(int deviceScale = 1);
     // The thumbnail as last drawn, stale or not, without drawing it; null when none was drawn at
     // full size.
     CZR_NuboGraphicsContext* PeekLayerThumbnail();

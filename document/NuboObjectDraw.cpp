@@ -455,12 +455,14 @@ CZR_NuboGraphicsContext* CZR_NuboObject::PeekLayerThumbnail()
     return thumbnail;
 }
 
-CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail()
+CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail(int deviceScale)
 {
     if (!Extra().thumbnail)
         MutableExtra().thumbnail = std::make_unique<CZR_NuboGraphicsContext>();
+    Extra().thumbnail->SetDeviceScale(deviceScale);
     if (Extra().thumbnail->GetWidth() != kLayerThumbnailSize || Extra().thumbnail->GetHeight() != kLayerThumbnailSize ||
-        !Extra().thumbnail->GetCairo()) {
+        !Extra().thumbnail->GetCairo() ||
+        Extra().thumbnail->GetSurfaceDeviceScale() != Extra().thumbnail->GetDeviceScale()) {
         if (!Extra().thumbnail->CreateSurface(kLayerThumbnailSize, kLayerThumbnailSize, kSurfaceArgb32))
             return nullptr;
         m_thumbnailStale = true;

@@ -85,6 +85,7 @@ void CZR_NuboControlAutotrace4Preview::Reset()
     int width = 0;
     int height = 0;
     ClientSize(width, height);
+    m_viewContext.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_viewContext.CreateSurface(width, height, kSurfaceArgb32);
     m_viewContext.FillBackground(RGB(255, 255, 255));
     ZoomToFit();
@@ -156,6 +157,7 @@ void CZR_NuboControlAutotrace4Preview::Refresh(int flags)
         int width = 0;
         int height = 0;
         ClientSize(width, height);
+        m_viewContext.SetDeviceScale(WindowDeviceScale(m_window));
         (void)m_viewContext.CreateSurface(width, height, kSurfaceArgb32);
     }
     if (flags & 4) {
@@ -175,6 +177,7 @@ void CZR_NuboControlAutotrace4Preview::Render()
     int scrollY = 0;
     GetScrollPosition(scrollX, scrollY);
     if (width > 0 && height > 0 && (width != m_viewContext.GetWidth() || height != m_viewContext.GetHeight())) {
+        m_viewContext.SetDeviceScale(WindowDeviceScale(m_window));
         (void)m_viewContext.CreateSurface(width, height, kSurfaceArgb32);
         ZoomToFit();
     }

@@ -49,6 +49,10 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCWSTR faceName);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+// A 32-bit bitmap of width x height units holding scale x scale pixels a unit (1 to 4; a HiDPI
+// window's scale), for pictures a window keeps to show pixel for pixel. DCs draw on it, and blit
+// from and to it, in units; GetPixel and SetPixel read and write a unit's pixels.
+HBITMAP CreateScaledBitmap(int width, int height, int scale);
 // bits: rows top to bottom, 1 or 32 bits per pixel (32: bytes blue, green, red, unused).
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // 24- and 32-bit DIB sections; *bits receives the pixels in DIB layout (bottom-up when biHeight > 0).

@@ -198,6 +198,27 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
     return NewBitmap(width, height, 32);
 }
 
+HBITMAP CreateScaledBitmap(int width, int height, int scale)
+{
+    // Beyond any screen's scale.
+    constexpr int kMostScale = 4;
+    scale = std::clamp(scale, 1, kMostScale);
+    if (scale == 1)
+        return NewBitmap(width, height, 32);
+    if (width <= 0 || height <= 0 || width > 32768 / scale || height > 32768 / scale)
+        return nullptr;
+    auto o = std::make_shared<GdiObject>();
+    o->kind = GdiObject::Kind::Bitmap;
+    o->width = width;
+    o->height = height;
+    o->bitsPerPixel = 32;
+    o->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+    if (cairo_surface_status(o->surface) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_set_device_scale(o->surface, scale, scale);
+    return static_cast<HBITMAP>(NewObject(o));
+}
+
 HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits)
 {
     if (bitsPerPixel != 1 && bitsPerPixel != 32)

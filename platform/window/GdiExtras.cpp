@@ -21,16 +21,72 @@ constexpr int kMaxIconSide = 1024;
 
 int g_screenDpi = kDefaultDpi;
 
+// Beyond any screen's scale.
+constexpr int kMostIconScale = 4;
+
 struct PixelIcon {
     cairo_surface_t* surface = nullptr;
     int width = 0;
     int height = 0;
+    // The resource's own pixels when they are more than the icon's size: a HiDPI screen's picture
+    // of the icon is made from them rather than from the reduced copy.
+    cairo_surface_t* natural = nullptr;
+    // The icon's picture per screen scale (index 2 to 4), made once when first drawn there.
+    cairo_surface_t* atScale[kMostIconScale + 1] = {};
+    PixelIcon() = default;
+    PixelIcon(const PixelIcon&) = delete;
+    PixelIcon& operator=(const PixelIcon&) = delete;
     ~PixelIcon()
     {
-        if (surface)
-            cairo_surface_destroy(surface);
+        for (cairo_surface_t* s : {surface, natural})
+            if (s)
+                cairo_surface_destroy(s);
+        for (cairo_surface_t* s : atScale)
+            if (s)
+                cairo_surface_destroy(s);
     }
 };
+
+// The icon's picture for a surface of scale device pixels per unit: scale times its pixels each
+// way with that device scale, so it is drawn over the same units pixel for pixel. Made from the
+// resource's larger pixels where there are some; otherwise the icon's own are scaled up once
+// with cairo's best filter, which keeps the edges smooth instead of repeating each pixel.
+cairo_surface_t* SurfaceAtScale(PixelIcon& icon, int scale)
+{
+    if (scale <= 1 || !icon.surface)
+        return icon.surface;
+    scale = std::min(scale, kMostIconScale);
+    if (icon.atScale[scale])
+        return icon.atScale[scale];
+    cairo_surface_t* source = icon.natural ? icon.natural : icon.surface;
+    const int sourceWidth = cairo_image_surface_get_width(source);
+    const int sourceHeight = cairo_image_surface_get_height(source);
+    const int width = icon.width * scale, height = icon.height * scale;
+    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS || sourceWidth <= 0 || sourceHeight <= 0) {
+        cairo_surface_destroy(made);
+        return icon.surface;
+    }
+    cairo_t* cr = cairo_create(made);
+    cairo_scale(cr, static_cast<double>(width) / sourceWidth, static_cast<double>(height) / sourceHeight);
+    cairo_set_source_surface(cr, source, 0, 0);
+    const bool same = sourceWidth == width && sourceHeight == height;
+    cairo_pattern_set_filter(cairo_get_source(cr), same ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BEST);
+    // Past the picture's edge its edge pixels repeat, so the border is not faded into nothing.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_set_device_scale(made, scale, scale);
+    icon.atScale[scale] = made;
+    return made;
+}
+
+// The picture to draw an icon with on a DC or cairo context's target.
+cairo_surface_t* IconSurfaceFor(PixelIcon& icon, cairo_t* cr)
+{
+    return SurfaceAtScale(icon, cr ? SurfaceScale(cairo_get_target(cr)) : 1);
+}
 
 HandleTable<PixelIcon>& Icons()
 {
@@ -139,6 +195,15 @@ HICON LoadPixelIcon(HINSTANCE instance, unsigned number, int width, int height)
     icon->height = h;
     if (w == naturalWidth && h == naturalHeight) {
         icon->surface = decoded;
+    } else if (naturalWidth > w && naturalHeight > h) {
+        icon->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(icon->surface);
+        cairo_scale(cr, static_cast<double>(w) / naturalWidth, static_cast<double>(h) / naturalHeight);
+        cairo_set_source_surface(cr, decoded, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        icon->natural = decoded;
     } else {
         icon->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(icon->surface);
@@ -187,6 +252,12 @@ cairo_surface_t* GetIconSurface(HICON icon)
     return found ? found->surface : nullptr;
 }
 
+cairo_surface_t* GetIconSurfaceAtScale(HICON icon, int scale)
+{
+    std::shared_ptr<PixelIcon> found = Icons().Get(reinterpret_cast<uintptr_t>(icon));
+    return found ? SurfaceAtScale(*found, scale) : nullptr;
+}
+
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags)
 {
     std::shared_ptr<PixelIcon> found = Icons().Get(reinterpret_cast<uintptr_t>(icon));
@@ -202,7 +273,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
     cairo_clip(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(w) / found->width, static_cast<double>(h) / found->height);
-    cairo_set_source_surface(cr, found->surface, 0, 0);
+    cairo_set_source_surface(cr, IconSurfaceFor(*found, cr), 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -225,7 +296,7 @@ BOOL DrawIconMonochrome(HDC hdc, int x, int y, HICON icon, int width, int height
     cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(w) / found->width, static_cast<double>(h) / found->height);
-    cairo_mask_surface(cr, found->surface, 0, 0);
+    cairo_mask_surface(cr, IconSurfaceFor(*found, cr), 0, 0);
     cairo_restore(cr);
     RECT area{x, y, x + w, y + h};
     MarkDCChanged(hdc, &area);

@@ -38,7 +38,11 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
 bool GetIconSize(HICON icon, SIZE* size);
 // The icon's pixels (premultiplied ARGB32), kept by the icon; null for icons without pixels.
 cairo_surface_t* GetIconSurface(HICON icon);
-// Draws the icon's pixels over what is there, scaled to width x height (0: its own size).
+// Its picture for a surface of scale device pixels per unit (a HiDPI screen's): scale times the
+// pixels each way, with that device scale; kept by the icon. At scale 1 its own pixels.
+cairo_surface_t* GetIconSurfaceAtScale(HICON icon, int scale);
+// Draws the icon's pixels over what is there, scaled to width x height (0: its own size); on a
+// surface of more device pixels per unit, its picture at that scale.
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 // The icon's shape (its alpha) filled with one colour, as a disabled picture is drawn.
 BOOL DrawIconMonochrome(HDC hdc, int x, int y, HICON icon, int width, int height, COLORREF colour);

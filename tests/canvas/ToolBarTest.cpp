@@ -4,6 +4,9 @@
 
 #include "BarsFixture.h"
 
+#include "platform/window/WindowBackend.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 namespace unity_ToolBarTest {
@@ -188,6 +191,69 @@ TEST_F(CanvasToolBarTest, ButtonsDrawTheirIconAndFramesOnTheGreyBar)
                 ++dark;
         }
     EXPECT_GT(dark, 10);
+}
+
+TEST_F(CanvasToolBarTest, AtAScreensScaleTheFlyoutsRowsAreDrawnAtItsPixels)
+{
+    constexpr int kScale = 2;
+    HWND root = GetAncestor(toolBar->GetWindow(), GA_ROOT);
+    struct Back {
+        HeadlessBackend* backend;
+        HWND window;
+        ~Back()
+        {
+            backend->SetSurfaceScale(1);
+            TopLevelScaleChanged(window);
+        }
+    } restore{headless, root};
+    headless->SetSurfaceScale(kScale);
+    TopLevelScaleChanged(root);
+    Pump();
+    // Held open: the text tools' rows, each an icon and a label.
+    headless->AdvanceClock(2000);
+    headless->MouseDown(ButtonCentre(1078));
+    Pump();
+    // The flyout, made at scale 1 with the bar, is a window of its own: it moves to the new scale
+    // by itself and opens with its rows made again at it.
+    CZR_NuboToolsExtrasDialog* flyout = Flyout(2);
+    ASSERT_TRUE(flyout && flyout->GetWindow());
+    HWND top = GetAncestor(flyout->GetWindow(), GA_ROOT);
+    TopLevelScaleChanged(top);
+    headless->AdvanceClock(300);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(flyout->GetWindow()));
+    UpdateWindow(flyout->GetWindow());
+    cairo_surface_t* shown = TopLevelSurface(top);
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_flush(shown);
+    POINT origin{0, 0};
+    ClientToScreen(flyout->GetWindow(), &origin);
+    RECT frame{};
+    GetWindowRect(top, &frame);
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                 static_cast<size_t>(y) * cairo_image_surface_get_stride(shown))[x] &
+               0xFFFFFF;
+    };
+    // Over the first row: the blocks of four pixels a unit that hold the label's or the icon's
+    // edges are not four equal pixels, as they are in a picture of units shown doubled.
+    const int ox = (origin.x - frame.left) * kScale, oy = (origin.y - frame.top) * kScale;
+    const uint32_t background = at(ox + 2 * 190, oy + 2 * 2);
+    int inked = 0, uneven = 0;
+    for (int y = 1; y < CZR_NuboToolsExtrasDialog::kRowHeight - 1; ++y)
+        for (int x = 8; x < 180; ++x) {
+            const int dx = ox + x * kScale, dy = oy + y * kScale;
+            const uint32_t a = at(dx, dy), b = at(dx + 1, dy), c = at(dx, dy + 1), d = at(dx + 1, dy + 1);
+            const bool even = a == b && a == c && a == d;
+            if (even && a == background)
+                continue;
+            ++inked;
+            uneven += !even;
+        }
+    ASSERT_GT(inked, 50) << "no label on the row";
+    EXPECT_GT(uneven, inked / 4) << "the row is made of 2x2 blocks (" << uneven << " of " << inked << ")";
+    headless->MouseUp(ButtonCentre(1078));
+    Pump();
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 // screen pixels of full ink, its selection frame and a rubber band as sharp.
 
 #include "GtkTestSupport.h"
+#include "tests/gtk/xcursor/ScreenCursor.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolsUI.h"
+#include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -20,10 +23,17 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
+#include "ui/controls/NuboControlLayers.h"
+#include "ui/controls/NuboControlPageBar.h"
+#include "ui/framework/GdiBitmap.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -121,6 +131,53 @@ Crossing Cross(const ScreenImage& shot, int fromX, int fromY, int stepX, int ste
         else if (pixel != background)
             ++c.between;
     }
+    return c;
+}
+
+// A window's picture of its own (an image surface of kScale pixels a unit) against the screen:
+// the device pixels of its client area that differ; -1 when the picture has not the screen's pixels.
+int ScreenPixelsDifferingFromPicture(HWND hwnd, cairo_surface_t* picture, const ScreenImage& shot)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    if (!picture || cairo_image_surface_get_width(picture) < client.right * kScale ||
+        cairo_image_surface_get_height(picture) < client.bottom * kScale ||
+        shot.width < (origin.x + client.right) * kScale || shot.height < (origin.y + client.bottom) * kScale)
+        return -1;
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    int differing = 0;
+    for (int y = 0; y < client.bottom * kScale; ++y)
+        for (int x = 0; x < client.right * kScale; ++x) {
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+            differing += shot.At(origin.x * kScale + x, origin.y * kScale + y) != (pixel & 0xFFFFFF);
+        }
+    return differing;
+}
+
+// Over a part of a window on the screen (client units), the blocks of 2x2 device pixels a unit:
+// those on an edge (not four pixels of the colour of the blocks right of and below them), and how
+// many of those are not four equal pixels. A picture of units doubled by repeating each pixel has
+// none of the second kind; one drawn at the screen's pixels has edges that fall inside blocks.
+Crossing EdgeBlocks(const ScreenImage& shot, HWND hwnd, const RECT& part)
+{
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    Crossing c;
+    for (int y = part.top; y + 1 < part.bottom; ++y)
+        for (int x = part.left; x + 1 < part.right; ++x) {
+            const int dx = (origin.x + x) * kScale, dy = (origin.y + y) * kScale;
+            const uint32_t a = shot.At(dx, dy), b = shot.At(dx + 1, dy), e = shot.At(dx, dy + 1),
+                           d = shot.At(dx + 1, dy + 1);
+            const bool even = a == b && a == e && a == d;
+            if (even && a == shot.At(dx + kScale, dy) && a == shot.At(dx, dy + kScale))
+                continue;
+            ++c.inked;
+            c.between += !even;
+        }
     return c;
 }
 
@@ -337,6 +394,138 @@ TEST(HiDpiDesktop, TheCanvasDrawsShapesFramesAndBandsAtTheScreensPixels)
         PumpFor(200);
     }
     StopCutterCatalogue();
+}
+
+TEST(HiDpiDesktop, TheLayersListPageBarAndToolColumnDrawAtTheScreensPixels)
+{
+    if (!XDisplayName().empty())
+        GTEST_SKIP() << "the desktop of this test process already runs (run the test on its own, as ctest does)";
+    std::string reason;
+    if (!UseScreenGeometry("2560x1600x24", reason))
+        GTEST_SKIP() << reason;
+    ScopedEnvironment scale("GDK_SCALE", "2");
+    NUBO_REQUIRE_DESKTOP();
+    const std::filesystem::path home = TestFolder();
+    std::filesystem::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    {
+        CZR_NuboWorkspaceDialog w;
+        ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+        w.GetPropertiesPanel()->GetSideBar()->ActivateEntry(CZR_NuboPropSideBarUI::kLayers);
+        CZR_NuboPage* page = w.GetDocument() ? w.GetDocument()->GetCurrentPage() : nullptr;
+        ASSERT_TRUE(page);
+        CZR_NuboObject* shape = AddRect(*page, 1, 1, 3, 2);
+        ASSERT_TRUE(shape);
+        shape->SetName(WideStringBuffer(u"Hamburgefonstiv"));
+        ASSERT_EQ(
+            RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs), 0);
+        ASSERT_EQ(GtkWindowScale(w.GetWindow()), kScale);
+        CZR_NuboPropertiesSectionUI4Layers* layers = w.GetLayersSection();
+        ASSERT_TRUE(layers && layers->GetListControl() && layers->GetListControl()->GetWindow());
+        CZR_NuboControlLayers& list = *layers->GetListControl();
+        CZR_NuboControlPageBar& bar = w.GetPageBar();
+        ASSERT_TRUE(bar.GetWindow() && w.GetToolBar() && w.GetToolBar()->GetWindow());
+        w.RefreshLayersPanel(true);
+        list.MarkRowsDirty();
+        list.Refresh();
+        bar.RedrawNow();
+        PumpFor(800);
+        ScreenImage shot;
+        ASSERT_TRUE(CaptureScreen(shot));
+
+        // The list and the bar are shown from pictures of the screen's pixels, one for one.
+        EXPECT_EQ(list.GetBackBuffer().GetSurfaceDeviceScale(), kScale);
+        EXPECT_EQ(ScreenPixelsDifferingFromPicture(list.GetWindow(), list.GetBackBuffer().GetSurface(), shot), 0);
+        EXPECT_EQ(bar.GetBackBitmap().GetDeviceScale(), kScale);
+        EXPECT_EQ(
+            ScreenPixelsDifferingFromPicture(bar.GetWindow(), GetBitmapSurface(bar.GetBackBitmap().GetRecord()->bitmap), shot),
+            0);
+
+        // Their text, the list's icons and thumbnail and the tool column's pictures have the
+        // detail of the screen's pixels, not 2x2 blocks.
+        RECT listClient{}, barClient{}, toolsClient{};
+        GetClientRect(list.GetWindow(), &listClient);
+        GetClientRect(bar.GetWindow(), &barClient);
+        GetClientRect(w.GetToolBar()->GetWindow(), &toolsClient);
+        const struct {
+            const char* what;
+            HWND hwnd;
+            RECT part;
+        } parts[] = {
+            {"the Layers list's row", list.GetWindow(), RECT{0, 0, listClient.right, 32}},
+            {"the page bar", bar.GetWindow(), RECT{0, 0, std::min<LONG>(barClient.right, 300), barClient.bottom}},
+            {"the tool column", w.GetToolBar()->GetWindow(), RECT{2, 2, toolsClient.right - 2, std::min<LONG>(toolsClient.bottom, 400)}},
+        };
+        for (const auto& part : parts) {
+            const Crossing blocks = EdgeBlocks(shot, part.hwnd, part.part);
+            EXPECT_GT(blocks.inked, 100) << part.what << ": nothing drawn";
+            EXPECT_GT(blocks.between, blocks.inked / 4)
+                << part.what << " is made of 2x2 blocks (" << blocks.between << " of " << blocks.inked << " uneven)";
+        }
+        DestroyWindow(w.GetWindow());
+        PumpFor(200);
+    }
+    StopCutterCatalogue();
+}
+
+TEST(HiDpiDesktop, TheProgramsCursorsKeepTheirSizeAndAreSmooth)
+{
+    if (!XDisplayName().empty())
+        GTEST_SKIP() << "the desktop of this test process already runs (run the test on its own, as ctest does)";
+    ScopedEnvironment scale("GDK_SCALE", "2");
+    NUBO_REQUIRE_DESKTOP();
+    InstallWindowResourceProviders();
+    // The pointer over a window whose class cursor is one of the program's (32 pixels, hot spot
+    // 2, 2): the screen shows it at twice its pixels, as large as at scale 1, with its hot spot
+    // where it was, and its edges smooth rather than 2x2 steps. (GDK scales the cursor's picture
+    // up to the screen's scale itself; a picture of twice the pixels without its device scale
+    // would come out twice as large.)
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hCursor = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(106));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = u"HiDpiCursor";
+    ASSERT_NE(wc.hCursor, nullptr);
+    ASSERT_TRUE(RegisterClassExW(&wc));
+    HWND window = CreateWindowExW(0, u"HiDpiCursor", u"HiDpiCursor", WS_OVERLAPPEDWINDOW, 30, 40, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    ASSERT_EQ(GtkWindowScale(window), kScale);
+    POINT middle{150, 100};
+    ClientToScreen(window, &middle);
+    ScreenCursor image;
+    for (int attempt = 0; attempt < 3 && !(ReadScreenCursor(image) && image.width == 2 * 32); ++attempt) {
+        ASSERT_EQ(RunChild({"xdotool", "mousemove", std::to_string(middle.x * kScale + attempt),
+                            std::to_string(middle.y * kScale)},
+                           kWaitMs),
+                  0);
+        PumpFor(300);
+    }
+    ASSERT_TRUE(ReadScreenCursor(image)) << "no cursor image from the server";
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 64);
+    EXPECT_EQ(image.xhot, 4);
+    EXPECT_EQ(image.yhot, 4);
+    int inked = 0, uneven = 0;
+    for (int py = 0; py + 1 < image.height; py += 2)
+        for (int px = 0; px + 1 < image.width; px += 2) {
+            const auto at = [&](int ix, int iy) { return image.pixels[static_cast<size_t>(iy) * image.width + ix]; };
+            const uint32_t a = at(px, py);
+            const bool even = a == at(px + 1, py) && a == at(px, py + 1) && a == at(px + 1, py + 1);
+            if (even && a == 0)
+                continue;
+            ++inked;
+            uneven += !even;
+        }
+    EXPECT_GT(inked, 20) << "an empty cursor";
+    EXPECT_GT(uneven, inked / 10) << "the cursor is made of 2x2 blocks (" << uneven << " of " << inked << ")";
+    DestroyWindow(window);
 }
 
 } // namespace unity_HiDpiDesktopTest

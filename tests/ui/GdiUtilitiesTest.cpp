@@ -13,6 +13,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/ControlDropListAccess.h"
 #include "ui/controls/NuboControlLineStylePreview.h"
@@ -43,6 +44,28 @@ void PaintHalves(CZR_NuboGraphicsContext& gc)
     cairo_rectangle(cr, 10, 0, 10, 10);
     cairo_fill(cr);
     cairo_surface_flush(gc.GetSurface());
+}
+
+// Pixel (x, y) of an image surface, as 0xAARRGGBB.
+uint32_t PixelOf(cairo_surface_t* surface, int x, int y)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface))[x];
+}
+
+// How many 2x2 blocks of a picture's pixels are not four equal pixels: none in a picture doubled
+// by repeating each pixel.
+int UnevenBlocks(cairo_surface_t* surface)
+{
+    int uneven = 0;
+    for (int y = 0; y + 1 < cairo_image_surface_get_height(surface); y += 2)
+        for (int x = 0; x + 1 < cairo_image_surface_get_width(surface); x += 2) {
+            const uint32_t a = PixelOf(surface, x, y);
+            uneven += a != PixelOf(surface, x + 1, y) || a != PixelOf(surface, x, y + 1) ||
+                      a != PixelOf(surface, x + 1, y + 1);
+        }
+    return uneven;
 }
 
 } // namespace
@@ -315,6 +338,117 @@ TEST_F(GdiUtilitiesTest, MemoryDCsDrawTheSamePixelsWithGdiAndCairo)
     ASSERT_NE(memory->dc, nullptr);
     EXPECT_EQ(GetPixel(memory->dc, 1, 1), CLR_INVALID);
     EXPECT_TRUE(MemoryDC::Destroy(memory));
+}
+
+TEST_F(GdiUtilitiesTest, OnASurfaceOfTheScreensPixelsIconsAndBitmapsAreDrawnAtThem)
+{
+    constexpr int kScale = 2;
+    // A 16 pixel icon: its picture at scale 2 is 32 pixels of 16 units, made once, and smooth
+    // rather than each pixel repeated; at scale 1 it is the icon's own.
+    HICON small = static_cast<HICON>(
+        LoadImageW(ProgramResourceModule(), MAKEINTRESOURCEW(325), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(GetIconSurfaceAtScale(small, 1), GetIconSurface(small));
+    cairo_surface_t* doubled = GetIconSurfaceAtScale(small, kScale);
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(GetIconSurfaceAtScale(small, kScale), doubled) << "made again";
+    ASSERT_EQ(cairo_image_surface_get_width(doubled), 32);
+    double sx = 0, sy = 0;
+    cairo_surface_get_device_scale(doubled, &sx, &sy);
+    EXPECT_EQ(sy, kScale);
+    EXPECT_GT(UnevenBlocks(doubled), 20) << "the icon's pixels repeated";
+
+    // A 32 pixel resource asked for at 16: at scale 2 its own 32 pixels, not the reduced copy.
+    HICON natural = static_cast<HICON>(
+        LoadImageW(ProgramResourceModule(), MAKEINTRESOURCEW(128), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+    HICON reduced = static_cast<HICON>(
+        LoadImageW(ProgramResourceModule(), MAKEINTRESOURCEW(128), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    ASSERT_TRUE(natural && reduced);
+    cairo_surface_t* full = GetIconSurface(natural);
+    cairo_surface_t* sharp = GetIconSurfaceAtScale(reduced, kScale);
+    ASSERT_EQ(cairo_image_surface_get_width(full), 32);
+    ASSERT_EQ(cairo_image_surface_get_width(sharp), 32);
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            differing += PixelOf(full, x, y) != PixelOf(sharp, x, y);
+    EXPECT_EQ(differing, 0);
+
+    // A bitmap of the screen's pixels: drawn on, read and copied in units. An icon drawn on it
+    // at its size is its picture at that scale, pixel for pixel, in the drawing context and with
+    // DrawIconEx alike.
+    HBITMAP bitmap = CreateScaledBitmap(20, 20, kScale);
+    ASSERT_NE(bitmap, nullptr);
+    cairo_surface_t* pixels = GetBitmapSurface(bitmap);
+    ASSERT_EQ(cairo_image_surface_get_width(pixels), 40);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BITMAP info{};
+    ASSERT_NE(GetObjectW(bitmap, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 20);
+    RECT all{0, 0, 20, 20};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetPixel(memory, 19, 19, RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(memory, 19, 19), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(pixels, 39, 39) & 0xFFFFFF, 0x0000FFu) << "a unit is four pixels";
+    ASSERT_TRUE(DrawIconEx(memory, 2, 2, reduced, 16, 16, 0, nullptr, DI_NORMAL));
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 32);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, full, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            differing += (PixelOf(pixels, 4 + x, 4 + y) & 0xFFFFFF) != (PixelOf(expected, x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "DrawIconEx";
+    CZR_NuboGraphicsContext context;
+    context.SetDeviceScale(kScale);
+    ASSERT_TRUE(context.CreateSurface(20, 20, kSurfaceWindow));
+    context.FillBackground(RGB(255, 255, 255));
+    IconHandle handle;
+    handle.icon = reduced;
+    ASSERT_TRUE(context.DrawIcon(handle, 2, 2, 16, 16));
+    handle.icon = nullptr;
+    differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            differing += (PixelOf(context.GetSurface(), 4 + x, 4 + y) & 0xFFFFFF) !=
+                         (PixelOf(expected, x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "the drawing context";
+    cairo_surface_destroy(expected);
+
+    // Shown on a window of the same scale one for one.
+    headless->SetSurfaceScale(kScale);
+    struct Back {
+        HeadlessBackend* backend;
+        ~Back() { backend->SetSurfaceScale(1); }
+    } back{headless};
+    HWND window = TopLevel(u"Scaled", 10, 10, 100, 60);
+    PumpMessagesUntilIdle();
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 20, 20, memory, 0, 0, SRCCOPY));
+    ReleaseDC(window, dc);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    cairo_surface_t* shown = TopLevelSurface(window);
+    ASSERT_NE(shown, nullptr);
+    const int ox = (client.x - frame.left) * kScale, oy = (client.y - frame.top) * kScale;
+    differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            differing += (PixelOf(shown, ox + x, oy + y) & 0xFFFFFF) != (PixelOf(pixels, x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    for (HICON icon : {small, natural, reduced})
+        DestroyIcon(icon);
 }
 
 } // namespace unity_GdiUtilitiesTest

@@ -15,6 +15,7 @@
 #include "document/NuboSelection.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/LayerListHost.h"
 #include "ui/controls/NuboControlLayerHeader.h"
@@ -22,6 +23,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +206,88 @@ TEST_F(LayerListTest, AListTallerAndWiderThanItsFirstBufferIsPaintedWhole)
     COLORREF shown = CLR_INVALID;
     ASSERT_TRUE(GetWindowPixel(list->GetWindow(), 650, 1850, &shown));
     EXPECT_EQ(shown & 0xFFFFFF, RGB(50, 50, 50) & 0xFFFFFF);
+}
+
+TEST_F(LayerListTest, AtAScreensScaleTheListDrawsItsPixelsAndShowsThemOneForOne)
+{
+    constexpr int kScale = 2;
+    CZR_NuboObject* shape = Add<CZR_NuboObjectShape>(Root(), u"Hamburgefonstiv");
+    shape->OwnPathList().AddRectangle(ShapeRect{0, 0, 40, 20});
+    shape->UpdateBounds();
+    list->Refresh();
+    const CZR_NuboGraphicsContext& back = list->GetBackBuffer();
+    auto bytes = [&] {
+        cairo_surface_flush(back.GetSurface());
+        const unsigned char* data = cairo_image_surface_get_data(back.GetSurface());
+        return std::vector<unsigned char>(
+            data, data + static_cast<size_t>(cairo_image_surface_get_stride(back.GetSurface())) *
+                             cairo_image_surface_get_height(back.GetSurface()));
+    };
+    const std::vector<unsigned char> atOne = bytes();
+    struct Back {
+        HeadlessBackend* backend;
+        HWND window;
+        ~Back()
+        {
+            backend->SetSurfaceScale(1);
+            TopLevelScaleChanged(window);
+        }
+    } restore{headless, owner};
+
+    headless->SetSurfaceScale(kScale);
+    TopLevelScaleChanged(owner);
+    list->Refresh();
+    ASSERT_EQ(back.GetSurfaceDeviceScale(), kScale);
+    ASSERT_EQ(cairo_image_surface_get_width(back.GetSurface()), back.GetWidth() * kScale);
+    CZR_NuboGraphicsContext* thumbnail = shape->PeekLayerThumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->GetSurfaceDeviceScale(), kScale) << "the thumbnail was scaled up";
+    auto pixel = [](cairo_surface_t* surface, int x, int y) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) *
+                                                            cairo_image_surface_get_stride(surface))[x] &
+               0xFFFFFF;
+    };
+    // Over the name and the icons: the blocks of four pixels a unit that touch ink are not four
+    // equal pixels, as they would be in a picture of units scaled up.
+    cairo_surface_t* picture = back.GetSurface();
+    cairo_surface_flush(picture);
+    const uint32_t background = pixel(picture, 2 * 300 - 2, 2);
+    int inked = 0, uneven = 0;
+    for (int y = 0; y < 32 * kScale; y += 2)
+        for (int x = 0; x < kListWidth * kScale; x += 2) {
+            const uint32_t a = pixel(picture, x, y), b = pixel(picture, x + 1, y), c = pixel(picture, x, y + 1),
+                           d = pixel(picture, x + 1, y + 1);
+            if (a == background && b == background && c == background && d == background)
+                continue;
+            ++inked;
+            uneven += !(a == b && a == c && a == d);
+        }
+    ASSERT_GT(inked, 100) << "nothing drawn in the row";
+    EXPECT_GT(uneven, 100) << "the row is made of 2x2 blocks (" << uneven << " of " << inked << ")";
+
+    // The window shows the picture's pixels one for one.
+    UpdateWindow(list->GetWindow());
+    cairo_surface_t* shown = TopLevelSurface(owner);
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_flush(shown);
+    POINT origin{0, 0};
+    ClientToScreen(list->GetWindow(), &origin);
+    RECT frame{};
+    GetWindowRect(owner, &frame);
+    int differing = 0;
+    for (int y = 0; y < kListHeight * kScale; ++y)
+        for (int x = 0; x < kListWidth * kScale; ++x)
+            differing += pixel(shown, (origin.x - frame.left) * kScale + x, (origin.y - frame.top) * kScale + y) !=
+                         pixel(picture, x, y);
+    EXPECT_EQ(differing, 0);
+
+    // Back at scale 1 the picture is what it was, byte for byte.
+    headless->SetSurfaceScale(1);
+    TopLevelScaleChanged(owner);
+    list->Refresh();
+    ASSERT_EQ(back.GetSurfaceDeviceScale(), 1);
+    EXPECT_TRUE(bytes() == atOne);
 }
 
 TEST_F(LayerListTest, RowsListLastChildFirstAndTheToggleExpandsContainersOnly)
@@ -518,6 +602,23 @@ TEST_F(LayerListTest, HeaderPaintsItsBands)
     ASSERT_TRUE(item);
     ASSERT_TRUE(header.AttachToDialogItem(1166, &owner, 0));
     header.Render();
+    EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 5) & 0xFFFFFF, RGB(150, 150, 150));
+    EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 28) & 0xFFFFFF, RGB(135, 135, 135));
+
+    // On a screen of scale 2 the picture is made again at its pixels, with the same bands.
+    struct Back {
+        HeadlessBackend* backend;
+        HWND window;
+        ~Back()
+        {
+            backend->SetSurfaceScale(1);
+            TopLevelScaleChanged(window);
+        }
+    } restore{headless, owner};
+    headless->SetSurfaceScale(2);
+    TopLevelScaleChanged(owner);
+    header.Render();
+    EXPECT_EQ(header.GetBackBitmap().GetDeviceScale(), 2);
     EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 5) & 0xFFFFFF, RGB(150, 150, 150));
     EXPECT_EQ(GetPixel(header.GetBackBitmap().GetDC(), 50, 28) & 0xFFFFFF, RGB(135, 135, 135));
 }

@@ -5,7 +5,9 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "document/NuboObjectShape.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "ui/controls/NuboControlObjectPreview.h"
 #include "ui/framework/Dialog.h"
 
@@ -91,6 +93,98 @@ TEST(ObjectPreviewFit, MarginIsFivePercentOfTheWidthAndNeverTurnsOver)
         EXPECT_EQ(fit.right, c.fit.right) << c.width << "x" << c.height;
         EXPECT_EQ(fit.bottom, c.fit.bottom) << c.width << "x" << c.height;
     }
+}
+
+TEST_F(ObjectPreviewsTest, AtAScreensScaleAPreviewDrawsItsPixelsAndShowsThemOneForOne)
+{
+    constexpr int kScale = 2;
+    auto square = Square(0, 0, 1);
+    NuboObjectList list{square.get()};
+    auto draw = [&](CZR_NuboControlObjectPreview& preview, int id) {
+        const int top = (id - 1500) * 110;
+        EXPECT_TRUE(preview.Create(&dialog, id, CZR_Rect{0, top, 200, top + 100}));
+        SizeClient(preview, 200, 100);
+        EXPECT_TRUE(preview.SetObjects(&list, CZR_NuboControlObjectPreview::kModeFills));
+        ImagePixels pixels;
+        EXPECT_TRUE(preview.GetSurface().CopyToImage(pixels));
+        return pixels;
+    };
+    CZR_NuboControlObjectPreview atOne;
+    const ImagePixels one = draw(atOne, 1501);
+    ASSERT_EQ(one.width, 200);
+    struct Back {
+        HeadlessBackend* backend;
+        HWND window;
+        ~Back()
+        {
+            backend->SetSurfaceScale(1);
+            TopLevelScaleChanged(window);
+        }
+    } restore{headless, dialog.GetWindow()};
+    headless->SetSurfaceScale(kScale);
+    TopLevelScaleChanged(dialog.GetWindow());
+
+    CZR_NuboControlObjectPreview atTwo;
+    const ImagePixels two = draw(atTwo, 1500);
+    ASSERT_EQ(two.width, 200 * kScale);
+    ASSERT_EQ(two.height, 100 * kScale);
+    // The square's left edge, 59 units in at scale 1, falls on a whole screen pixel or between two:
+    // the ink starts within one pixel of twice that, with nothing of the picture of units doubled.
+    auto red = [](const ImagePixels& p, int x, int y) {
+        const uint8_t* q = &p.pixels[(size_t(y) * p.width + x) * 4];
+        return q[0] > 200 && q[1] < 60 && q[2] < 60;
+    };
+    int oneEdge = -1, twoEdge = -1;
+    for (int x = 0; x < 100 && oneEdge < 0; ++x)
+        if (red(one, x, 50))
+            oneEdge = x;
+    for (int x = 0; x < 200 && twoEdge < 0; ++x)
+        if (red(two, x, 100))
+            twoEdge = x;
+    ASSERT_GT(oneEdge, 0) << "no fill";
+    EXPECT_NEAR(twoEdge, 2 * oneEdge, 2);
+    // Every unit whose four pixels are alike has its colour at scale 1, and nearly all are.
+    int uniform = 0, differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const auto at = [&](int px, int py) {
+                const uint8_t* q = &two.pixels[(size_t(py) * two.width + px) * 4];
+                return uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+            };
+            const uint32_t a = at(2 * x, 2 * y);
+            if (a != at(2 * x + 1, 2 * y) || a != at(2 * x, 2 * y + 1) || a != at(2 * x + 1, 2 * y + 1))
+                continue;
+            ++uniform;
+            const uint8_t* q = &one.pixels[(size_t(y) * one.width + x) * 4];
+            differing += a != (uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]);
+        }
+    EXPECT_GT(uniform, 200 * 100 * 3 / 4);
+    EXPECT_LT(differing, 200 * 100 / 50);
+
+    // The window shows the picture one for one (the probe's other controls out of the way).
+    for (HWND child = GetWindow(dialog.GetWindow(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (child != atTwo.GetWindow())
+            ShowWindow(child, SW_HIDE);
+    ShowWindow(dialog.GetWindow(), SW_SHOW);
+    InvalidateRect(atTwo.GetWindow(), nullptr, TRUE);
+    UpdateWindow(atTwo.GetWindow());
+    cairo_surface_t* shown = TopLevelSurface(dialog.GetWindow());
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_flush(shown);
+    POINT origin{0, 0};
+    ClientToScreen(atTwo.GetWindow(), &origin);
+    RECT frame{};
+    GetWindowRect(dialog.GetWindow(), &frame);
+    int off = 0;
+    for (int y = 0; y < 100 * kScale; ++y)
+        for (int x = 0; x < 200 * kScale; ++x) {
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(
+                cairo_image_surface_get_data(shown) +
+                ((origin.y - frame.top) * kScale + y) * cairo_image_surface_get_stride(shown))[(origin.x - frame.left) * kScale + x];
+            const uint8_t* q = &two.pixels[(size_t(y) * two.width + x) * 4];
+            off += (pixel & 0xFFFFFF) != (uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]);
+        }
+    EXPECT_EQ(off, 0);
 }
 
 TEST_F(ObjectPreviewsTest, GridStartsAtSixteenPixels)

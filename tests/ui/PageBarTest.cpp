@@ -10,10 +10,13 @@
 #include "platform/window/Gdi.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/Menu.h"
 #include "ui/controls/NuboControlPageBar.h"
 #include "ui/controls/PanelControlsHost.h"
+
+#include <cairo.h>
 
 #include <memory>
 #include <string>
@@ -342,6 +345,88 @@ TEST_F(PageBarTest, RedrawAfterPageChangesMatchesAFreshBar)
                 differing += (GetPixel(shown, x, y) & 0xFFFFFF) != (GetPixel(drawn, x, y) & 0xFFFFFF);
         EXPECT_EQ(differing, 0) << change.what;
     }
+}
+
+TEST_F(PageBarTest, AtAScreensScaleTheBarDrawsItsPixelsAndShowsThemOneForOne)
+{
+    constexpr int kScale = 2;
+    Pages({u"Hamburgefonstiv", u"Page 2", u"Page 3"});
+    auto snapshot = [&] {
+        cairo_surface_t* surface = GetBitmapSurface(bar->GetBackBitmap().GetRecord()->bitmap);
+        cairo_surface_flush(surface);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+            for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                   y * cairo_image_surface_get_stride(surface))[x] &
+                                 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<uint32_t> atOne = snapshot();
+    const std::vector<int32_t> edges = bar->GetTabEdges();
+    struct Back {
+        HeadlessBackend* backend;
+        HWND window;
+        ~Back()
+        {
+            backend->SetSurfaceScale(1);
+            TopLevelScaleChanged(window);
+        }
+    } restore{headless, owner};
+
+    headless->SetSurfaceScale(kScale);
+    TopLevelScaleChanged(owner);
+    bar->RedrawNow();
+    ASSERT_EQ(bar->GetBackBitmap().GetDeviceScale(), kScale);
+    EXPECT_EQ(bar->GetTabEdges(), edges) << "the tabs are measured in units";
+    const std::vector<uint32_t> atTwo = snapshot();
+    const int width = bar->GetBackBitmap().GetBounds().right * kScale;
+    ASSERT_EQ(atTwo.size(), static_cast<size_t>(width) * bar->GetBackBitmap().GetBounds().bottom * kScale);
+    const int unitWidth = width / kScale;
+    // Over the first tab's name: blocks of four pixels that touch ink are not four equal pixels,
+    // and every unit whose four are equal has its colour at scale 1 (text is hinted per size, so
+    // only those).
+    int inked = 0, uneven = 0, changed = 0;
+    const uint32_t tab = atOne[static_cast<size_t>(kBarHeight - 3) * unitWidth + 2];
+    for (int y = 0; y < kBarHeight; ++y)
+        for (int x = 0; x < edges[0]; ++x) {
+            const size_t i = static_cast<size_t>(y * kScale) * width + x * kScale;
+            const uint32_t a = atTwo[i], b = atTwo[i + 1], c = atTwo[i + width], d = atTwo[i + width + 1];
+            const bool even = a == b && a == c && a == d;
+            changed += even && a != atOne[static_cast<size_t>(y) * unitWidth + x] && x > 4 && x < edges[0] - 30;
+            if (y > 3 && y < kBarHeight - 3 && x > 4 && x < edges[0] - 30 && !(even && a == tab)) {
+                ++inked;
+                uneven += !even;
+            }
+        }
+    ASSERT_GT(inked, 50) << "no name on the tab";
+    EXPECT_GT(uneven, inked / 4) << "the name is made of 2x2 blocks (" << uneven << " of " << inked << ")";
+    EXPECT_LT(changed, inked / 4);
+
+    // The window shows the bar's pixels one for one.
+    cairo_surface_t* shown = TopLevelSurface(owner);
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_flush(shown);
+    POINT origin{0, 0};
+    ClientToScreen(bar->GetWindow(), &origin);
+    RECT frame{};
+    GetWindowRect(owner, &frame);
+    int differing = 0;
+    for (int y = 0; y < kBarHeight * kScale; ++y)
+        for (int x = 0; x < kBarWidth * kScale; ++x)
+            differing += (reinterpret_cast<const uint32_t*>(
+                              cairo_image_surface_get_data(shown) +
+                              ((origin.y - frame.top) * kScale + y) * cairo_image_surface_get_stride(shown))
+                              [(origin.x - frame.left) * kScale + x] &
+                          0xFFFFFF) != atTwo[static_cast<size_t>(y) * width + x];
+    EXPECT_EQ(differing, 0);
+
+    // Back at scale 1 the picture is what it was.
+    headless->SetSurfaceScale(1);
+    TopLevelScaleChanged(owner);
+    bar->RedrawNow();
+    EXPECT_EQ(bar->GetBackBitmap().GetDeviceScale(), 1);
+    EXPECT_TRUE(snapshot() == atOne);
 }
 
 } // namespace unity_PageBarTest

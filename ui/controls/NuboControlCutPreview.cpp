@@ -268,6 +268,7 @@ void CZR_NuboControlCutPreview::SetData(CZR_NuboControlCutPreviewData* newData, 
 
 void CZR_NuboControlCutPreview::CreateSurface(int width, int height)
 {
+    gc.SetDeviceScale(WindowDeviceScale(m_window));
     (void)gc.CreateSurface(width, height, 2);
 }
 

@@ -51,6 +51,7 @@ bool CZR_NuboControlFontPreview::OnAttached()
     m_width = width;
     m_height = height;
     m_columns = std::max(1, width / 40);
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
     m_samples.clear();
     m_samples.resize(size_t(m_host ? std::max(0, m_host->GetFontCount()) : 0));
@@ -182,6 +183,7 @@ void CZR_NuboControlFontPreview::Render(bool framesOnly)
     if (width > 0 && height > 0 && (width != m_width || height != m_height || !m_surface.GetCairo())) {
         m_width = width;
         m_height = height;
+        m_surface.SetDeviceScale(WindowDeviceScale(m_window));
         (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
     }
     cairo_t* cr = m_surface.GetCairo();
@@ -256,6 +258,7 @@ void CZR_NuboControlFontPreview::Resize()
 {
     GetSize(m_width, m_height);
     m_columns = std::max(1, m_width / 40);
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(m_width, m_height, kSurfaceWindow);
     Render(false);
     if (m_window)

@@ -67,6 +67,7 @@ bool CZR_NuboControlImageFxPreview::InitSurface()
     m_scrollX = 0;
     m_scrollY = 0;
     GetClientRect(m_clientRect);
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(m_clientRect.Width(), m_clientRect.Height(), kSurfaceArgb32);
     m_surface.FillBackground(RGB(255, 255, 255));
     FitZoom();
@@ -144,6 +145,7 @@ void CZR_NuboControlImageFxPreview::Render()
     GetClientRect(client);
     if (client.Width() > 0 && client.Height() > 0 &&
         (client.Width() != m_surface.GetWidth() || client.Height() != m_surface.GetHeight())) {
+        m_surface.SetDeviceScale(WindowDeviceScale(m_window));
         (void)m_surface.CreateSurface(client.Width(), client.Height(), kSurfaceArgb32);
         m_scrollX = 0;
         m_scrollY = 0;

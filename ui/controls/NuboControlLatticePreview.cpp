@@ -50,6 +50,7 @@ bool CZR_NuboControlLatticePreview::ResetSurface()
 
 void CZR_NuboControlLatticePreview::ResizeSurface(int width, int height)
 {
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
 }
 

@@ -54,6 +54,25 @@ CZR_NuboControlLayerHeader::CZR_NuboControlLayerHeader(LayerListHost* workspace)
     (void)RegisterControlWindowClass(g_headerClass);
 }
 
+namespace {
+
+// The header's picture holds the screen's pixels (four a unit on a HiDPI screen), so its text and
+// icons are as sharp as the window system's own drawing.
+void MakeHeaderBitmap(GdiBitmap& back, int scale)
+{
+    if (!back.Create(kBitmapWidth, kBitmapHeight, 32, scale) ||
+        !back.GetRecord())
+        return;
+    GdiFont font;
+    font.SetFaceName(u"Arial");
+    font.SetSize(kFontSize);
+    GdiDeviceRecord* previous = SetCurrentGdiSurface(back.GetRecord());
+    SelectGdiFont(font);
+    SetCurrentGdiSurface(previous);
+}
+
+} // namespace
+
 CZR_NuboControlLayerHeader::~CZR_NuboControlLayerHeader()
 {
     UnbindObject();
@@ -65,14 +84,7 @@ bool CZR_NuboControlLayerHeader::OnAttached()
     BindObject();
     LoadHeaderIcon(m_eyeIcon, kEyeIconResource);
     LoadHeaderIcon(m_lockIcon, kLockIconResource);
-    if (m_back.Create(kBitmapWidth, kBitmapHeight, 32) && m_back.GetRecord()) {
-        GdiFont font;
-        font.SetFaceName(u"Arial");
-        font.SetSize(kFontSize);
-        GdiDeviceRecord* previous = SetCurrentGdiSurface(m_back.GetRecord());
-        SelectGdiFont(font);
-        SetCurrentGdiSurface(previous);
-    }
+    MakeHeaderBitmap(m_back, WindowDeviceScale(m_window));
     RECT client{};
     if (m_window)
         ::GetClientRect(m_window, &client);
@@ -82,6 +94,9 @@ bool CZR_NuboControlLayerHeader::OnAttached()
 
 void CZR_NuboControlLayerHeader::Render()
 {
+    // Moved to a screen of another scale: the picture is made again at the new one.
+    if (const int scale = WindowDeviceScale(m_window); m_back.GetDC() && m_back.GetDeviceScale() != scale)
+        MakeHeaderBitmap(m_back, scale);
     HDC dc = m_back.GetDC();
     if (!dc || !m_window)
         return;

@@ -389,6 +389,10 @@ bool CZR_NuboControlLayers::Setup()
                                                       IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
     }
     m_bufferHeight = kInitialBufferHeight;
+    // The list's pictures hold the screen's pixels (four a unit on a HiDPI screen), so its names,
+    // icons and thumbnails are as sharp as the window system's own drawing.
+    m_back.SetDeviceScale(WindowDeviceScale(m_window));
+    m_overlay.SetDeviceScale(m_back.GetDeviceScale());
     (void)m_overlay.CreateSurface(m_bufferWidth, m_bufferHeight, kSurfaceWindow);
     (void)m_back.CreateSurface(m_bufferWidth, m_bufferHeight, kSurfaceWindow);
     GdiFont font;
@@ -450,6 +454,17 @@ void CZR_NuboControlLayers::OnScrolled(bool redraw)
 void CZR_NuboControlLayers::Render()
 {
     MeasureClient();
+    // Moved to a screen of another scale: the pictures are made again at the new one.
+    if (const int scale = WindowDeviceScale(m_window); scale != m_back.GetDeviceScale()) {
+        m_back.SetDeviceScale(scale);
+        m_overlay.SetDeviceScale(scale);
+        if (m_back.GetCairo() && m_back.CreateSurface(m_bufferWidth, m_bufferHeight, kSurfaceWindow)) {
+            GdiFont font;
+            font.SetFaceName(u"Arial");
+            font.SetSize(kFontSize);
+            m_back.SetFont(font);
+        }
+    }
     if (!m_back.GetCairo()) {
         m_bufferHeight = std::max(m_bufferHeight, kInitialBufferHeight);
         if (!m_back.CreateSurface(m_bufferWidth, m_bufferHeight, kSurfaceWindow))
@@ -566,7 +581,7 @@ CZR_NuboGraphicsContext* CZR_NuboControlLayers::RowThumbnail(CZR_NuboObject* obj
                 return last;
         }
     }
-    return object->GetLayerThumbnail();
+    return object->GetLayerThumbnail(m_back.GetDeviceScale());
 }
 
 void CZR_NuboControlLayers::Redraw()
@@ -735,7 +750,8 @@ void CZR_NuboControlLayers::DrawDropIndicator()
     MeasureClient();
     if (!m_back.GetCairo())
         return;
-    if (m_overlay.GetWidth() != m_back.GetWidth() || m_overlay.GetHeight() != m_back.GetHeight())
+    if (m_overlay.GetWidth() != m_back.GetWidth() || m_overlay.GetHeight() != m_back.GetHeight() ||
+        m_overlay.GetSurfaceDeviceScale() != m_back.GetSurfaceDeviceScale())
         (void)m_overlay.CreateSurface(m_back.GetWidth(), m_back.GetHeight(), kSurfaceWindow);
     cairo_t* cr = m_overlay.GetCairo();
     if (!cr)

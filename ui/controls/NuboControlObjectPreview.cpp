@@ -150,6 +150,7 @@ void CZR_NuboControlObjectPreview::ResetSurface()
 
 void CZR_NuboControlObjectPreview::ResizeSurface(int width, int height)
 {
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
 }
 
@@ -340,7 +341,9 @@ bool CZR_NuboControlObjectPathPreview::OnAttached()
 {
     BindObject();
     GetSize(m_width, m_height);
+    m_view.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_view.CreateSurface(m_width, m_height, kSurfaceWindow);
+    m_cache.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_cache.CreateSurface(m_width, m_height, kSurfaceWindow);
     m_view.FillBackground(kWhite);
     m_viewport = RECT{0, 0, m_width, m_height};
@@ -363,7 +366,9 @@ void CZR_NuboControlObjectPathPreview::Layout()
     int height = 0;
     GetSize(width, height);
     if (width > m_width || height > m_height || !m_view.GetCairo()) {
+        m_view.SetDeviceScale(WindowDeviceScale(m_window));
         (void)m_view.CreateSurface(width, height, kSurfaceWindow);
+        m_cache.SetDeviceScale(WindowDeviceScale(m_window));
         (void)m_cache.CreateSurface(width, height, kSurfaceWindow);
     }
     m_width = width;

@@ -136,7 +136,8 @@ bool CZR_NuboControlPageBarUI::CreateBuffers()
     m_barHeight = ClientHeight(m_window);
     const int width = std::max(1, ClientWidth(m_window));
     const int height = std::max(1, m_barHeight);
-    return m_back.Create(width, height, 32) && m_overlay.Create(width, height, 32);
+    const int scale = WindowDeviceScale(m_window);
+    return m_back.Create(width, height, 32, scale) && m_overlay.Create(width, height, 32, scale);
 }
 
 void CZR_NuboControlPageBarUI::Invalidate()
@@ -203,11 +204,13 @@ void CZR_NuboControlPageBarUI::DrawTabs(int addIconTop, int emptyAddX)
     if (const GdiDeviceRecord* record = m_back.GetRecord(); record && record->font)
         GetObjectW(record->font, sizeof font, &font);
     const RECT& stripBounds = m_tabStrip.GetBounds();
-    if (!m_tabStrip.GetDC() || stripBounds.right != bounds.right || stripBounds.bottom != bounds.bottom ||
-        m_tabStripHeight != h || !SameFont(font, m_tabStripFont)) {
+    const bool stripFits = m_tabStrip.GetDC() && stripBounds.right == bounds.right &&
+                           stripBounds.bottom == bounds.bottom &&
+                           m_tabStrip.GetDeviceScale() == m_back.GetDeviceScale();
+    if (!stripFits || m_tabStripHeight != h || !SameFont(font, m_tabStripFont)) {
         m_tabPictures.clear();
-        if (stripBounds.right != bounds.right || stripBounds.bottom != bounds.bottom || !m_tabStrip.GetDC())
-            m_tabStrip.Create(bounds.right, bounds.bottom, 32);
+        if (!stripFits)
+            m_tabStrip.Create(bounds.right, bounds.bottom, 32, m_back.GetDeviceScale());
         m_tabStripHeight = h;
         m_tabStripFont = font;
     }
@@ -314,9 +317,10 @@ void CZR_NuboControlPageBarUI::Render()
     const int w = std::max(1, ClientWidth(m_window));
     const int h = std::max(1, ClientHeight(m_window));
     const RECT& bounds = m_back.GetBounds();
-    if (!m_back.GetDC() || bounds.right != w || bounds.bottom != h) {
-        m_back.Create(w, h, 32);
-        m_overlay.Create(w, h, 32);
+    const int scale = WindowDeviceScale(m_window);
+    if (!m_back.GetDC() || bounds.right != w || bounds.bottom != h || m_back.GetDeviceScale() != scale) {
+        m_back.Create(w, h, 32, scale);
+        m_overlay.Create(w, h, 32, scale);
         m_barHeight = h;
     }
     DrawTabs(ClientHeight(m_window) / 2 - 8, 100);
@@ -391,8 +395,11 @@ bool CZR_NuboControlPageBar::OnAttached()
             menu = LoadMenuW(ProgramResourceModule(), MAKEINTRESOURCEW(kPagesMenuResource));
         m_menu->AdoptMenu(menu);
     }
-    m_back.Create(kBitmapWidth, kBitmapHeight, 32);
-    m_overlay.Create(kBitmapWidth, kBitmapHeight, 32);
+    // The bar's pictures hold the screen's pixels (four a unit on a HiDPI screen), so its text and
+    // icons are as sharp as the window system's own drawing.
+    const int scale = WindowDeviceScale(m_window);
+    m_back.Create(kBitmapWidth, kBitmapHeight, 32, scale);
+    m_overlay.Create(kBitmapWidth, kBitmapHeight, 32, scale);
     SelectBarFont(m_back);
     m_barHeight = ClientHeight(m_window);
     return true;
@@ -412,11 +419,12 @@ void CZR_NuboControlPageBar::Render()
     const RECT& bounds = m_back.GetBounds();
     const int w = std::max(1, ClientWidth(m_window));
     const int h = std::max(1, ClientHeight(m_window));
-    if (!m_back.GetDC() || bounds.right < w || bounds.bottom < h) {
+    const int scale = WindowDeviceScale(m_window);
+    if (!m_back.GetDC() || bounds.right < w || bounds.bottom < h || m_back.GetDeviceScale() != scale) {
         const int width = std::max(w, kBitmapWidth);
         const int height = std::max(h, kBitmapHeight);
-        m_back.Create(width, height, 32);
-        m_overlay.Create(width, height, 32);
+        m_back.Create(width, height, 32, scale);
+        m_overlay.Create(width, height, 32, scale);
     }
     SelectBarFont(m_back);
     DrawTabs(3, 0);

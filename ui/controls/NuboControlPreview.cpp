@@ -69,6 +69,7 @@ void CZR_NuboControlPreview::ResetSurface()
 
 void CZR_NuboControlPreview::ResizeSurface(int width, int height)
 {
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(width, height, kSurfaceArgb32);
 }
 

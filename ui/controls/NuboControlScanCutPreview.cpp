@@ -63,6 +63,7 @@ bool CZR_NuboControlScanCutZoomPreview::OnAttached()
 
 void CZR_NuboControlScanCutZoomPreview::ResizeSurface(int width, int height)
 {
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
 }
 
@@ -128,6 +129,7 @@ bool CZR_NuboControlScanCutPreview::OnAttached()
 
 void CZR_NuboControlScanCutPreview::ResizeSurface(int width, int height)
 {
+    m_view.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_view.CreateSurface(width, height, kSurfaceWindow);
 }
 

@@ -3,6 +3,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboPage.h"
 #include "document/NuboTileLayout.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -62,7 +63,9 @@ bool CZR_NuboControlTilePreview::OnAttached()
 
 void CZR_NuboControlTilePreview::ResizeSurface(int width, int height)
 {
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
+    m_cache.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_cache.CreateSurface(width, height, kSurfaceArgb32);
 }
 
@@ -82,6 +85,7 @@ void CZR_NuboControlTilePreview::Relayout()
     int width = 0;
     int height = 0;
     GetSize(width, height);
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     if (width > m_width || height > m_height)
         (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
     m_width = width;

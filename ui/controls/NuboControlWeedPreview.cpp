@@ -50,6 +50,7 @@ bool CZR_NuboControlWeedPreview::OnAttached()
     m_cursorNS.handle = LoadCursorW(nullptr, IDC_SIZENS);
     m_cursorWE.handle = LoadCursorW(nullptr, IDC_SIZEWE);
     GetSize(m_width, m_height);
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     (void)m_surface.CreateSurface(m_width, m_height, kSurfaceWindow);
     m_surface.FillBackground(kWhite);
     m_viewport = RECT{0, 0, m_width, m_height};
@@ -61,6 +62,7 @@ void CZR_NuboControlWeedPreview::Layout()
     int width = 0;
     int height = 0;
     GetSize(width, height);
+    m_surface.SetDeviceScale(WindowDeviceScale(m_window));
     if (width > m_width || height > m_height || !m_surface.GetCairo())
         (void)m_surface.CreateSurface(width, height, kSurfaceWindow);
     m_width = width;

@@ -79,19 +79,25 @@ GdiDeviceRecord* SetCurrentGdiSurface(GdiDeviceRecord* record)
     return previous;
 }
 
-bool GdiBitmap::Create(int width, int height, int bitDepth)
+bool GdiBitmap::Create(int width, int height, int bitDepth, int deviceScale)
 {
     Release();
     width = std::max(1, width);
     height = std::max(1, height);
     m_bounds = RECT{0, 0, width, height};
     m_bitDepth = bitDepth;
+    m_deviceScale = 1;
     auto record = std::make_unique<GdiDeviceRecord>();
     record->dc = CreateCompatibleDC(nullptr);
     if (!record->dc)
         return false;
     if (bitDepth < 2) {
         record->bitmap = CreateBitmap(width, height, 1, 1, nullptr);
+    } else if (deviceScale > 1) {
+        // Its pixels are never handed out as DIB bits, so they can be the screen's.
+        record->bitmap = CreateScaledBitmap(width, height, deviceScale);
+        if (record->bitmap)
+            m_deviceScale = deviceScale;
     } else {
         BITMAPINFO info{};
         info.bmiHeader.biWidth = width;

@@ -46,8 +46,10 @@ public:
     ~GdiBitmap() { Release(); }
 
     // Each side at least 1; a depth below 2 makes a monochrome bitmap, others a top-down DIB
-    // section. False when the device record cannot be made (the bitmap then draws nothing).
-    bool Create(int width, int height, int bitDepth);
+    // section, or at a device scale above 1 (a HiDPI window's) a bitmap of that many pixels a unit
+    // each way, drawn on in units. False when the device record cannot be made (the bitmap then
+    // draws nothing).
+    bool Create(int width, int height, int bitDepth, int deviceScale = 1);
     void Release();
     // From the source's top-left corner (null: the bounds) to the target (null: the window's
     // client area).
@@ -63,11 +65,14 @@ public:
     HDC GetDC() const { return m_record ? m_record->dc : nullptr; }
     GdiDeviceRecord* GetRecord() const { return m_record.get(); }
     const RECT& GetBounds() const { return m_bounds; }
+    // The device scale it was made at (1 before it was made).
+    int GetDeviceScale() const { return m_record ? m_deviceScale : 1; }
 
 private:
     std::unique_ptr<GdiDeviceRecord> m_record;
     RECT m_bounds{};
     int m_bitDepth = 0;
+    int m_deviceScale = 1;
 };
 
 // One colour. Select makes it the current surface's colour: a solid brush kept for fills, a
