@@ -10,6 +10,8 @@
 // /usr/share; NUBO_IMPORT_INK_DIR=<folder> adds every .pdf, .eps, .ps and .ai file below a folder.
 // The per-file IoU and the count per kind at IoU 0.95 are printed; nothing is asserted.
 // NUBO_IMPORT_INK_PICTURES=<folder> keeps both pictures of every file there.
+// NUBO_IMPORT_INK_SECOND=1 also measures each file against a second opinion (poppler reading the
+// PDF itself; Ghostscript's own rasteriser for EPS) and the two references against each other.
 
 #include "tests/formats/FormatsTestSupport.h"
 #include "tests/formats/PdfTestDocuments.h"
