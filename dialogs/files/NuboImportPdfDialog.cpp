@@ -7,6 +7,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
 #include "workspace/NuboWorkspaceUI.h"
 
 #include <algorithm>
@@ -15,11 +16,15 @@ namespace {
 
 // Placed where the canvas puts new objects, as one undoable step: the same as a one-page file.
 constexpr uint32_t kPlacePdfPage = 0x50;
+// The caption of the program's error messages, as File > Import shows a refused page.
+constexpr unsigned kErrorCaption = 133;
 
-std::unique_ptr<CZR_NuboObject> ReadPage(const FilePath& path, int number)
+// refusal: the importer's words when it refused the page for one of its limits, else empty.
+std::unique_ptr<CZR_NuboObject> ReadPage(const FilePath& path, int number, std::u16string& refusal)
 {
     CZR_NuboObjectImporterPdf importer;
     std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(path, number - 1, 0);
+    refusal = group ? std::u16string() : importer.DescribeRefusal();
     // A page that gives nothing to draw (only text, or nothing) counts as unreadable.
     if (!group || (group->GetChildCount() == 0 && group->OwnPathList().Count() == 0))
         return nullptr;
@@ -96,24 +101,37 @@ void CZR_NuboImportPdfDialog::ChangePage(int number)
 void CZR_NuboImportPdfDialog::ShowPreview()
 {
     auto cached = m_cache.find(m_currentPage);
-    if (cached == m_cache.end()) {
+    auto refused = m_refusals.find(m_currentPage);
+    if (cached == m_cache.end() && refused == m_refusals.end()) {
         ++m_pagesRead;
-        std::unique_ptr<CZR_NuboObject> group = ReadPage(m_path, m_currentPage);
-        // A page that could not be read is tried again next time.
+        std::u16string refusal;
+        std::unique_ptr<CZR_NuboObject> group = ReadPage(m_path, m_currentPage, refusal);
+        // A page that could not be read is tried again next time; one refused for a limit would
+        // only be refused again, after the same seconds of work.
         if (group)
             cached = m_cache.emplace(m_currentPage, std::move(group)).first;
+        else if (!refusal.empty())
+            refused = m_refusals.emplace(m_currentPage, std::move(refusal)).first;
     }
     CZR_NuboObject* page = cached == m_cache.end() ? nullptr : cached->second.get();
     m_shown = page;
-    if (!m_previewView.GetWindow())
-        return;
-    // The preview lets go of the old list before it is refilled.
-    (void)m_previewView.SetObjects(nullptr, 0);
-    m_shownList.clear();
-    if (!page)
-        return;
-    m_shownList.push_back(page);
-    (void)m_previewView.SetObjects(&m_shownList, 0);
+    if (m_previewView.GetWindow()) {
+        // The preview lets go of the old list before it is refilled.
+        (void)m_previewView.SetObjects(nullptr, 0);
+        m_shownList.clear();
+        if (page) {
+            m_shownList.push_back(page);
+            (void)m_previewView.SetObjects(&m_shownList, 0);
+        }
+    }
+    // An empty preview alone would look like a page without artwork.
+    if (refused != m_refusals.end())
+        SayRefusal(refused->second);
+}
+
+void CZR_NuboImportPdfDialog::SayRefusal(const std::u16string& refusal)
+{
+    MessageBoxText(GetWindow(), WideStringBuffer(kErrorCaption).GetText(), u"%s", refusal.c_str());
 }
 
 bool CZR_NuboImportPdfDialog::ImportCurrentPage()
@@ -121,8 +139,19 @@ bool CZR_NuboImportPdfDialog::ImportCurrentPage()
     int number = 0;
     if (ReadPageBox(number))
         m_currentPage = number > 0 ? std::min(number, m_pageCount) : 1;
+    // A page refused for a limit is said again, not read again.
+    if (auto refused = m_refusals.find(m_currentPage); refused != m_refusals.end()) {
+        SayRefusal(refused->second);
+        return false;
+    }
     // Read once more, so the previews can go with the dialog.
-    std::unique_ptr<CZR_NuboObject> group = ReadPage(m_path, m_currentPage);
+    std::u16string refusal;
+    std::unique_ptr<CZR_NuboObject> group = ReadPage(m_path, m_currentPage, refusal);
+    if (!refusal.empty()) {
+        m_refusals.emplace(m_currentPage, refusal);
+        SayRefusal(refusal);
+        return false;
+    }
     if (!group || !m_workspace)
         return false;
     return m_workspace->AddObjectToPage(std::move(group), kPlacePdfPage, 0, 0);

@@ -1,7 +1,9 @@
 #pragma once
 // "Import PDF" (template 899): the page chooser for a PDF file of two or more pages. It previews
 // each page it is moved to, reading a page from the file at most once while it is open, and on OK
-// imports the chosen page into the current page of the document. User-interface thread only.
+// imports the chosen page into the current page of the document. A page the importer refuses for
+// one of its limits is said in its words whenever it is shown or chosen, and never read twice.
+// User-interface thread only.
 
 #include "core/FilePath.h"
 #include "ui/controls/NuboControlObjectPreview.h"
@@ -10,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 class CZR_NuboObject;
 class CZR_NuboWorkspaceUI;
@@ -58,6 +61,8 @@ private:
     // The number in the page box; false when it holds none.
     bool ReadPageBox(int& number);
     void ShowPageNumber(int number);
+    // The importer's own words for a page it refused, in a message over the dialog.
+    void SayRefusal(const std::u16string& refusal);
 
     CZR_NuboWorkspaceUI* m_workspace;
     FilePath m_path;
@@ -67,6 +72,8 @@ private:
     bool m_loading = false;
     int m_pagesRead = 0;
     std::map<int, std::unique_ptr<CZR_NuboObject>> m_cache;
+    // Pages the importer refused for one of its limits, with its words.
+    std::map<int, std::u16string> m_refusals;
     const CZR_NuboObject* m_shown = nullptr;
     // The list the preview draws: the shown page alone, or nothing.
     NuboObjectList m_shownList;

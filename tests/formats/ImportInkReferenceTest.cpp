@@ -10,6 +10,8 @@
 // /usr/share; NUBO_IMPORT_INK_DIR=<folder> adds every .pdf, .eps, .ps and .ai file below a folder.
 // The per-file IoU and the count per kind at IoU 0.95 are printed; nothing is asserted.
 // NUBO_IMPORT_INK_PICTURES=<folder> keeps both pictures of every file there.
+// NUBO_IMPORT_INK_SECOND=1 also measures each file against a second opinion (poppler reading the
+// PDF itself; Ghostscript's own rasteriser for EPS) and the two references against each other.
 
 #include "tests/formats/FormatsTestSupport.h"
 #include "tests/formats/PdfTestDocuments.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -308,6 +311,81 @@ bool ReferencePicture(const std::filesystem::path& file, Kind kind, const std::f
     return true;
 }
 
+// A second opinion, from a reader other than the one the reference goes through: a PDF read by
+// poppler itself (only unpacked by qpdf, so its text and line widths can be blanked as above); an
+// EPS drawn by Ghostscript's own rasteriser, text filtered and every line width 0, in place of its
+// PDF writer and pdftocairo.
+bool SecondReferencePicture(const std::filesystem::path& file, Kind kind, const std::filesystem::path& work,
+                            Picture& picture)
+{
+    const std::filesystem::path png = work / "second.png";
+    std::filesystem::remove(png);
+    if (kind == Kind::Pdf) {
+        const std::filesystem::path unpacked = work / "second.pdf";
+        // qpdf says 3 for a file it read with warnings.
+        const int unpackedStatus = RunCapturing({"qpdf", "--decrypt", "--qdf", "--object-streams=disable",
+                                                 "--decode-level=generalized", file.string(), unpacked.string()},
+                                                work / "qpdf.out", work / "qpdf.err");
+        if (unpackedStatus != 0 && unpackedStatus != 3)
+            return false;
+        std::string bytes = ReadFileText(unpacked);
+        BlankTextObjects(bytes);
+        ZeroLineWidths(bytes);
+        WriteFileText(unpacked, bytes);
+        const std::filesystem::path stem = work / "second";
+        if (RunCapturing({"pdftocairo", "-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", unpacked.string(),
+                          stem.string()},
+                         work / "cairo.out", work / "cairo.err") != 0)
+            return false;
+    } else {
+        // Strokes drawn as hairlines where they are drawn, so strokepath still outlines the real
+        // width; an EPS without showpage is shown by the one after it, pages after the first
+        // dropped.
+        for (int page = 1; page <= 2; ++page)
+            std::filesystem::remove(work / ("second-" + std::to_string(page) + ".png"));
+        if (RunCapturing({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r96", "-dEPSCrop",
+                          "-sPAPERSIZE=letter", "-dFILTERTEXT", "-o", (work / "second-%d.png").string(), "-c",
+                          "/stroke { gsave 0 systemdict /setlinewidth get exec systemdict /stroke get exec grestore "
+                          "newpath } bind def",
+                          "-f", file.string(), "-c", "showpage"},
+                         work / "gs.out", work / "gs.err") != 0)
+            return false;
+        std::error_code moved;
+        std::filesystem::rename(work / "second-1.png", png, moved);
+        if (moved)
+            return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    if (const char* keep = std::getenv("NUBO_IMPORT_INK_PICTURES"))
+        cairo_surface_write_to_png(surface,
+                                   (std::filesystem::path(keep) / (file.filename().string() + "-second.png")).c_str());
+    picture = InkOf(surface);
+    cairo_surface_destroy(surface);
+    return true;
+}
+
+// Who wrote the file, as it says in its first few kilobytes.
+std::string ProducerOf(const std::filesystem::path& file)
+{
+    const std::string head = ReadFileText(file).substr(0, 8192);
+    for (const char* key : {"%%Creator:", "/Producer", "/Creator"}) {
+        const size_t at = head.find(key);
+        if (at == std::string::npos)
+            continue;
+        std::string value = head.substr(at + std::strlen(key), 60);
+        value = value.substr(0, value.find_first_of("\r\n"));
+        for (char& c : value)
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+                c = '?';
+        return value;
+    }
+    return "?";
+}
+
 void InstallRasterImporters()
 {
     if (!GetMediaImporterRegistry())
@@ -354,9 +432,14 @@ struct Measured {
     bool ok = false;
     bool blank = false; // the reference holds no ink (a program, not a page, or only text)
     double iou = 0.0;
+    // With a second opinion: whether it could be made, ours against it, and the two references.
+    bool second = false;
+    double iouSecond = 0.0;
+    double references = 0.0;
 };
 
-Measured Measure(const std::filesystem::path& file, Kind kind, const std::filesystem::path& work)
+Measured Measure(const std::filesystem::path& file, Kind kind, const std::filesystem::path& work,
+                 bool secondOpinion = false)
 {
     Measured measured;
     Picture theirs, ours;
@@ -365,6 +448,12 @@ Measured Measure(const std::filesystem::path& file, Kind kind, const std::filesy
     measured.ok = true;
     measured.blank = theirs.Empty();
     measured.iou = InkIoU(ours, theirs);
+    Picture second;
+    if (secondOpinion && SecondReferencePicture(file, kind, work, second)) {
+        measured.second = true;
+        measured.iouSecond = InkIoU(ours, second);
+        measured.references = InkIoU(theirs, second);
+    }
     return measured;
 }
 
@@ -817,6 +906,8 @@ TEST(ImportInkReference, WholeCorpusByHand)
         GTEST_SKIP() << "by hand: NUBO_IMPORT_INK_CORPUS=1 and/or NUBO_IMPORT_INK_DIR=<folder>";
     if (!ToolsAvailable())
         GTEST_SKIP() << "needs gs, pdftocairo and rsvg-convert";
+    // NUBO_IMPORT_INK_SECOND=1: every file also against a second opinion (needs qpdf).
+    const bool secondOpinion = std::getenv("NUBO_IMPORT_INK_SECOND") && ProgramAvailable("qpdf");
     const std::filesystem::path folder = TestFolder();
     const std::filesystem::path made = folder / "made";
     std::filesystem::create_directories(made);
@@ -840,10 +931,13 @@ TEST(ImportInkReference, WholeCorpusByHand)
     const std::filesystem::path work = folder / "work";
     std::filesystem::create_directories(work);
     for (const CorpusFile& file : files) {
-        Row row{file.path.string(), file.origin, file.kind, Measure(file.path, file.kind, work)};
+        Row row{file.path.string(), file.origin, file.kind, Measure(file.path, file.kind, work, secondOpinion)};
         std::printf("%-6s %.3f %-10s %s%s\n", row.kind == Kind::Pdf ? "pdf" : "eps", row.measured.iou,
                     row.origin.c_str(), row.name.c_str(),
                     !row.measured.ok ? "  (no reference)" : row.measured.blank ? "  (blank reference)" : "");
+        if (secondOpinion)
+            std::printf("       second %s ours %.3f references %.3f producer %s\n", row.measured.second ? "ok" : "none",
+                        row.measured.iouSecond, row.measured.references, ProducerOf(file.path).c_str());
         std::fflush(stdout);
         rows.push_back(row);
     }

@@ -589,6 +589,35 @@ TEST(PostscriptImport, StrokepathCountsTheCostOfCrossings)
     }
 }
 
+// Round caps and joins make an outline of pieces many times the path's points (a disc of up to
+// 256 for each): strokepath counts them against the run's work, so a short path of dashes outlined
+// over and over ends the run at its work limit, with what was painted before, instead of seconds
+// of discs; outlined a few times it comes in within the same limits.
+TEST(PostscriptImport, StrokepathCountsThePointsOfItsPieces)
+{
+    const struct {
+        int passes;
+        bool endsAtALimit;
+    } cases[] = {{2, false}, {40, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passes);
+        const std::filesystem::path file = TestFolder() / "dashes.eps";
+        WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n"
+                            "0 0 moveto 5 0 lineto 5 5 lineto fill 1 setlinecap 20 setlinewidth [2 8] 0 setdash " +
+                                std::to_string(c.passes) +
+                                " { gsave newpath 50 100 moveto 150 100 lineto strokepath 0 setlinewidth stroke grestore } repeat\n"
+                                "%%EOF\n");
+        CZR_NuboObjectImporterPs importer;
+        importer.SetRunLimits(SmallLimits());
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(file), 0);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(importer.EndedAtALimit(), c.endsAtALimit);
+        EXPECT_GE(group->GetChildCount(), 2u) << "the triangle and the first outlines stay";
+        if (!c.endsAtALimit)
+            EXPECT_EQ(group->GetChildCount(), 1u + c.passes);
+    }
+}
+
 // A short loop that strokes or fills again and again made a shape each pass until the work limit,
 // millions of them from a file of a hundred bytes: the run ends at the paint limit instead, with the
 // shapes painted before it. Pattern cells paint too.

@@ -1,6 +1,7 @@
 // Files dropped on the real main window on the desktop: the drop message places a PDF page's or a DXF
 // drawing's shapes at the placement point and the canvas region of the screen shows what the headless
-// picture does; a damaged GSD file is refused with a message box and changes nothing. The FCM Batch
+// picture does; a damaged GSD file is refused with a message box and changes nothing; the page
+// chooser of a PDF of two pages says why a page is refused. The FCM Batch
 // Convert dialog shows on screen what it renders and converts an SVG file dropped on it.
 
 #include "CanvasScreenCompare.h"
@@ -10,15 +11,19 @@
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 #include "cutui/NuboBatchFcmDialog.h"
+#include "dialogs/files/NuboImportPdfDialog.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
+#include "formats/pdf/PdfParser.h"
 #include "geometry/path/PathBox.h"
 #include "platform/window/Input.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "tests/formats/PdfTestDocuments.h"
 #include "tests/support/TestSandbox.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/WindowResourceBridge.h"
@@ -306,6 +311,66 @@ TEST(PdfDropDesktop, ADroppedPdfShowsOnlyWhatItClips)
     // 267 x 133.
     EXPECT_GT(red, 80 * 80 * 7 / 10);
     EXPECT_LT(red, 80 * 80 * 13 / 10);
+}
+
+// A dropped PDF of two pages opens the page chooser on screen; moving to a page the importer
+// refuses puts its words in a message box over the chooser (the box is what the user sees of the
+// page: the preview stays empty), and nothing is placed.
+TEST(PdfDropDesktop, ThePageChooserSaysWhyAPageIsRefused)
+{
+    NUBO_REQUIRE_DESKTOP();
+    DesktopWindow d;
+    std::string operators;
+    operators.reserve(2 * (CZR_PDFParser::kMaxOperators + 1));
+    for (uint64_t i = 0; i <= CZR_PDFParser::kMaxOperators; ++i)
+        operators += "n\n";
+    const fs::path pdf = d.home / "refused.pdf";
+    std::ofstream(pdf, std::ios::binary) << pdftest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 6 0 R >>",
+        pdftest::Stream("", "10 10 60 60 re f"),
+        pdftest::Stream("", operators),
+    });
+    ASSERT_TRUE(d.Open());
+    static HWND s_main = nullptr;
+    static HWND s_chooser = nullptr;
+    static std::u16string s_said;
+    static int s_step = 0;
+    static int s_waits = 0;
+    s_main = d.w.GetWindow();
+    s_chooser = nullptr;
+    s_said.clear();
+    s_step = 0;
+    s_waits = 0;
+    const UINT_PTR timer = SetTimer(s_main, 79, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND active = GetActiveWindow();
+        if (!active || active == s_main || !IsWindowVisible(active))
+            return;
+        if (s_step == 0 && GetDlgItem(active, CZR_NuboImportPdfDialog::kNextItem)) {
+            s_chooser = active;
+            s_step = 1;
+            PostMessageW(active, WM_COMMAND, CZR_NuboImportPdfDialog::kNextItem, 0);
+        } else if (s_step == 1 && active != s_chooser && GetDlgItem(active, kMessageBoxTextId)) {
+            char16_t text[512] = {};
+            GetDlgItemTextW(active, kMessageBoxTextId, text, 512);
+            s_said = text;
+            s_step = 2;
+            EndDialog(active, IDOK);
+        } else if ((s_step == 2 || (s_step == 1 && ++s_waits > 100)) && active == s_chooser) {
+            // Said or not within ten seconds, the chooser is closed so the drop comes back.
+            s_step = 3;
+            PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    ASSERT_TRUE(InjectFileDrop({d.origin.x + 200, d.origin.y + 200}, {Utf8ToUtf16(pdf.string())}));
+    EXPECT_TRUE(RunProgramLoopUntil(s_main, [&] { return s_step == 3 && !IsWindow(s_chooser); }, kWaitMs));
+    KillTimer(s_main, timer);
+    PumpFor(300);
+    EXPECT_EQ(s_said,
+              u"The page holds more than 5,000,000 drawing operators, more than one import reads; nothing was imported.");
+    EXPECT_EQ(LayerCount(d.w.GetDocument()), 0u);
 }
 
 } // namespace unity_PdfDropDesktopTest

@@ -15,6 +15,7 @@
 #include "dialogs/files/NuboOpenFileDialog.h"
 #include "dialogs/files/NuboProjectInfoDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "formats/pdf/PdfParser.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectImage.h"
@@ -29,6 +30,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "tests/formats/PdfTestDocuments.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Dialog.h"
 #include "ui/controls/NuboControlObjectPreview.h"
@@ -561,6 +563,92 @@ TEST_F(FileDialogsTest, ThePdfChooserReadsEachPageOnceAndImportsTheChosenOne)
     for (size_t i = 0; i < Page()->GetRoot()->GetChildCount(); ++i)
         after += Page()->GetRoot()->GetChild(static_cast<long>(i))->GetChildCount();
     EXPECT_EQ(after, 1u);
+}
+
+// A page the importer refuses for one of its limits would leave the preview empty as a page without
+// artwork does; the chooser says the importer's words instead, each time the page is shown or
+// chosen, and never spends the refused page's work twice.
+TEST_F(FileDialogsTest, ThePdfChooserSaysWhyAPageWasRefusedAndReadsItOnce)
+{
+    // Pages 2 and 4 hold one operator past the importer's limit; page 3 cuts 400 shadings to a
+    // clip of 20,000 points, more fill work than one import does.
+    std::string operators;
+    operators.reserve(2 * (CZR_PDFParser::kMaxOperators + 1));
+    for (uint64_t i = 0; i <= CZR_PDFParser::kMaxOperators; ++i)
+        operators += "n\n";
+    std::string shaded;
+    constexpr int kPoints = 20000;
+    for (int i = 0; i < kPoints; ++i) {
+        const double angle = 2.0 * M_PI * i / kPoints;
+        char point[64];
+        std::snprintf(point, sizeof point, "%.2f %.2f %s\n", 10000.0 + 9000.0 * std::cos(angle),
+                      10000.0 + 9000.0 * std::sin(angle), i == 0 ? "m" : "l");
+        shaded += point;
+    }
+    shaded += "h W n\n";
+    for (int i = 0; i < 400; ++i)
+        shaded += "/A sh\n";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20000 20000] "
+                             "/Resources << /Shading << /A 9 0 R >> >> /Contents ";
+    const fs::path pdf = TestFolder() / "refused.pdf";
+    {
+        std::ofstream out(pdf, std::ios::binary);
+        out << pdftest::MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 11 0 R] /Count 4 >>",
+            page + "6 0 R >>",
+            page + "7 0 R >>",
+            page + "8 0 R >>",
+            pdftest::Stream("", "1000 1000 5000 5000 re f"),
+            pdftest::Stream("", operators),
+            pdftest::Stream("", shaded),
+            "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [2000 0 18000 0] /Function 10 0 R >>",
+            "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>",
+            page + "7 0 R >>",
+        });
+    }
+    const std::u16string tooManyOperators =
+        u"The page holds more than 5,000,000 drawing operators, more than one import reads; nothing was imported.";
+    const std::u16string tooMuchWork =
+        u"The page's fills, clips and masks need more work than one import does; nothing was imported.";
+    using D = CZR_NuboImportPdfDialog;
+    const size_t before = headless->MessageBoxTexts().size();
+    std::vector<std::u16string> said;
+    OnDialog<D>(kImportPdfTemplate, [&](HWND hwnd, D& dialog) {
+        ASSERT_NE(dialog.GetShownObject(), nullptr);
+        EXPECT_EQ(headless->MessageBoxTexts().size(), before) << "a page that imports says nothing";
+        auto go = [&](int command) {
+            const size_t boxes = headless->MessageBoxTexts().size();
+            headless->ScriptMessageBox(IDOK, u"nothing was imported");
+            SendMessageW(hwnd, WM_COMMAND, command, 0);
+            said.push_back(headless->MessageBoxTexts().size() > boxes ? headless->MessageBoxTexts().back()
+                                                                       : u"(nothing said)");
+        };
+        go(D::kNextItem);
+        EXPECT_EQ(dialog.GetShownObject(), nullptr);
+        go(D::kNextItem);
+        go(D::kPreviousItem);
+        go(IDOK);
+        EXPECT_FALSE(dialog.HasEnded()) << "a refused page is not imported";
+        EXPECT_EQ(dialog.GetPagesRead(), 3) << "a refused page is not read again";
+        // With Preview unticked, OK reads a page never shown itself and says the same.
+        CheckDlgButton(hwnd, D::kPreviewBoxItem, BST_UNCHECKED);
+        SendMessageW(hwnd, WM_COMMAND, D::kPreviewBoxItem, 0);
+        SendMessageW(hwnd, WM_COMMAND, D::kLastItem, 0);
+        go(IDOK);
+        go(IDOK);
+        EXPECT_FALSE(dialog.HasEnded());
+        EXPECT_EQ(dialog.GetPagesRead(), 3);
+        SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(window->ImportPdfFile(PathOf(pdf)));
+    EXPECT_EQ(said, (std::vector<std::u16string>{tooManyOperators, tooMuchWork, tooManyOperators, tooManyOperators,
+                                                 tooManyOperators, tooManyOperators}));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    size_t objects = 0;
+    for (size_t i = 0; i < Page()->GetRoot()->GetChildCount(); ++i)
+        objects += Page()->GetRoot()->GetChild(static_cast<long>(i))->GetChildCount();
+    EXPECT_EQ(objects, 0u) << "nothing was placed";
 }
 
 TEST_F(FileDialogsTest, MissingPicturesAreAskedForOneByOne)
