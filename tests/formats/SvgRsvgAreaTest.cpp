@@ -320,6 +320,20 @@ const Fixture kFixtures[] = {
      "<g id='allButHole'><use xlink:href='#all' mask='url(#cut)'/></g></defs>"
      "<mask id='region' maskUnits='userSpaceOnUse'><use xlink:href='#allButHole' fill='white'/></mask>"
      "<rect x='110' y='5' width='80' height='80' mask='url(#region)'/></svg>"},
+    // A mask named again while it is drawn (by its content, through a use, by its own mask, or by a
+    // mask its content names) is left out there: what names it shows unmasked.
+    {"mask-naming-itself",
+     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='200'>"
+     "<mask id='m'><rect width='60' height='60' fill='white' mask='url(#m)'/></mask>"
+     "<rect width='100' height='100' mask='url(#m)'/>"
+     "<defs><rect id='r' x='100' width='60' height='60' fill='white' mask='url(#u)'/></defs>"
+     "<mask id='u' maskUnits='userSpaceOnUse'><use xlink:href='#r'/><rect x='170' y='70' width='20' height='20' fill='white'/></mask>"
+     "<rect x='100' width='100' height='100' mask='url(#u)'/>"
+     "<mask id='s' mask='url(#s)'><rect y='100' width='60' height='60' fill='white'/></mask>"
+     "<rect y='100' width='100' height='100' mask='url(#s)'/>"
+     "<mask id='a' maskUnits='userSpaceOnUse'><rect x='100' y='100' width='60' height='60' fill='white' mask='url(#b)'/></mask>"
+     "<mask id='b' maskUnits='userSpaceOnUse'><rect x='120' y='100' width='60' height='100' fill='white' mask='url(#a)'/></mask>"
+     "<rect x='100' y='100' width='100' height='100' mask='url(#a)'/></svg>"},
     // A pattern takes what it leaves out (attributes, content) from the one its href names, even
     // one further down the file.
     {"pattern-href", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
