@@ -730,9 +730,12 @@ double AutoAngle(const MarkerVertex& vertex)
 // The stroke width the element draws with: its own, or the nearest ancestor's.
 double StrokeWidthOf(const CZR_SvgElement& element)
 {
+    // Markers scale by the width in user units: "1pt" is 4/3 of them, as librsvg takes it.
     for (const CZR_SvgElement* e = &element; e; e = e->parent)
-        if (e->style.Has(kBitStrokeWidth))
-            return e->style.strokeWidth.value;
+        if (e->style.Has(kBitStrokeWidth)) {
+            const CZR_SvgLength width = InFontUnits(e->style.strokeWidth);
+            return width.unit == kUnitPercent ? DashLength(e->style.strokeWidth, e->style) : NestedLength(width, 0.0);
+        }
     return 1.0;
 }
 

@@ -571,6 +571,16 @@ const Fixture kFixtures[] = {
     // overflow="inherit" on a marker takes what holds it: a group that hides its overflow (as an
     // attribute, in its style, or inheriting it) hides the marker's; a defs between shows it, as
     // overflow is not inherited unless asked.
+    // Markers scale by the stroke width in user units, whatever unit it is written in.
+    {"marker-stroke-width-units",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+     "<marker id='t' markerWidth='12.5' markerHeight='12.5' refX='6.25' refY='6.25' orient='auto'>"
+     "<path d='M 0 6.25 L 12.5 12.5 L 12.5 0 z'/></marker>"
+     "<path d='M 80 30 L 20 30' stroke='black' stroke-width='3pt' marker-start='url(#t)' marker-end='url(#t)'/>"
+     "<path d='M 180 30 L 120 30' stroke='black' stroke-width='4' marker-start='url(#t)' marker-end='url(#t)'/>"
+     "<path d='M 80 70 L 20 70' style='stroke:black;stroke-width:0.1in;marker-start:url(#t);marker-end:url(#t)'/>"
+     "<path d='M 180 70 C 150 70 140 75 120 75' style='stroke:black;stroke-width:2mm;marker-start:url(#t);"
+     "marker-end:url(#t)'/></svg>"},
     {"marker-overflow-inherit",
      "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
      "<g overflow='hidden'><marker id='a' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse' "
