@@ -6,8 +6,9 @@
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
 // NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those (tools/svg-outside-files
 // lists such files from Debian's packages). Each file is measured twice: as the fixtures are (a
-// pixel half covered counts), and as cut: any ink, every opacity 1, and the file's text, pictures
-// and filters left out on rsvg-convert's side; the pictures left out and the lines dashed as their
+// pixel half covered counts), and as cut: any ink, every opacity 1, every shape drawn smooth as
+// the import is (crispEdges changes only the edge pixels), and the file's text, pictures and
+// filters left out on rsvg-convert's side; the pictures left out and the lines dashed as their
 // line styles say on the import's. That is fairer to files people get: an icon's shapes drawn at
 // fill-opacity 0.35, the shadows of gradients that fade out and a drawing of hairlines fall below
 // the fixtures' threshold on rsvg-convert's side although the cutter cuts them all; text becomes no
@@ -53,7 +54,7 @@ struct Measure {
 constexpr Measure kAsCut = {1, true};
 constexpr const char* kAsCutStylesheet = "text, image { display: none !important; } * { filter: none !important; "
                                          "opacity: 1 !important; fill-opacity: 1 !important; stroke-opacity: 1 "
-                                         "!important; stop-opacity: 1 !important; }";
+                                         "!important; stop-opacity: 1 !important; shape-rendering: auto !important; }";
 constexpr double kMatch = 0.95;
 // Pictures are drawn at about this many pixels on their longer side.
 constexpr double kSide = 300.0;
