@@ -222,6 +222,13 @@ bool IsClipPathChild(const CZR_SvgElement& child)
     });
 }
 
+// A mask met again inside its own drawing (its content, or its own mask, naming it) is left out there,
+// as librsvg drops such a reference: what names it is drawn unmasked rather than not at all.
+bool MaskBeingDrawn(const CZR_SvgElement* mask)
+{
+    return std::find(tReferencesDrawing.begin(), tReferencesDrawing.end(), mask) != tReferencesDrawing.end();
+}
+
 void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const CZR_SvgDrawCallbacks& cb,
                            void (*begin)(void*, const char*), void (*end)(void*))
 {
@@ -244,9 +251,10 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
                 child->Draw(cb);
     }
     end(cb.user);
-    // A mask's own mask cuts what it lets through, as a second mask on the same element; a mask
-    // met again on the way draws empty, as above.
-    if (drawn && kind == kElementMask && reference->style.Has(kBitMask) && reference->style.maskElement)
+    // A mask's own mask cuts what it lets through, as a second mask on the same element; one that
+    // names a mask being drawn is left out.
+    if (drawn && kind == kElementMask && reference->style.Has(kBitMask) && reference->style.maskElement &&
+        !MaskBeingDrawn(reference->style.maskElement))
         SendReferencedContent(reference->style.maskElement, kind, cb, begin, end);
     if (drawn)
         tReferencesDrawing.pop_back();
@@ -722,9 +730,12 @@ double AutoAngle(const MarkerVertex& vertex)
 // The stroke width the element draws with: its own, or the nearest ancestor's.
 double StrokeWidthOf(const CZR_SvgElement& element)
 {
+    // Markers scale by the width in user units: "1pt" is 4/3 of them, as librsvg takes it.
     for (const CZR_SvgElement* e = &element; e; e = e->parent)
-        if (e->style.Has(kBitStrokeWidth))
-            return e->style.strokeWidth.value;
+        if (e->style.Has(kBitStrokeWidth)) {
+            const CZR_SvgLength width = InFontUnits(e->style.strokeWidth);
+            return width.unit == kUnitPercent ? DashLength(e->style.strokeWidth, e->style) : NestedLength(width, 0.0);
+        }
     return 1.0;
 }
 
@@ -979,7 +990,8 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     void* u = cb.user;
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;
-    const bool masked = !clipped && style.maskElement != nullptr;
+    const bool maskShown = style.maskElement != nullptr && !MaskBeingDrawn(style.maskElement);
+    const bool masked = !clipped && maskShown;
     const bool container = kind == kElementSvg || kind == kElementGroup || kind == kElementSwitch;
     const bool groupKind = container || kind == kElementUse;
     bool transformSent = false;
@@ -1056,7 +1068,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         SendStyle(style, cb);
         if (style.Has(kBitClipPath) && style.clipPath)
             SendReferencedContent(style.clipPath, kElementClipPath, cb, cb.BeginClipContent, cb.EndClipContent);
-        if (style.Has(kBitMask) && style.maskElement)
+        if (style.Has(kBitMask) && maskShown)
             SendReferencedContent(style.maskElement, kElementMask, cb, cb.BeginMaskContent, cb.EndMaskContent);
         if (!groupKind && (clipped || masked))
             cb.BeginElement(u, name, style);

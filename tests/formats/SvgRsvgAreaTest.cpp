@@ -6,8 +6,9 @@
 // it and prints the per-file IoU and the count at IoU 0.95 (one folder per line in
 // NUBO_SVG_AREA_LIST=<file> works as well); nothing is asserted for those (tools/svg-outside-files
 // lists such files from Debian's packages). Each file is measured twice: as the fixtures are (a
-// pixel half covered counts), and as cut: any ink, every opacity 1, and the file's text, pictures
-// and filters left out on rsvg-convert's side; the pictures left out and the lines dashed as their
+// pixel half covered counts), and as cut: any ink, every opacity 1, every shape drawn smooth as
+// the import is (crispEdges changes only the edge pixels), and the file's text, pictures and
+// filters left out on rsvg-convert's side; the pictures left out and the lines dashed as their
 // line styles say on the import's. That is fairer to files people get: an icon's shapes drawn at
 // fill-opacity 0.35, the shadows of gradients that fade out and a drawing of hairlines fall below
 // the fixtures' threshold on rsvg-convert's side although the cutter cuts them all; text becomes no
@@ -53,7 +54,7 @@ struct Measure {
 constexpr Measure kAsCut = {1, true};
 constexpr const char* kAsCutStylesheet = "text, image { display: none !important; } * { filter: none !important; "
                                          "opacity: 1 !important; fill-opacity: 1 !important; stroke-opacity: 1 "
-                                         "!important; stop-opacity: 1 !important; }";
+                                         "!important; stop-opacity: 1 !important; shape-rendering: auto !important; }";
 constexpr double kMatch = 0.95;
 // Pictures are drawn at about this many pixels on their longer side.
 constexpr double kSide = 300.0;
@@ -320,6 +321,20 @@ const Fixture kFixtures[] = {
      "<g id='allButHole'><use xlink:href='#all' mask='url(#cut)'/></g></defs>"
      "<mask id='region' maskUnits='userSpaceOnUse'><use xlink:href='#allButHole' fill='white'/></mask>"
      "<rect x='110' y='5' width='80' height='80' mask='url(#region)'/></svg>"},
+    // A mask named again while it is drawn (by its content, through a use, by its own mask, or by a
+    // mask its content names) is left out there: what names it shows unmasked.
+    {"mask-naming-itself",
+     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='200'>"
+     "<mask id='m'><rect width='60' height='60' fill='white' mask='url(#m)'/></mask>"
+     "<rect width='100' height='100' mask='url(#m)'/>"
+     "<defs><rect id='r' x='100' width='60' height='60' fill='white' mask='url(#u)'/></defs>"
+     "<mask id='u' maskUnits='userSpaceOnUse'><use xlink:href='#r'/><rect x='170' y='70' width='20' height='20' fill='white'/></mask>"
+     "<rect x='100' width='100' height='100' mask='url(#u)'/>"
+     "<mask id='s' mask='url(#s)'><rect y='100' width='60' height='60' fill='white'/></mask>"
+     "<rect y='100' width='100' height='100' mask='url(#s)'/>"
+     "<mask id='a' maskUnits='userSpaceOnUse'><rect x='100' y='100' width='60' height='60' fill='white' mask='url(#b)'/></mask>"
+     "<mask id='b' maskUnits='userSpaceOnUse'><rect x='120' y='100' width='60' height='100' fill='white' mask='url(#a)'/></mask>"
+     "<rect x='100' y='100' width='100' height='100' mask='url(#a)'/></svg>"},
     // A pattern takes what it leaves out (attributes, content) from the one its href names, even
     // one further down the file.
     {"pattern-href", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
@@ -557,6 +572,16 @@ const Fixture kFixtures[] = {
     // overflow="inherit" on a marker takes what holds it: a group that hides its overflow (as an
     // attribute, in its style, or inheriting it) hides the marker's; a defs between shows it, as
     // overflow is not inherited unless asked.
+    // Markers scale by the stroke width in user units, whatever unit it is written in.
+    {"marker-stroke-width-units",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+     "<marker id='t' markerWidth='12.5' markerHeight='12.5' refX='6.25' refY='6.25' orient='auto'>"
+     "<path d='M 0 6.25 L 12.5 12.5 L 12.5 0 z'/></marker>"
+     "<path d='M 80 30 L 20 30' stroke='black' stroke-width='3pt' marker-start='url(#t)' marker-end='url(#t)'/>"
+     "<path d='M 180 30 L 120 30' stroke='black' stroke-width='4' marker-start='url(#t)' marker-end='url(#t)'/>"
+     "<path d='M 80 70 L 20 70' style='stroke:black;stroke-width:0.1in;marker-start:url(#t);marker-end:url(#t)'/>"
+     "<path d='M 180 70 C 150 70 140 75 120 75' style='stroke:black;stroke-width:2mm;marker-start:url(#t);"
+     "marker-end:url(#t)'/></svg>"},
     {"marker-overflow-inherit",
      "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
      "<g overflow='hidden'><marker id='a' markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse' "
