@@ -239,13 +239,14 @@ TEST(SvgReader, UseCopiesTheReferencedElement)
     EXPECT_DOUBLE_EQ(symbolUse->children[0]->viewport.width.value, 20.0);
     // A symbol without a viewBox is used as a plain group.
     EXPECT_EQ(document.FindById("up")->children[0]->kind, kElementGroup);
-    // The forward-reference document starts no pass of its own: there, the use inside "b" finds
-    // nothing, and the copy of "b" holds it empty.
+    // A chain of uses down the file: the forward-reference document starts no pass of its own
+    // but takes up, once it has read the file, the use inside "b", so the copy of "b" holds it
+    // with what it uses.
     zrsvgparser::CZR_SvgDocument forward;
     const std::string chain = "<svg><use id='first' xlink:href='#b'/><g id='b'><use id='inner' xlink:href='#c'/></g>"
                               "<rect id='c'/></svg>";
     forward.ReadMemory(chain.data(), chain.size());
-    EXPECT_EQ(TreeText(forward.FindById("first")), "use#first(g#b(use#inner))");
+    EXPECT_EQ(TreeText(forward.FindById("first")), "use#first(g#b(use#inner(rect#c)))");
     EXPECT_EQ(TreeText(forward.FindById("inner")), "use#inner(rect#c)");
     // Copies are not entered in the index.
     EXPECT_EQ(document.FindById("later"), document.root->children[1].get());
