@@ -1272,6 +1272,9 @@ void CZR_SvgDocument::NoteLaterReference(CZR_SvgStyleProperties& style, const ch
 
 void CZR_SvgDocument::DropLaterReference(CZR_SvgStyleProperties& style, const char* property)
 {
+    // Taking the notes up parses their values again: the list stays as it is meanwhile.
+    if (!m_isForward || m_takingLater || &style != m_stylesRead)
+        return;
     // The element being read is the last one noted: its notes are at the end.
     for (auto it = m_laterReferences.rbegin(); it != m_laterReferences.rend() && it->style == &style; ++it)
         if (std::strcmp(it->property, property) == 0) {
@@ -1288,9 +1291,10 @@ void SvgTreeBuilder::TakeLaterReferences()
     if (!document.m_isForward)
         return;
     document.m_takingLater = true;
-    for (const CZR_SvgDocument::LaterReference& later : document.m_laterReferences)
-        later.style->ApplyProperty(later.property, later.value);
+    const std::vector<CZR_SvgDocument::LaterReference> references = std::move(document.m_laterReferences);
     document.m_laterReferences.clear();
+    for (const CZR_SvgDocument::LaterReference& later : references)
+        later.style->ApplyProperty(later.property, later.value);
     // The last first: the element a use copies lies below it, and so do the uses it holds.
     for (auto later = document.m_laterUses.rbegin(); later != document.m_laterUses.rend(); ++later)
         if (later->first->children.empty())
