@@ -306,8 +306,10 @@ int32_t SvgTreeBuilder::Feed(const char* data, size_t length)
     if (m_tooLarge)
         return m_status = kSvgTooLarge;
     if (XML_Parse(m_parser, data, static_cast<int>(length), XML_FALSE) == XML_STATUS_ERROR)
-        m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
-    return m_status;
+        return m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
+    // What the last element read held wrong (a reference to nothing, a value that does not parse)
+    // is that element's: the reading goes on past wherever the block happened to end.
+    return kSvgOk;
 }
 
 int32_t SvgTreeBuilder::Finish()

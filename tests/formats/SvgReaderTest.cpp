@@ -291,27 +291,38 @@ TEST(SvgReader, FilesCompressedOrNotGiveTheSameTree)
     EXPECT_EQ(packedStatus, kSvgOk);
 }
 
-TEST(SvgReader, AFileReadingStopsAfterABlockThatEndsInAFailedElement)
+TEST(SvgReader, AFileReadingGoesOnPastABlockThatEndsInAFailedElement)
 {
     // The group's fill names nothing (status 6), and the first 8192-byte block ends in the blanks
-    // after its start tag, before any other element starts or ends.
+    // after its start tag, before any other element starts or ends: what that element held wrong
+    // is its own, and the file is read to its end, as from memory in one block.
     std::string svg = "<svg><g id='bad' fill='url(#nothing)'>" + std::string(10000, ' ') +
                       "<rect id='after'/></g><rect id='last'/></svg>";
-    const std::filesystem::path path = TestFolder() / "stops.svg";
+    const std::filesystem::path path = TestFolder() / "goes-on.svg";
     WriteFileText(path, svg);
     FILE* file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
     zrsvgparser::CZR_SvgDocument fromFile;
-    EXPECT_EQ(fromFile.ReadFile(file), kSvgParseError);
+    EXPECT_EQ(fromFile.ReadFile(file), kSvgOk);
     fromFile.DropSources();
     std::fclose(file);
     EXPECT_NE(fromFile.FindById("bad"), nullptr);
-    EXPECT_EQ(fromFile.FindById("after"), nullptr);
-    // Memory is one block, and a later element's start resets the status: everything is read.
+    EXPECT_NE(fromFile.FindById("after"), nullptr);
+    EXPECT_NE(fromFile.FindById("last"), nullptr);
     zrsvgparser::CZR_SvgDocument fromMemory;
     EXPECT_EQ(fromMemory.ReadMemory(svg.data(), svg.size()), kSvgOk);
     EXPECT_NE(fromMemory.FindById("after"), nullptr);
     EXPECT_NE(fromMemory.FindById("last"), nullptr);
+    // A block that ends in broken XML still ends the reading, with what was read before it.
+    const std::string broken = "<svg><rect id='first'/>" + std::string(10000, ' ') + "<rect id='x' <</svg>";
+    WriteFileText(path, broken);
+    file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    zrsvgparser::CZR_SvgDocument brokenFile;
+    EXPECT_EQ(brokenFile.ReadFile(file), kSvgParseError);
+    brokenFile.DropSources();
+    std::fclose(file);
+    EXPECT_NE(brokenFile.FindById("first"), nullptr);
 }
 
 TEST(SvgReader, NotXmlLeavesAnEmptyDocumentAndTheCheckStillSucceeds)

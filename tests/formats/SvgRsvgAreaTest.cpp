@@ -619,6 +619,44 @@ TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
     }
 }
 
+// A Figma logo of many blocks: clip groups whose clip paths (90-node outlines) are defined at the
+// end, each holding a long outline, and a wordmark after them. Wherever the reader's blocks end,
+// nothing after a clip group is lost.
+TEST(SvgRsvgArea, EverythingAfterTheClipGroupsOfALongFileComesIn)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const auto ring = [](double cx, double cy, double r, int nodes) {
+        std::string d;
+        char point[64];
+        for (int i = 0; i < nodes; ++i) {
+            const double a = 2.0 * M_PI * i / nodes;
+            std::snprintf(point, sizeof point, "%s%.4f %.4f", i == 0 ? "M" : "L", cx + r * std::cos(a),
+                          cy + r * std::sin(a));
+            d += point;
+        }
+        return d + "Z";
+    };
+    std::string svg = "<svg width='600' height='240' viewBox='0 0 600 240' fill='none' "
+                      "xmlns='http://www.w3.org/2000/svg'><path d='" + ring(20, 20, 15, 90) + "' fill='black'/>";
+    std::string defs = "<defs>";
+    char text[160];
+    for (int i = 0; i < 24; ++i) {
+        const double x = 50.0 + (i % 6) * 90.0, y = 40.0 + (i / 6) * 40.0;
+        std::snprintf(text, sizeof text, "<g clip-path='url(#clip%d_1061_1203)'>", i);
+        svg += std::string(text) + "<path d='" + ring(x, y, 22, 90) + "' fill='black'/></g>";
+        std::snprintf(text, sizeof text, "<clipPath id='clip%d_1061_1203'>", i);
+        defs += std::string(text) + "<path d='" + ring(x - 8, y, 20, 90) + "' fill='white'/></clipPath>";
+    }
+    svg += "<path d='M40 205h520v25h-520z' fill='black'/>" + defs + "</defs></svg>";
+    ASSERT_GT(svg.size(), 3u * 8192u);
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path path = folder / "long-figma-logo.svg";
+    WriteFileText(path, svg);
+    std::string why;
+    EXPECT_GE(AreaMatch(path, folder, &why), kMatch) << why;
+}
+
 // A use of an element in another file draws it when that file is gzip-compressed, whatever its
 // name says.
 TEST(SvgRsvgArea, UsesOfCompressedFilesDrawTheirElements)
