@@ -306,8 +306,10 @@ int32_t SvgTreeBuilder::Feed(const char* data, size_t length)
     if (m_tooLarge)
         return m_status = kSvgTooLarge;
     if (XML_Parse(m_parser, data, static_cast<int>(length), XML_FALSE) == XML_STATUS_ERROR)
-        m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
-    return m_status;
+        return m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
+    // What the last element read held wrong (a reference to nothing, a value that does not parse)
+    // is that element's: the reading goes on past wherever the block happened to end.
+    return kSvgOk;
 }
 
 int32_t SvgTreeBuilder::Finish()
@@ -321,6 +323,7 @@ int32_t SvgTreeBuilder::Finish()
     XML_ParserFree(m_parser);
     m_parser = nullptr;
     TakeLaterGradientStops();
+    TakeLaterReferences();
     return m_status;
 }
 
@@ -704,7 +707,9 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
             element.transform.Set(matrix);
         }
     }
+    m_document.m_stylesRead = &element.style;
     opened.styleStatus = element.style.ReadAttributes(attributes);
+    m_document.m_stylesRead = nullptr;
     if (!m_states.empty() && m_states.back().row)
         element.tagRow = static_cast<uint8_t>(m_states.back().row - kRows + 1);
     if (const char* style = FindAttribute(attributes, "style"); style && *style) {
@@ -977,6 +982,10 @@ void SvgTreeBuilder::CopyReference(CZR_SvgElement& use, const char* reference)
         target = m_document.FindById(id);
         if (!target && m_document.LoadForwardReferences() == kSvgOk && m_document.m_forward)
             target = m_document.m_forward->FindById(id);
+        // The forward-reference document is the whole file: what it has not read yet, it takes
+        // up at the end.
+        if (!target && m_document.m_isForward && !m_document.m_takingLater)
+            m_document.m_laterUses.emplace_back(&use, std::string(id));
     }
     if (!target)
         return;
@@ -1253,6 +1262,47 @@ void CZR_SvgDocument::ForgetId(const CZR_SvgElement& element)
 {
     if (element.hasId)
         m_index.Forget(element.id, &element, element.idPlace);
+}
+
+void CZR_SvgDocument::NoteLaterReference(CZR_SvgStyleProperties& style, const char* property, std::string_view value)
+{
+    if (!m_isForward || m_takingLater || &style != m_stylesRead)
+        return;
+    DropLaterReference(style, property);
+    m_laterReferences.push_back(LaterReference{&style, property, std::string(value)});
+}
+
+void CZR_SvgDocument::DropLaterReference(CZR_SvgStyleProperties& style, const char* property)
+{
+    // Taking the notes up parses their values again: the list stays as it is meanwhile.
+    if (!m_isForward || m_takingLater || &style != m_stylesRead)
+        return;
+    // The element being read is the last one noted: its notes are at the end.
+    for (auto it = m_laterReferences.rbegin(); it != m_laterReferences.rend() && it->style == &style; ++it)
+        if (std::strcmp(it->property, property) == 0) {
+            m_laterReferences.erase(std::next(it).base());
+            return;
+        }
+}
+
+// The forward-reference document's noted references, once the whole file is read: the
+// properties first, so that the copies the uses then make carry them.
+void SvgTreeBuilder::TakeLaterReferences()
+{
+    CZR_SvgDocument& document = m_document;
+    if (!document.m_isForward)
+        return;
+    document.m_takingLater = true;
+    const std::vector<CZR_SvgDocument::LaterReference> references = std::move(document.m_laterReferences);
+    document.m_laterReferences.clear();
+    for (const CZR_SvgDocument::LaterReference& later : references)
+        later.style->ApplyProperty(later.property, later.value);
+    // The last first: the element a use copies lies below it, and so do the uses it holds.
+    for (auto later = document.m_laterUses.rbegin(); later != document.m_laterUses.rend(); ++later)
+        if (later->first->children.empty())
+            CopyReference(*later->first, ("#" + later->second).c_str());
+    document.m_laterUses.clear();
+    document.m_takingLater = false;
 }
 
 int32_t CZR_SvgDocument::LoadForwardReferences()

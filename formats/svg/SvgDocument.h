@@ -289,6 +289,12 @@ public:
     // status of that reading.
     int32_t LoadForwardReferences();
     CZR_SvgDocument* GetForwardDocument() const { return m_forward.get(); }
+    // While the forward-reference document reads an element's attributes, a clip path, mask or
+    // paint server named further down the file is noted with its value (property is the
+    // property's name), and taken up once the whole file is read; a later value of the same
+    // property read for the element replaces the note, or drops it when it resolved.
+    void NoteLaterReference(CZR_SvgStyleProperties& style, const char* property, std::string_view value);
+    void DropLaterReference(CZR_SvgStyleProperties& style, const char* property);
     // The element with the id in another SVG file that a reference such as "parts.svg#wheel"
     // names: the file is relative to this document's folder and lies in it or below; each file is
     // read once, and a file read this way does not follow references into further files.
@@ -334,6 +340,17 @@ private:
 
     // Whether the id index may be asked; stops early drawing (see FindById).
     bool LookupsSafe() const;
+    struct LaterReference {
+        CZR_SvgStyleProperties* style = nullptr;
+        const char* property = nullptr;
+        std::string value;
+    };
+    std::vector<LaterReference> m_laterReferences;
+    // The uses whose element lies further down the file, in the order they were read.
+    std::vector<std::pair<CZR_SvgElement*, std::string>> m_laterUses;
+    // The style of the element whose attributes are being read, while they are.
+    CZR_SvgStyleProperties* m_stylesRead = nullptr;
+    bool m_takingLater = false;
 
     mutable std::mutex m_picturesMutex;
     std::vector<std::string> m_picturesLeftOut;

@@ -64,9 +64,12 @@ int32_t ParseLengthProperty(CZR_SvgStyleProperties& style, std::string_view valu
 int32_t ParseReference(CZR_SvgStyleProperties& style, std::string_view value, int32_t kind, const CZR_SvgElement*& out,
                        int bit)
 {
+    const char* property = kind == kElementClipPath ? "clip-path" : "mask";
     if (value == "inherit")
         return kSvgOk;
     if (value == "none") {
+        if (style.document)
+            style.document->DropLaterReference(style, property);
         out = nullptr;
         style.Set(bit);
         return kSvgOk;
@@ -75,12 +78,16 @@ int32_t ParseReference(CZR_SvgStyleProperties& style, std::string_view value, in
         const size_t close = value.find(')', 5);
         if (close == std::string_view::npos)
             return kSvgOk;
+        if (style.document)
+            style.document->DropLaterReference(style, property);
         const std::string_view id = value.substr(5, close - 5);
         const CZR_SvgElement* element = style.document ? style.document->FindById(id) : nullptr;
         // A clip path or mask may be defined further down the file than the element that uses it.
         if (!element && (kind == kElementClipPath || kind == kElementMask) && style.document &&
             style.document->LoadForwardReferences() == kSvgOk && style.document->GetForwardDocument())
             element = style.document->GetForwardDocument()->FindById(id);
+        if (!element && style.document)
+            style.document->NoteLaterReference(style, property, value);
         if (!element || element->kind != kind)
             return kSvgBadReference;
         out = element;
@@ -199,8 +206,11 @@ int32_t ParseFillOpacity(CZR_SvgStyleProperties& s, std::string_view v)
 // nothing that paints, without a fallback, paints nothing.
 int32_t ParsePaintProperty(CZR_SvgStyleProperties& s, std::string_view v, CZR_SvgPaint& out, int bit)
 {
+    const char* property = &out == &s.fill ? "fill" : "stroke";
     int32_t status = ParseSvgPaint(v, s.document, out);
     const size_t close = v.find(')');
+    if (s.document && (status == kSvgOk || (v.substr(0, 5) == "url(#" && close != std::string_view::npos)))
+        s.document->DropLaterReference(s, property);
     if (status == kSvgOk || v.substr(0, 5) != "url(#" || close == std::string_view::npos)
         return Mark(s, bit, status);
     CZR_SvgDocument* forward = nullptr;
@@ -208,6 +218,8 @@ int32_t ParsePaintProperty(CZR_SvgStyleProperties& s, std::string_view v, CZR_Sv
         forward = s.document->GetForwardDocument();
     if (forward && ParseSvgPaint(v, forward, out) == kSvgOk)
         return Mark(s, bit, kSvgOk);
+    if (s.document)
+        s.document->NoteLaterReference(s, property, v);
     // A reference to nothing at all, or to an element that is no paint server, paints nothing
     // (the reading still hears of the error), as the other readers draw it.
     out = CZR_SvgPaint{};

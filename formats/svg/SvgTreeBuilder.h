@@ -642,6 +642,7 @@ private:
     int32_t StartGradient(const char** attributes, int32_t type);
     // Fills the use element with a copy of what it refers to, within the limits.
     void CopyReference(CZR_SvgElement& use, const char* reference);
+    void TakeLaterReferences();
     // Path data is parsed into lists that are kept from element to element and then copied into
     // one block of their exact size: the lists of a long file's paths are not grown one number at
     // a time.

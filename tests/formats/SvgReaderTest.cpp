@@ -239,13 +239,14 @@ TEST(SvgReader, UseCopiesTheReferencedElement)
     EXPECT_DOUBLE_EQ(symbolUse->children[0]->viewport.width.value, 20.0);
     // A symbol without a viewBox is used as a plain group.
     EXPECT_EQ(document.FindById("up")->children[0]->kind, kElementGroup);
-    // The forward-reference document starts no pass of its own: there, the use inside "b" finds
-    // nothing, and the copy of "b" holds it empty.
+    // A chain of uses down the file: the forward-reference document starts no pass of its own
+    // but takes up, once it has read the file, the use inside "b", so the copy of "b" holds it
+    // with what it uses.
     zrsvgparser::CZR_SvgDocument forward;
     const std::string chain = "<svg><use id='first' xlink:href='#b'/><g id='b'><use id='inner' xlink:href='#c'/></g>"
                               "<rect id='c'/></svg>";
     forward.ReadMemory(chain.data(), chain.size());
-    EXPECT_EQ(TreeText(forward.FindById("first")), "use#first(g#b(use#inner))");
+    EXPECT_EQ(TreeText(forward.FindById("first")), "use#first(g#b(use#inner(rect#c)))");
     EXPECT_EQ(TreeText(forward.FindById("inner")), "use#inner(rect#c)");
     // Copies are not entered in the index.
     EXPECT_EQ(document.FindById("later"), document.root->children[1].get());
@@ -290,27 +291,38 @@ TEST(SvgReader, FilesCompressedOrNotGiveTheSameTree)
     EXPECT_EQ(packedStatus, kSvgOk);
 }
 
-TEST(SvgReader, AFileReadingStopsAfterABlockThatEndsInAFailedElement)
+TEST(SvgReader, AFileReadingGoesOnPastABlockThatEndsInAFailedElement)
 {
     // The group's fill names nothing (status 6), and the first 8192-byte block ends in the blanks
-    // after its start tag, before any other element starts or ends.
+    // after its start tag, before any other element starts or ends: what that element held wrong
+    // is its own, and the file is read to its end, as from memory in one block.
     std::string svg = "<svg><g id='bad' fill='url(#nothing)'>" + std::string(10000, ' ') +
                       "<rect id='after'/></g><rect id='last'/></svg>";
-    const std::filesystem::path path = TestFolder() / "stops.svg";
+    const std::filesystem::path path = TestFolder() / "goes-on.svg";
     WriteFileText(path, svg);
     FILE* file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
     zrsvgparser::CZR_SvgDocument fromFile;
-    EXPECT_EQ(fromFile.ReadFile(file), kSvgParseError);
+    EXPECT_EQ(fromFile.ReadFile(file), kSvgOk);
     fromFile.DropSources();
     std::fclose(file);
     EXPECT_NE(fromFile.FindById("bad"), nullptr);
-    EXPECT_EQ(fromFile.FindById("after"), nullptr);
-    // Memory is one block, and a later element's start resets the status: everything is read.
+    EXPECT_NE(fromFile.FindById("after"), nullptr);
+    EXPECT_NE(fromFile.FindById("last"), nullptr);
     zrsvgparser::CZR_SvgDocument fromMemory;
     EXPECT_EQ(fromMemory.ReadMemory(svg.data(), svg.size()), kSvgOk);
     EXPECT_NE(fromMemory.FindById("after"), nullptr);
     EXPECT_NE(fromMemory.FindById("last"), nullptr);
+    // A block that ends in broken XML still ends the reading, with what was read before it.
+    const std::string broken = "<svg><rect id='first'/>" + std::string(10000, ' ') + "<rect id='x' <</svg>";
+    WriteFileText(path, broken);
+    file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    zrsvgparser::CZR_SvgDocument brokenFile;
+    EXPECT_EQ(brokenFile.ReadFile(file), kSvgParseError);
+    brokenFile.DropSources();
+    std::fclose(file);
+    EXPECT_NE(brokenFile.FindById("first"), nullptr);
 }
 
 TEST(SvgReader, NotXmlLeavesAnEmptyDocumentAndTheCheckStillSucceeds)

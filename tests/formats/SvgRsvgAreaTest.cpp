@@ -569,6 +569,38 @@ const Fixture kFixtures[] = {
      "clipPath id='clip8_5_8'><rect width='56' height='44' fill='white' transform='matrix(1 0 0 1 -8 -8)'/"
      "></clipPath><clipPath id='clip9_5_9'><rect width='48' height='37' fill='white' transform='matrix(1 0"
      " 0 1 -9 -9)'/></clipPath></defs></svg>"},
+    // Figma writes every definition after the drawing: a use of an element that is defined
+    // further down and itself names a clip path, a mask, a gradient or another use further down
+    // still (the reader's second pass over the file sees them only once it has read them all); a
+    // clip path or mask whose content is such a use; an image fill, a pattern using a picture
+    // defined after it. A style attribute's value still overrides the attribute's.
+    {"later-references",
+     "<svg width='200' height='100' viewBox='0 0 200 100' fill='none' xmlns='http://www.w3.org/2000/svg' "
+     "xmlns:xlink='http://www.w3.org/1999/xlink'>"
+     "<use xlink:href='#clipped' transform='translate(10 5)'/>"
+     "<use xlink:href='#again' transform='translate(60 0)'/>"
+     "<use xlink:href='#shaded' x='110' y='5'/>"
+     "<g clip-path='url(#clip2_1_2)'><rect x='0' y='50' width='60' height='50' fill='black'/></g>"
+     "<use xlink:href='#masked' transform='translate(70 50)'/>"
+     "<rect x='130' y='55' width='40' height='40' fill='url(#pattern0_1_2)'/>"
+     "<use xlink:href='#unclipped' transform='translate(175 5)'/>"
+     "<defs><g id='unclipped' clip-path='url(#clip0_1_2)' style='clip-path:none'><rect width='20' "
+     "height='20' fill='black'/></g><use id='again' xlink:href='#clipped' y='10'/>"
+     "<g id='clipped' clip-path='url(#clip0_1_2)'><rect width='40' height='40' fill='black'/></g>"
+     "<path id='shaded' d='M0 0h30v30h-30z' fill='url(#paint0_linear_1_2)'/>"
+     "<clipPath id='clip2_1_2'><use xlink:href='#clip-shape' transform='translate(5 55)'/></clipPath>"
+     "<g id='masked' mask='url(#mask0_1_2)'><rect width='40' height='40' fill='black'/></g>"
+     "<pattern id='pattern0_1_2' patternContentUnits='objectBoundingBox' width='1' height='1'>"
+     "<use xlink:href='#image0_1_2' transform='scale(0.5)'/></pattern>"
+     "<clipPath id='clip0_1_2'><rect x='10' y='10' width='25' height='20' fill='white'/></clipPath>"
+     "<linearGradient id='paint0_linear_1_2' x1='0' y1='0' x2='30' y2='30' gradientUnits='userSpaceOnUse'>"
+     "<stop stop-color='#000'/><stop offset='1' stop-color='#333'/></linearGradient>"
+     "<path id='clip-shape' d='M0 0h40v15l-20 20-20-20z'/>"
+     "<mask id='mask0_1_2' style='mask-type:alpha' maskUnits='userSpaceOnUse' x='0' y='0' width='40' "
+     "height='40'><use xlink:href='#mask-shape' fill='#C4C4C4'/></mask>"
+     "<circle id='mask-shape' cx='20' cy='20' r='15'/>"
+     "<image id='image0_1_2' width='2' height='2' xlink:href='data:image/png;base64," BLACK_PNG_BASE64 "'/>"
+     "</defs></svg>"},
     // overflow="inherit" on a marker takes what holds it: a group that hides its overflow (as an
     // attribute, in its style, or inheriting it) hides the marker's; a defs between shows it, as
     // overflow is not inherited unless asked.
@@ -610,6 +642,44 @@ TEST(SvgRsvgArea, FixturesCoverWhatRsvgConvertPaints)
         std::string why;
         EXPECT_GE(AreaMatch(svg, folder, &why), kMatch) << why;
     }
+}
+
+// A Figma logo of many blocks: clip groups whose clip paths (90-node outlines) are defined at the
+// end, each holding a long outline, and a wordmark after them. Wherever the reader's blocks end,
+// nothing after a clip group is lost.
+TEST(SvgRsvgArea, EverythingAfterTheClipGroupsOfALongFileComesIn)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const auto ring = [](double cx, double cy, double r, int nodes) {
+        std::string d;
+        char point[64];
+        for (int i = 0; i < nodes; ++i) {
+            const double a = 2.0 * M_PI * i / nodes;
+            std::snprintf(point, sizeof point, "%s%.4f %.4f", i == 0 ? "M" : "L", cx + r * std::cos(a),
+                          cy + r * std::sin(a));
+            d += point;
+        }
+        return d + "Z";
+    };
+    std::string svg = "<svg width='600' height='240' viewBox='0 0 600 240' fill='none' "
+                      "xmlns='http://www.w3.org/2000/svg'><path d='" + ring(20, 20, 15, 90) + "' fill='black'/>";
+    std::string defs = "<defs>";
+    char text[160];
+    for (int i = 0; i < 24; ++i) {
+        const double x = 50.0 + (i % 6) * 90.0, y = 40.0 + (i / 6) * 40.0;
+        std::snprintf(text, sizeof text, "<g clip-path='url(#clip%d_1061_1203)'>", i);
+        svg += std::string(text) + "<path d='" + ring(x, y, 22, 90) + "' fill='black'/></g>";
+        std::snprintf(text, sizeof text, "<clipPath id='clip%d_1061_1203'>", i);
+        defs += std::string(text) + "<path d='" + ring(x - 8, y, 20, 90) + "' fill='white'/></clipPath>";
+    }
+    svg += "<path d='M40 205h520v25h-520z' fill='black'/>" + defs + "</defs></svg>";
+    ASSERT_GT(svg.size(), 3u * 8192u);
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path path = folder / "long-figma-logo.svg";
+    WriteFileText(path, svg);
+    std::string why;
+    EXPECT_GE(AreaMatch(path, folder, &why), kMatch) << why;
 }
 
 // A use of an element in another file draws it when that file is gzip-compressed, whatever its
