@@ -586,23 +586,9 @@ std::string PsStringBytes(const CZR_PostscriptVM_Object_String& string)
 {
     std::string bytes;
     const int32_t length = string.Length();
-    if (!dynamic_cast<const CZR_PostscriptVM_Object_StringHexData*>(&string)) {
-        bytes.reserve(size_t(std::max(length, 0)));
-        for (int32_t i = 0; i < length; ++i)
-            bytes.push_back(static_cast<char>(string.CharAt(i)));
-        return bytes;
-    }
-    auto digit = [](int32_t c) {
-        c &= 0xFF;
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : 0;
-    };
-    bytes.reserve(size_t(std::max(length, 0)) / 2 + 1);
-    for (int32_t i = 0; i < length; i += 2)
-        bytes.push_back(
-            static_cast<char>(digit(string.CharAt(i)) << 4 | (i + 1 < length ? digit(string.CharAt(i + 1)) : 0)));
+    bytes.reserve(size_t(std::max(length, 0)));
+    for (int32_t i = 0; i < length; ++i)
+        bytes.push_back(static_cast<char>(string.CharAt(i)));
     return bytes;
 }
 
