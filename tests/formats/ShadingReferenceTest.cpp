@@ -195,6 +195,68 @@ newpath 200 10 moveto 290 10 lineto 245 60 lineto closepath fill
 %%EOF
 )";
 
+// A gradient as Illustrator's procset writes it: shfill where the interpreter says it is level 3,
+// otherwise bands whose colours a procedure reads with get from the ramp's hexadecimal sample
+// strings (one byte a sample, scaled by its component's [a b]; a number for a component that
+// stays). Both describe the same CMYK ramp, so the bands must show the colours of the shading.
+// 64 bands of about 5 pixels, so a probe in a band's middle sees the band and not its edges.
+std::string LevelTwoRampPostScript()
+{
+    auto samples = [](const std::function<int(int)>& byte) {
+        std::string hex = "<";
+        for (int i = 0; i < 64; ++i)
+            hex += std::string(1, "0123456789abcdef"[byte(i) >> 4]) + "0123456789abcdef"[byte(i) & 15] +
+                   (i % 32 == 31 ? "\n" : "");
+        return hex + ">";
+    };
+    return R"(%!PS-Adobe-3.1 EPSF-3.0
+%%Creator: Adobe Illustrator(R) 13.0
+%%BoundingBox: 0 0 300 200
+%%EndComments
+%%BeginProlog
+userdict /Adobe_AGM_Core 20 dict dup begin put
+/level3 /languagelevel where {pop systemdict /languagelevel get 3 ge} {false} ifelse def
+/ramp_color {
+  /i exch def
+  0 1 NumComp 1 sub {
+    dup Samples exch get dup type /stringtype eq {i get} if
+    exch Scaling exch get aload pop 3 1 roll mul add
+  } for setcolor
+} bind def
+/ramp_strips {
+  /y1 exch def /y0 exch def /x1 exch def /x0 exch def
+  begin
+  /w x1 x0 sub NumSamples div def
+  0 1 NumSamples 1 sub { dup ramp_color w mul x0 add y0 w y1 y0 sub rectfill } for
+  end
+} bind def
+end
+%%EndProlog
+%%Page: 1 1
+Adobe_AGM_Core begin
+gsave
+newpath 20 20 moveto 280 20 lineto 280 180 lineto 20 180 lineto closepath clip newpath
+/DeviceCMYK setcolorspace
+level3 {
+<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [20 0 280 0] /Extend [true true]
+   /Function << /FunctionType 2 /Domain [0 1] /C0 [0 1 0 0.1] /C1 [1 0 0.5 0.1] /N 1 >> >> shfill
+} if
+level3 not {
+<< /NumSamples 64 /NumComp 4 /Scaling [[0.00392157 0] [0.00392157 0] [0.00392157 0] [1 0]]
+   /Samples [
+)" + samples([](int i) { return i * 255 / 63; }) + "\n" +
+           samples([](int i) { return 255 - i * 255 / 63; }) + "\n" + samples([](int i) { return i * 255 / 126; }) +
+           R"(
+0.1] >>
+20 280 20 180 ramp_strips
+} if
+grestore
+end
+showpage
+%%EOF
+)";
+}
+
 // Hexadecimal samples of a picture of cells: columns x rows cells of size pixels each, the
 // bytes of cell (column, row) given by cell().
 std::string CellSamples(int columns, int rows, int size, int bytesPerPixel,
@@ -448,6 +510,19 @@ TEST(ShadingReference, PostScriptPicturesLandWhereGhostscriptDrawsThem)
     const std::vector<Probe> probes = {At(35, 80),  At(65, 40),   At(125, 40),  At(155, 25),  At(195, 45),
                                        At(245, 75), At(195, 172), At(245, 157), At(245, 172), At(35, 150),
                                        At(65, 150), At(95, 150),  At(125, 150)};
+    ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
+}
+
+TEST(ShadingReference, IllustratorsLevelTwoGradientBandsImportAsGhostscriptDrawsTheShading)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path eps = folder / "level-two-ramp.eps";
+    WriteFileText(eps, LevelTwoRampPostScript());
+    // The middles of bands 0, 16, 32, 48 and 63: both ends, the quarters and the middle, where the
+    // samples pass 127.
+    const std::vector<Probe> probes = {At(22, 100), At(87, 60), At(152, 100), At(217, 140), At(278, 100)};
     ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 
