@@ -185,8 +185,10 @@ bool PiecewiseLinear(CZR_PostscriptVM_Object* object, std::vector<double>& break
 // The colour of the components in the shading's colour space family.
 void ComponentsToRgb(const std::string& family, const std::vector<double>& c, double* rgb)
 {
+    // A function may give fewer components than its space has: the missing ones are 0.
+    auto at = [&c](size_t i) { return i < c.size() ? c[i] : 0.0; };
     if (family == "DeviceCMYK" || (family != "DeviceRGB" && family != "DeviceGray" && c.size() == 4)) {
-        PsCmykToRgb(c[0], c[1], c[2], c.size() > 3 ? c[3] : 0.0, rgb);
+        PsCmykToRgb(at(0), at(1), at(2), at(3), rgb);
     } else if (family == "DeviceRGB" || (family != "DeviceGray" && c.size() >= 3)) {
         for (int i = 0; i < 3; ++i)
             rgb[i] = i < int(c.size()) ? c[size_t(i)] : 0.0;
