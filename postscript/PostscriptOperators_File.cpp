@@ -521,7 +521,6 @@ bool ConsumeImageData(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source, uin
         PsObjectRef result = PsPop(vm);
         if (!result || result->Kind() != PsKindString || result->Length() == 0)
             break;
-        // A hexadecimal string stands for half as many bytes as it keeps digits.
         const std::string bytes = PsStringBytes(*static_cast<CZR_PostscriptVM_Object_String*>(result.get()));
         if (sink)
             sink->append(bytes, 0, static_cast<size_t>(std::min<uint64_t>(bytes.size(), count - read)));

@@ -741,9 +741,12 @@ NUBO_PS_EXECUTE(SetColor)
         family = PsUnderlyingSpace(gs);
         n = family == "DeviceRGB" ? 3 : family == "DeviceCMYK" ? 4 : 1;
     }
-    if (family == "Indexed")
-        n = 1;
-    double components[4] = {0, 0, 0, 0};
+    // A spot colour, a DeviceN colour or an index takes its own number of components, and shows
+    // the colour its tint transform or lookup gives.
+    const bool mapped = family == "Indexed" || family == "Separation" || family == "DeviceN";
+    if (mapped)
+        n = gs.colorSpace == "Pattern" ? 1 : std::max(1, PsColorSpaceComponents(gs.colorSpaceArray.get()));
+    double components[32] = {};
     if (!PopReals(vm, n, components))
         return false;
     double rgb[3];
@@ -753,6 +756,12 @@ NUBO_PS_EXECUTE(SetColor)
         std::copy(components, components + 3, rgb);
     } else if (family == "DeviceCMYK") {
         PsCmykToRgb(components[0], components[1], components[2], components[3], rgb);
+    } else if (mapped && gs.colorSpace != "Pattern") {
+        // A space it cannot evaluate keeps the colour; a procedure's failure ends the run.
+        const PsObjectRef space = gs.colorSpaceArray;
+        if (!PsMappedSpaceColor(vm, space.get(), components, n, rgb))
+            return vm.m_status == PsStatusOk;
+        return SetColorOf(vm, vm.CurrentGState().color, rgb);
     } else {
         return true;
     }

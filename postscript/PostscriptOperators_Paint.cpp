@@ -185,8 +185,10 @@ bool PiecewiseLinear(CZR_PostscriptVM_Object* object, std::vector<double>& break
 // The colour of the components in the shading's colour space family.
 void ComponentsToRgb(const std::string& family, const std::vector<double>& c, double* rgb)
 {
+    // A function may give fewer components than its space has: the missing ones are 0.
+    auto at = [&c](size_t i) { return i < c.size() ? c[i] : 0.0; };
     if (family == "DeviceCMYK" || (family != "DeviceRGB" && family != "DeviceGray" && c.size() == 4)) {
-        PsCmykToRgb(c[0], c[1], c[2], c.size() > 3 ? c[3] : 0.0, rgb);
+        PsCmykToRgb(at(0), at(1), at(2), at(3), rgb);
     } else if (family == "DeviceRGB" || (family != "DeviceGray" && c.size() >= 3)) {
         for (int i = 0; i < 3; ++i)
             rgb[i] = i < int(c.size()) ? c[size_t(i)] : 0.0;
@@ -586,23 +588,9 @@ std::string PsStringBytes(const CZR_PostscriptVM_Object_String& string)
 {
     std::string bytes;
     const int32_t length = string.Length();
-    if (!dynamic_cast<const CZR_PostscriptVM_Object_StringHexData*>(&string)) {
-        bytes.reserve(size_t(std::max(length, 0)));
-        for (int32_t i = 0; i < length; ++i)
-            bytes.push_back(static_cast<char>(string.CharAt(i)));
-        return bytes;
-    }
-    auto digit = [](int32_t c) {
-        c &= 0xFF;
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : 0;
-    };
-    bytes.reserve(size_t(std::max(length, 0)) / 2 + 1);
-    for (int32_t i = 0; i < length; i += 2)
-        bytes.push_back(
-            static_cast<char>(digit(string.CharAt(i)) << 4 | (i + 1 < length ? digit(string.CharAt(i + 1)) : 0)));
+    bytes.reserve(size_t(std::max(length, 0)));
+    for (int32_t i = 0; i < length; ++i)
+        bytes.push_back(static_cast<char>(string.CharAt(i)));
     return bytes;
 }
 

@@ -657,8 +657,8 @@ PsRef<CZR_PostscriptVM_Object_String> CZR_PostscriptVM_Object_String::SubString(
     return result;
 }
 
-CZR_PostscriptVM_Object_StringHexData::CZR_PostscriptVM_Object_StringHexData(std::string_view digits)
-    : CZR_PostscriptVM_Object_String(digits, HexTag{})
+CZR_PostscriptVM_Object_StringHexData::CZR_PostscriptVM_Object_StringHexData(std::string_view bytes)
+    : CZR_PostscriptVM_Object_String(bytes, HexTag{})
 {
 }
 

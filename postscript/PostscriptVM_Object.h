@@ -538,10 +538,10 @@ protected:
     PsCellSequence<char, 1> m_chars;
 };
 
-// A hexadecimal string as scanned: its characters are the digits themselves.
+// A hexadecimal string as scanned: its characters are the bytes its digits stand for.
 class CZR_PostscriptVM_Object_StringHexData : public CZR_PostscriptVM_Object_String {
 public:
-    explicit CZR_PostscriptVM_Object_StringHexData(std::string_view digits);
+    explicit CZR_PostscriptVM_Object_StringHexData(std::string_view bytes);
 };
 
 // The text a key object addresses a dictionary entry by: a name's or string's text; numbers and

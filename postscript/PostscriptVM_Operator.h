@@ -283,9 +283,16 @@ struct PsPictureSamples {
     // were only consumed.
     std::vector<std::string> planes;
 };
-// The bytes a string stands for: its characters, or for a hexadecimal string as scanned (which
-// keeps its digits) the bytes its digits give, an odd last digit followed by 0.
+// The bytes a string holds, as one block.
 std::string PsStringBytes(const CZR_PostscriptVM_Object_String& string);
+// The number of components setcolor takes in a colour space (a family name or a space array):
+// one for Separation and Indexed, one a colorant for DeviceN.
+int32_t PsColorSpaceComponents(const CZR_PostscriptVM_Object* space);
+// The device colour of components in a Separation, DeviceN or Indexed space, through its tint
+// transform or lookup (which may run PostScript procedures), as RGB. False with the status of a
+// procedure that failed; false with no status when the space is one it cannot evaluate.
+bool PsMappedSpaceColor(CZR_PostscriptVM& vm, const CZR_PostscriptVM_Object* space, const double* components,
+                        int32_t count, double rgb[3]);
 // Pictures of more sample bytes than this are consumed and left out.
 constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 // Decodes the samples and hands the picture, placed by the image matrix and the CTM, to the

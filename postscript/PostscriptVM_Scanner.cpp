@@ -385,7 +385,11 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadString()
 
 PsObjectRef CZR_PostscriptVM_Scanner::ReadHexString()
 {
-    std::string digits;
+    // The string holds the bytes its digit pairs stand for, as every PostScript reader gives them
+    // to get, length and the procedures that compute with them (a ramp's samples, an encoding);
+    // a last digit without its pair stands for that digit followed by 0.
+    std::string bytes;
+    bool high = true;
     for (;;) {
         if (AtLineEnd() && !ReadLine())
             return nullptr;
@@ -393,11 +397,16 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadHexString()
         if (IsSpace(c))
             continue;
         if (IsHexDigit(c)) {
-            digits.push_back(c);
+            const int value = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+            if (high)
+                bytes.push_back(static_cast<char>(value << 4));
+            else
+                bytes.back() = static_cast<char>(static_cast<unsigned char>(bytes.back()) | value);
+            high = !high;
             continue;
         }
         if (c == '>')
-            return PsNew<CZR_PostscriptVM_Object_StringHexData>(digits);
+            return PsNew<CZR_PostscriptVM_Object_StringHexData>(bytes);
         return nullptr;
     }
 }

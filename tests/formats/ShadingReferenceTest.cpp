@@ -195,6 +195,72 @@ newpath 200 10 moveto 290 10 lineto 245 60 lineto closepath fill
 %%EOF
 )";
 
+// Gradients as Illustrator's procset writes them: shfill where the interpreter says it is level 3,
+// otherwise bands whose colours a procedure reads with get from the ramp's hexadecimal sample
+// strings (one byte a sample, scaled by its component's [a b]; a number for a component that
+// stays) and sets with setcolor. Each row describes one ramp both ways, so the bands must show
+// the shading's colours: CMYK, a spot colour through its tint transform, and the same spot colour
+// as an index into a table its procedure computes (the procset's form for level-2 printers).
+// 64 bands of about 5 pixels, so a probe in a band's middle sees the band and not its edges.
+std::string LevelTwoRampPostScript()
+{
+    auto samples = [](const std::function<int(int)>& byte) {
+        std::string hex = "<";
+        for (int i = 0; i < 64; ++i)
+            hex += std::string(1, "0123456789abcdef"[byte(i) >> 4]) + "0123456789abcdef"[byte(i) & 15] +
+                   (i % 32 == 31 ? "\n" : "");
+        return hex + ">";
+    };
+    const std::string up = samples([](int i) { return i * 255 / 63; });
+    const std::string down = samples([](int i) { return 255 - i * 255 / 63; });
+    const std::string half = samples([](int i) { return i * 255 / 126; });
+    const std::string spot = "/Spot /DeviceCMYK {dup 0.9 mul exch dup 0.1 mul exch 0.6 mul 0}";
+    // A shading's space cannot be Indexed: the indexed row's shading is in the spot colour.
+    auto row = [&](const std::string& space, const std::string& bands, const std::string& colours, double y0,
+                   double y1, const std::string& ramp) {
+        const std::string box = std::to_string(y0) + " " + std::to_string(y1);
+        return "gsave newpath 20 " + std::to_string(y0) + " moveto 280 " + std::to_string(y0) + " lineto 280 " +
+               std::to_string(y1) + " lineto 20 " + std::to_string(y1) + " lineto closepath clip newpath\n" +
+               bands + " setcolorspace\nlevel3 {\n<< /ShadingType 2 /ColorSpace " + space +
+               " /Coords [20 0 280 0] /Extend [true true]\n   /Function << /FunctionType 2 /Domain [0 1] " + colours +
+               " /N 1 >> >> shfill\n} if\nlevel3 not {\n" + ramp + "\n20 280 " + box + " ramp_strips\n} if\ngrestore\n";
+    };
+    return R"(%!PS-Adobe-3.1 EPSF-3.0
+%%Creator: Adobe Illustrator(R) 13.0
+%%BoundingBox: 0 0 300 200
+%%EndComments
+%%BeginProlog
+userdict /Adobe_AGM_Core 20 dict dup begin put
+/level3 /languagelevel where {pop systemdict /languagelevel get 3 ge} {false} ifelse def
+/ramp_color {
+  /i exch def
+  0 1 NumComp 1 sub {
+    dup Samples exch get dup type /stringtype eq {i get} if
+    exch Scaling exch get aload pop 3 1 roll mul add
+  } for setcolor
+} bind def
+/ramp_strips {
+  /y1 exch def /y0 exch def /x1 exch def /x0 exch def
+  begin
+  /w x1 x0 sub NumSamples div def
+  0 1 NumSamples 1 sub { dup ramp_color w mul x0 add y0 w y1 y0 sub rectfill } for
+  end
+} bind def
+end
+%%EndProlog
+%%Page: 1 1
+Adobe_AGM_Core begin
+)" + row("/DeviceCMYK", "/DeviceCMYK", "/C0 [0 1 0 0.1] /C1 [1 0 0.5 0.1]", 20, 70,
+               "<< /NumSamples 64 /NumComp 4 /Scaling [[0.00392157 0] [0.00392157 0] [0.00392157 0] [1 0]]\n"
+               "   /Samples [\n" + up + "\n" + down + "\n" + half + "\n0.1] >>") +
+           row("[/Separation " + spot + "]", "[/Separation " + spot + "]", "/C0 [0] /C1 [1]", 75, 125,
+               "<< /NumSamples 64 /NumComp 1 /Scaling [[0.00392157 0]] /Samples [\n" + up + "] >>") +
+           row("[/Separation " + spot + "]", "[/Indexed /DeviceCMYK 255 {255 div " + spot.substr(spot.find('{') + 1) + "]",
+               "/C0 [0] /C1 [1]", 130, 180,
+               "<< /NumSamples 64 /NumComp 1 /Scaling [[1 0]] /Samples [\n" + up + "] >>") +
+           "end\nshowpage\n%%EOF\n";
+}
+
 // Hexadecimal samples of a picture of cells: columns x rows cells of size pixels each, the
 // bytes of cell (column, row) given by cell().
 std::string CellSamples(int columns, int rows, int size, int bytesPerPixel,
@@ -448,6 +514,22 @@ TEST(ShadingReference, PostScriptPicturesLandWhereGhostscriptDrawsThem)
     const std::vector<Probe> probes = {At(35, 80),  At(65, 40),   At(125, 40),  At(155, 25),  At(195, 45),
                                        At(245, 75), At(195, 172), At(245, 157), At(245, 172), At(35, 150),
                                        At(65, 150), At(95, 150),  At(125, 150)};
+    ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
+}
+
+TEST(ShadingReference, IllustratorsLevelTwoGradientBandsImportAsGhostscriptDrawsTheShadings)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path eps = folder / "level-two-ramp.eps";
+    WriteFileText(eps, LevelTwoRampPostScript());
+    // The middles of bands 0, 16, 32, 48 and 63 of each row: both ends, the quarters and the
+    // middle, where the samples pass 127.
+    std::vector<Probe> probes;
+    for (double y : {45.0, 100.0, 155.0})
+        for (double x : {22.0, 87.0, 152.0, 217.0, 278.0})
+            probes.push_back(At(x, y));
     ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 

@@ -226,6 +226,20 @@ TEST(PostscriptGraphics, StateColoursAndSaving)
         {"1 2 setrgbcolor", "", "", PsStatusUnderflow},
         {"(x) setoverprint", "", "", PsStatusTypeCheck},
         {"/DeviceCMYK setcolorspace 0 1 0 0 setcolor currentrgbcolor", "1.0 0.0 1.0"},
+        // A spot colour takes one tint and a DeviceN colour one a colorant; each shows its tint
+        // transform's colour in the alternate space, as an index shows its lookup's.
+        {"7 [/Separation /S /DeviceRGB {dup 0 exch}] setcolorspace 0.5 setcolor currentrgbcolor", "7 0.5 0.0 0.5"},
+        {"[/Separation /S /DeviceRGB {dup 0 exch}] setcolorspace 1 setcolor 0 0 5 5 rectfill", "",
+         "rgb 1 0 1 | fill M 0 0 L 5 0 L 5 5 L 0 5 L 0 0 Z"},
+        {"[/DeviceN [/A /B] /DeviceRGB {0}] setcolorspace 0.5 0.25 setcolor currentrgbcolor", "0.5 0.25 0.0"},
+        {"[/Indexed /DeviceRGB 1 <ff000000ff00>] setcolorspace 1 setcolor currentrgbcolor 0 setcolor currentrgbcolor",
+         "0.0 1.0 0.0 1.0 0.0 0.0"},
+        {"[/Indexed /DeviceRGB 1 <ff000000ff00>] setcolorspace 9 setcolor currentrgbcolor", "0.0 1.0 0.0"},
+        {"[/Indexed /DeviceGray 255 {255 div}] setcolorspace 51 setcolor currentrgbcolor", "0.2 0.2 0.2"},
+        {"[/Indexed [/Separation /S /DeviceRGB {dup 0 exch}] 1 {}] setcolorspace 1 setcolor currentrgbcolor",
+         "1.0 0.0 1.0"},
+        {"[/Separation /S /DeviceGray {pop (x)}] setcolorspace 1 setcolor", "", "", PsStatusTypeCheck},
+        {"[/Separation /S /DeviceGray {pop}] setcolorspace 1 setcolor", "", "", PsStatusUnderflow},
     });
 }
 

@@ -62,6 +62,9 @@ TEST(PostscriptOperators, OperandStack)
 TEST(PostscriptOperators, CollectionAccess)
 {
     RunCases({
+        // A hexadecimal string holds the bytes of its digit pairs, read as 0 to 255.
+        {"<48ff 80> dup length exch dup 1 get exch 2 get", "3 255 128"},
+        {"<00ff> 0 1 getinterval length <7f80> 1 1 getinterval 0 get", "1 128"},
         {"(abc) 0 3 getinterval", "(abc)"},
         {"(abc) 1 2 getinterval", "(bc)"},
         {"(abc) 0 0 getinterval", "", PsStatusRangeCheck, false},

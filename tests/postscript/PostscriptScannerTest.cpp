@@ -90,9 +90,11 @@ TEST(PostscriptScanner, Tokens)
         {"(ab\ncd)", "(ab\ncd) <end>"},
         {"(ab\r\ncd)", "(ab\ncd) <end>"},
         {"(unterminated", "<end>"},
-        {"<48 65 6C>", "(48656C) <end>"},
+        {"<48 65 6C>", "(Hel) <end>"},
         {"<48G> 5", "<end>"},
-        {"<4\n8>", "(48) <end>"},
+        {"<4\n8>", "(H) <end>"},
+        {"<4>", "(@) <end>"},
+        {"<> 5", "() 5 <end>"},
         {"> 5", "<end>"},
         {"1 2\r\n3\r\n\r\n4", "1 2 3 4 <end>"},
         {"1 2\n3\n\n4", "1 2 3 4 <end>"},
@@ -147,7 +149,7 @@ TEST(PostscriptScanner, KindsAndAttributes)
     EXPECT_EQ(scanner.Next()->Kind(), PsKindString);
     PsObjectRef hex = scanner.Next();
     EXPECT_NE(dynamic_cast<CZR_PostscriptVM_Object_StringHexData*>(hex.get()), nullptr);
-    EXPECT_EQ(hex->GetText(), "41");
+    EXPECT_EQ(hex->GetText(), "A");
     PsObjectRef proc = scanner.Next();
     EXPECT_TRUE(proc->IsProcedure());
     EXPECT_NE(dynamic_cast<CZR_PostscriptVM_Object_Proc*>(proc.get()), nullptr);
