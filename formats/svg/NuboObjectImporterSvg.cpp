@@ -64,6 +64,7 @@ void CZR_NuboObjectImporterSvg::Reset()
     m_clips.clear();
     m_transformPending = false;
     m_resolutionX = m_resolutionY = SvgImportResolution;
+    m_contentResolution = SvgImportResolution;
     m_viewBoxSeen = false;
     std::fill(m_rootViewBox, m_rootViewBox + 4, 0.0);
     m_regMarks = nullptr;

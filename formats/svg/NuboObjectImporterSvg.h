@@ -371,6 +371,9 @@ private:
     bool m_transformPending = false;
     double m_resolutionX = 72.0;
     double m_resolutionY = 72.0;
+    // User units to the inch before the root's size set the resolution: what a physical length in
+    // the content (mm, in, pt) is measured in, as CSS measures it in px whatever the root says.
+    double m_contentResolution = 72.0;
     bool m_viewBoxSeen = false;
     double m_rootViewBox[4] = {};
     CZR_NuboObject* m_regMarks = nullptr;

@@ -109,6 +109,7 @@ void CZR_NuboObjectImporterSvg::TakeRootState(const CZR_NuboObjectImporterSvg& m
     m_transformPending = main.m_transformPending;
     m_resolutionX = main.m_resolutionX;
     m_resolutionY = main.m_resolutionY;
+    m_contentResolution = main.m_contentResolution;
     m_viewBoxSeen = main.m_viewBoxSeen;
     std::copy(main.m_rootViewBox, main.m_rootViewBox + 4, m_rootViewBox);
     std::copy(main.m_viewport, main.m_viewport + 4, m_viewport);

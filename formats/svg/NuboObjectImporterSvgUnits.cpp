@@ -8,7 +8,12 @@ using namespace svgimport;
 
 double CZR_NuboObjectImporterSvg::ToUserUnits(const CZR_SvgLength& length) const
 {
-    const double resolution = length.orientation == kOrientationVertical ? m_resolutionY : m_resolutionX;
+    // In a file the user imports a physical length is so many CSS px, user units at the resolution
+    // the import started with, whatever size the root gives them; the program's own artwork and
+    // traces (which state their user unit) keep measuring it at the root's resolution.
+    const bool cssUnits = !(m_flags & (kImportUserUnits72 | kImportUserUnits96));
+    const double resolution = cssUnits ? m_contentResolution
+                                       : (length.orientation == kOrientationVertical ? m_resolutionY : m_resolutionX);
     // A font size of 10 user units, as the style properties start with.
     constexpr double kFontSize = 10.0;
     switch (length.unit) {

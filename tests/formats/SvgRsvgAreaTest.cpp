@@ -626,6 +626,14 @@ const Fixture kFixtures[] = {
      "<path d='M20 30 H80' stroke='black' stroke-width='2' marker-end='url(#a)'/>"
      "<path d='M20 90 H80' stroke='black' stroke-width='2' marker-end='url(#b)'/>"
      "<path d='M20 150 H80' stroke='black' stroke-width='2' marker-end='url(#c)'/></svg>"},
+    // Under a root sized in mm a physical length in the content is still so many CSS px of user
+    // units (10mm is 37.8 units here, 37.8 mm on the page), as every reader measures it.
+    {"physical-lengths-under-a-mm-root",
+     "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='50mm' viewBox='0 0 100 50'>"
+     "<rect x='2mm' y='2mm' width='10mm' height='5mm'/>"
+     "<rect x='60' y='5' width='0.5in' height='12pt'/>"
+     "<path d='M5 40 H90' stroke='black' stroke-width='1mm' fill='none'/>"
+     "<circle cx='80' cy='25' r='2mm' fill='none' stroke='black' stroke-width='2pt'/></svg>"},
 };
 
 } // namespace
