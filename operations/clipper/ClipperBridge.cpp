@@ -729,7 +729,10 @@ ClipperPath ConvexPolygonForOffset(const ClipperPath& path)
     // The sum is minus twice Clipper's area.
     if (area > 0.0)
         std::reverse(polygon.begin(), polygon.end());
-    double turning = 0.0;
+    // Turning left (or straight on) at every corner, the edges' directions go round once when they
+    // pass the direction of the x axis, from below to above it, once.
+    auto above = [](cInt dx, cInt dy) { return dy > 0 || (dy == 0 && dx > 0); };
+    size_t rounds = 0;
     for (size_t i = 0; i < n; ++i) {
         const IntPoint& a = polygon[(i + n - 1) % n];
         const IntPoint& b = polygon[i];
@@ -740,14 +743,14 @@ ClipperPath ConvexPolygonForOffset(const ClipperPath& path)
             return {};
         const cInt ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - b.X, vy = c.Y - b.Y;
         const __int128 cross = static_cast<__int128>(ux) * vy - static_cast<__int128>(uy) * vx;
-        const double dot = static_cast<double>(ux) * static_cast<double>(vx) + static_cast<double>(uy) * static_cast<double>(vy);
         // Positive area in Clipper's sense turns every corner the positive way; a point in line
         // goes straight on.
-        if (cross < 0 || (cross == 0 && !(dot > 0.0)))
+        if (cross < 0 || (cross == 0 && static_cast<__int128>(ux) * vx + static_cast<__int128>(uy) * vy <= 0))
             return {};
-        turning += std::atan2(static_cast<double>(cross), dot);
+        if (!above(ux, uy) && above(vx, vy))
+            ++rounds;
     }
-    if (std::fabs(turning - 2.0 * std::numbers::pi) > 1e-6)
+    if (rounds != 1)
         return {};
     return polygon;
 }
@@ -819,7 +822,13 @@ ClipperPath OffsetConvexPolygon(const ClipperPath& polygon, ClipperLib::JoinType
         k = j;
     }
     // The union's clean-up: repeats and points in line with both neighbours, until none is left.
-    bool removed = true;
+    auto removable = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return b == a || b == c ||
+               static_cast<__int128>(b.X - a.X) * (c.Y - b.Y) == static_cast<__int128>(b.Y - a.Y) * (c.X - b.X);
+    };
+    bool removed = false;
+    for (size_t i = 0; i < out.size() && !removed; ++i)
+        removed = removable(out[(i + out.size() - 1) % out.size()], out[i], out[(i + 1) % out.size()]);
     while (removed && out.size() >= 3) {
         removed = false;
         ClipperPath kept;
@@ -829,10 +838,7 @@ ClipperPath OffsetConvexPolygon(const ClipperPath& polygon, ClipperLib::JoinType
             const IntPoint& a = kept.empty() ? out[(i + m - 1) % m] : kept.back();
             const IntPoint& b = out[i];
             const IntPoint& c = out[(i + 1) % m];
-            const bool repeat = b == a || b == c;
-            const bool inLine =
-                static_cast<__int128>(b.X - a.X) * (c.Y - b.Y) == static_cast<__int128>(b.Y - a.Y) * (c.X - b.X);
-            if (repeat || inLine) {
+            if (removable(a, b, c)) {
                 removed = true;
                 continue;
             }

@@ -302,6 +302,8 @@ TEST(Offset, AConvexPolygonGrowsToTheVerticesOfClippersOffset)
         {"thin triangle, mitres cut square", points({0, 0, 10000, 0, 5000, 300}), {}, 2, 500, 2, true},
         {"points in line and repeats", points({0, 0, 500, 0, 500, 0, 1000, 0, 1000, 1000, 0, 1000, 0, 0}), {}, 2, 100, 2, true},
         {"star", star, {}, 2, 9.6, 8, false},
+        {"pentagram: turning left at every point, twice round",
+         points({0, -3000, 1763, 2427, -2853, -927, 2853, -927, -1763, 2427}), {}, 2, 9.6, 8, false},
         {"circle shrunk", polygonOf(circle(12, 12, 12)), {}, 2, -4.8, 1, false},
         {"two circles", polygonOf(circle(0, 0, 10)), {}, 2, 9.6, 1, false},
         {"circle with a line", polygonOf(circle(0, 0, 10)), points({0, 0, 3000, 0}), 2, 9.6, 1, false},
