@@ -900,8 +900,20 @@ bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, con
         if (options.flattenBase ? !IsFinitePoint(node->baseX, node->baseY) : !IsFinitePoint(node->x, node->y))
             return false;
     // Bare points: a node object per point costs an allocation each, and every object of a
-    // boolean is converted.
-    std::vector<PointD> flat;
+    // boolean is converted. The buffer stays with the thread, so thousands of outlines in a row
+    // do not each grow one anew; one that a huge outline grew is let go.
+    constexpr size_t kKeptFlatPoints = size_t{1} << 16;
+    thread_local std::vector<PointD> flat;
+    struct Release {
+        std::vector<PointD>& points;
+        ~Release()
+        {
+            points.clear();
+            if (points.capacity() > kKeptFlatPoints)
+                std::vector<PointD>().swap(points);
+        }
+    } release{flat};
+    flat.clear();
     if (!subPath.FlattenToPoints(flat, options.flattenBase != 0, kClipperScale, kFlattenStep))
         return false;
     path.reserve(flat.size());
@@ -950,6 +962,7 @@ void ClipperPathToSubPath(const ClipperPath& path, CZR_NuboObjectShape& shape, c
     if (path.empty())
         return;
     auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->ReserveNodes(path.size());
     for (const IntPoint& point : path)
         subPath->AppendLineNode(std::make_unique<CZR_NuboPathNode>(static_cast<double>(point.X) / kClipperScale,
                                                                    static_cast<double>(point.Y) / kClipperScale));
