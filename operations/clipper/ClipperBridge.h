@@ -172,7 +172,8 @@ bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulated
 // Clipper's offset of the polygons (grown, or widened on both sides with closedAsLines) and lines
 // (the options' ends) by delta integer units with the options' join and miter limit and arc
 // tolerance 0.25; with tree the result is read from a PolyTree (outer contours before their
-// holes). With the options' convexWithoutUnion, a single strictly convex polygon without lines
-// grown by delta > 0 gets the vertices of Clipper's result computed directly. out is replaced.
+// holes). With the options' convexWithoutUnion, a single convex polygon (no dent, once round)
+// without lines grown by delta > 0 gets the vertices of Clipper's result computed directly, in its
+// cyclic order. out is replaced.
 bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
                         double delta, bool tree, ClipperPaths& out);

@@ -52,8 +52,8 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
     // The offset outlines of a selection are thousands of vertices: the refit fits the vertices
     // themselves instead of points laid every 0.1 units along them.
     options.refitFromVertices = 1;
-    // Most outlines offset one by one are single convex curves (circles, rhinestones, labels):
-    // Clipper's union after growing them is most of its work and finds nothing to remove.
+    // Circles, rhinestones and labels are single convex outlines: Clipper's union after growing
+    // one is most of its work and finds nothing to remove.
     options.convexWithoutUnion = 1;
     if (m_changed) {
         NuboObjectList leaves;
