@@ -379,6 +379,58 @@ TEST(Offset, TextBecomesAGroupOfShapesInLetterOrder)
     }
 }
 
+// Each text's glyphs go to that text's own group, whichever text they were collected after, and
+// only the plain object's entry is left to apply again.
+TEST(Offset, TextsBesideAShapeEachBecomeTheirOwnGroup)
+{
+    PageFixture f;
+    auto makeText = [&](const char16_t* name, int letters, double top) {
+        auto* text = f.Layer(std::make_unique<TestText>());
+        text->SetName(WideStringBuffer(name));
+        for (int i = 0; i < letters; ++i) {
+            auto glyph = std::make_unique<TestGlyph>();
+            glyph->OwnPathList().AddRectangle(ShapeRect{i * 20.0, top, i * 20.0 + 10, top + 10 + i});
+            AddTo(*text, std::move(glyph));
+        }
+        return text;
+    };
+    CZR_NuboObject* first = makeText(u"first", 3, 0);
+    CZR_NuboObject* square = f.Layer(MakeRect(0, 100, 40, 140));
+    CZR_NuboObject* second = makeText(u"second", 4, 200);
+    CZR_NuboObjectUtilsOffset offset;
+    offset.AddObjects({first, square, second}, 0);
+    ASSERT_TRUE(offset.OffsetEach(Params(2, 1)));
+    ASSERT_EQ(8u, offset.Entries().size());
+    offset.ApplyResults();
+
+    ASSERT_EQ(3u, f.root.GetChildCount());
+    EXPECT_EQ(square, f.root.GetChild(1));
+    EXPECT_NEAR(42.0 * 42.0, AreaOf(*square), 1e-6);
+    const struct {
+        long child;
+        const char* name;
+        size_t letters;
+        double top;
+    } cases[] = {{0, "first", 3, 0}, {2, "second", 4, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_NuboObject* group = f.root.GetChild(c.child);
+        EXPECT_EQ(kObjectKindGroup, group->GetKind());
+        EXPECT_EQ(c.name, NameOf(*group));
+        ASSERT_EQ(c.letters, group->GetChildCount());
+        for (size_t i = 0; i < c.letters; ++i) {
+            const CZR_NuboObject* shape = group->GetChild(static_cast<long>(i));
+            EXPECT_NEAR(12.0 * (12.0 + static_cast<double>(i)), AreaOf(*shape), 1e-6);
+            EXPECT_NEAR(c.top - 1, shape->OwnPathList().ControlBox().minY, 1e-6);
+        }
+    }
+    ASSERT_EQ(1u, offset.Entries().size());
+    EXPECT_EQ(square, offset.Entries()[0]->object);
+    // The results went into the document: applying again changes nothing.
+    offset.ApplyResults();
+    EXPECT_NEAR(42.0 * 42.0, AreaOf(*square), 1e-6);
+}
+
 TEST(Offset, UnionForShadowLayersAndSingleObjects)
 {
     auto a = MakeRect(0, 0, 100, 100);
