@@ -175,6 +175,12 @@ void AppendFixed(std::string& out, double value, bool exact)
         out += '0';
         return;
     }
+    // The shortest text that reads back has no trailing zeros after its point and is never "-0"
+    // (zero and whole numbers were written above): there is nothing to trim.
+    if (exact) {
+        out.append(buffer, end);
+        return;
+    }
     std::string_view text(buffer, static_cast<size_t>(end - buffer));
     if (text.find('.') != std::string_view::npos) {
         while (!text.empty() && text.back() == '0')

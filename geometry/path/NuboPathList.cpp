@@ -256,6 +256,49 @@ int CZR_NuboPathList::AppendCopies(const CZR_NuboPathList* source, int flags)
     return count;
 }
 
+int CZR_NuboPathList::TakeSubPathsOf(CZR_NuboPathList& source, int flags)
+{
+    if (&source == this || source.m_refersOnly || m_refersOnly)
+        return AppendCopies(&source, flags);
+    std::vector<CZR_NuboSubPath*> taken;
+    taken.swap(source.m_subPaths);
+    if (source.m_current && std::find(taken.begin(), taken.end(), source.m_current) != taken.end())
+        source.m_current = nullptr;
+    source.Clear();
+    source.NotifyOwner();
+    const int count = static_cast<int>(taken.size());
+    const bool baseFromCurrent = (flags & kBaseFromCurrent) != 0;
+    for (CZR_NuboSubPath* subPath : taken) {
+        std::unique_ptr<CZR_NuboSubPath> held(subPath);
+        if ((flags & kSkipHoles) && subPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        // Left as a copy leaves it: only the outline, its role, its boxes and the node kinds go over.
+        subPath->colour = 0xFFFFFF;
+        subPath->reserved = 0;
+        subPath->scale = 1.0;
+        subPath->ownerList = nullptr;
+        subPath->referencingList = nullptr;
+        subPath->editAnchor = nullptr;
+        for (const auto& node : subPath->m_nodes) {
+            if (baseFromCurrent) {
+                node->baseX = node->x;
+                node->baseY = node->y;
+            }
+            node->firstFlag = 0;
+            node->selected = 0;
+            node->handleDrawn = 0;
+            node->shown = 1;
+        }
+        if (Append(subPath))
+            held.release();
+    }
+    m_nestingStale = 1;
+    if (flags & kSkipHoles)
+        RemoveHoles();
+    NotifyOwner();
+    return count;
+}
+
 bool CZR_NuboPathList::AppendCopyOf(const CZR_NuboPathList* source, long index, int flags)
 {
     if (!source || index < 0 || static_cast<size_t>(index) >= source->m_subPaths.size())

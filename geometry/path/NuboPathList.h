@@ -64,6 +64,9 @@ public:
     // Copying and collecting ------------------------------------------------------------------------
     int AppendCopies(const CZR_NuboPathList* source, int flags);
     bool AppendCopyOf(const CZR_NuboPathList* source, long index, int flags);
+    // What AppendCopies(&source, flags) appends, made of source's own sub-paths instead of copies:
+    // source is left empty. A list that only refers to its sub-paths (either one) gets copies.
+    int TakeSubPathsOf(CZR_NuboPathList& source, int flags);
     // Stamps the owner's stroke colour into the sub-paths and lets target refer to them.
     void CollectSubPaths(CZR_NuboPathListReference& target, int flags);
 

@@ -678,6 +678,181 @@ bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulated
     }
 }
 
+namespace {
+
+// Clipper's rounding of a coordinate.
+inline cInt RoundLikeClipper(double value)
+{
+    return value < 0.0 ? static_cast<cInt>(value - 0.5) : static_cast<cInt>(value + 0.5);
+}
+
+struct UnitNormal {
+    double x = 0.0, y = 0.0;
+};
+
+// Clipper's normal of the edge a -> b.
+UnitNormal NormalLikeClipper(const IntPoint& a, const IntPoint& b)
+{
+    if (a == b)
+        return {};
+    double dx = static_cast<double>(b.X - a.X);
+    double dy = static_cast<double>(b.Y - a.Y);
+    const double f = 1.0 / std::sqrt(dx * dx + dy * dy);
+    dx *= f;
+    dy *= f;
+    return {dy, -dx};
+}
+
+// The polygon as ClipperOffset reads it: consecutive repeats and a closing repeat dropped, turned
+// to positive area. Empty unless that is convex, every corner turning the same way by less than
+// a half turn (or going straight on) and all of them once round; rounding to the grid leaves
+// dents in large curves, and those take Clipper's way.
+ClipperPath ConvexPolygonForOffset(const ClipperPath& path)
+{
+    ClipperPath polygon;
+    size_t high = path.size();
+    while (high > 1 && path[0] == path[high - 1])
+        --high;
+    polygon.reserve(high);
+    for (size_t i = 0; i < high; ++i)
+        if (polygon.empty() || !(polygon.back() == path[i]))
+            polygon.push_back(path[i]);
+    const size_t n = polygon.size();
+    if (n < 3)
+        return {};
+    double area = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = polygon[i];
+        const IntPoint& b = polygon[(i + 1) % n];
+        area += (static_cast<double>(a.X) + static_cast<double>(b.X)) * (static_cast<double>(a.Y) - static_cast<double>(b.Y));
+    }
+    // The sum is minus twice Clipper's area.
+    if (area > 0.0)
+        std::reverse(polygon.begin(), polygon.end());
+    // Turning left (or straight on) at every corner, the edges' directions go round once when they
+    // pass the direction of the x axis, from below to above it, once.
+    auto above = [](cInt dx, cInt dy) { return dy > 0 || (dy == 0 && dx > 0); };
+    size_t rounds = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = polygon[(i + n - 1) % n];
+        const IntPoint& b = polygon[i];
+        const IntPoint& c = polygon[(i + 1) % n];
+        // Exact in 64 bits only for coordinates within 2^31; larger outlines take Clipper's way.
+        constexpr cInt kExactLimit = cInt{1} << 30;
+        if (std::llabs(b.X) >= kExactLimit || std::llabs(b.Y) >= kExactLimit)
+            return {};
+        const cInt ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - b.X, vy = c.Y - b.Y;
+        const __int128 cross = static_cast<__int128>(ux) * vy - static_cast<__int128>(uy) * vx;
+        // Positive area in Clipper's sense turns every corner the positive way; a point in line
+        // goes straight on.
+        if (cross < 0 || (cross == 0 && static_cast<__int128>(ux) * vx + static_cast<__int128>(uy) * vy <= 0))
+            return {};
+        if (!above(ux, uy) && above(vx, vy))
+            ++rounds;
+    }
+    if (rounds != 1)
+        return {};
+    return polygon;
+}
+
+// The points Clipper's offset makes at each vertex of a convex polygon of positive area grown by
+// delta > 0, in its order and arithmetic (ClipperOffset::DoOffset and OffsetPoint), with Clipper's
+// cleaning of the union's result: repeated points and points in line with their neighbours go.
+ClipperPath OffsetConvexPolygon(const ClipperPath& polygon, ClipperLib::JoinType join, double miterLimit,
+                                double arcTolerance, double delta)
+{
+    using namespace ClipperLib;
+    const size_t n = polygon.size();
+    const double miterBound = miterLimit > 2.0 ? 2.0 / (miterLimit * miterLimit) : 0.5;
+    double y;
+    if (arcTolerance <= 0.0)
+        y = 0.25;
+    else if (arcTolerance > std::fabs(delta) * 0.25)
+        y = std::fabs(delta) * 0.25;
+    else
+        y = arcTolerance;
+    double steps = std::numbers::pi / std::acos(1.0 - y / std::fabs(delta));
+    if (steps > std::fabs(delta) * std::numbers::pi)
+        steps = std::fabs(delta) * std::numbers::pi;
+    const double stepSin = std::sin(2.0 * std::numbers::pi / steps);
+    const double stepCos = std::cos(2.0 * std::numbers::pi / steps);
+    const double stepsPerRad = steps / (2.0 * std::numbers::pi);
+
+    std::vector<UnitNormal> normals(n);
+    for (size_t j = 0; j + 1 < n; ++j)
+        normals[j] = NormalLikeClipper(polygon[j], polygon[j + 1]);
+    normals[n - 1] = NormalLikeClipper(polygon[n - 1], polygon[0]);
+
+    ClipperPath out;
+    out.reserve(join == jtMiter ? n : 2 * n);
+    auto push = [&](double px, double py) { out.push_back(IntPoint(RoundLikeClipper(px), RoundLikeClipper(py))); };
+    size_t k = n - 1;
+    for (size_t j = 0; j < n; ++j) {
+        const IntPoint& p = polygon[j];
+        const double px = static_cast<double>(p.X), py = static_cast<double>(p.Y);
+        const UnitNormal& nk = normals[k];
+        const UnitNormal& nj = normals[j];
+        double sinA = nk.x * nj.y - nj.x * nk.y;
+        const double cosA = nk.x * nj.x + nj.y * nk.y;
+        if (std::fabs(sinA * delta) < 1.0 && cosA > 0) {
+            push(px + nk.x * delta, py + nk.y * delta);
+            k = j;
+            continue;
+        }
+        sinA = std::clamp(sinA, -1.0, 1.0);
+        if (join == jtMiter && 1.0 + (nj.x * nk.x + nj.y * nk.y) >= miterBound) {
+            const double q = delta / (1.0 + (nj.x * nk.x + nj.y * nk.y));
+            push(px + (nk.x + nj.x) * q, py + (nk.y + nj.y) * q);
+        } else if (join == jtRound) {
+            const double a = std::atan2(sinA, nk.x * nj.x + nk.y * nj.y);
+            const int count = std::max(static_cast<int>(RoundLikeClipper(stepsPerRad * std::fabs(a))), 1);
+            double x = nk.x, yy = nk.y;
+            for (int i = 0; i < count; ++i) {
+                push(px + x * delta, py + yy * delta);
+                const double x2 = x;
+                x = x * stepCos - stepSin * yy;
+                yy = x2 * stepSin + yy * stepCos;
+            }
+            push(px + nj.x * delta, py + nj.y * delta);
+        } else {
+            const double dx = std::tan(std::atan2(sinA, nk.x * nj.x + nk.y * nj.y) / 4.0);
+            push(px + delta * (nk.x - nk.y * dx), py + delta * (nk.y + nk.x * dx));
+            push(px + delta * (nj.x + nj.y * dx), py + delta * (nj.y - nj.x * dx));
+        }
+        k = j;
+    }
+    // The union's clean-up: repeats and points in line with both neighbours, until none is left.
+    auto removable = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return b == a || b == c ||
+               static_cast<__int128>(b.X - a.X) * (c.Y - b.Y) == static_cast<__int128>(b.Y - a.Y) * (c.X - b.X);
+    };
+    bool removed = false;
+    for (size_t i = 0; i < out.size() && !removed; ++i)
+        removed = removable(out[(i + out.size() - 1) % out.size()], out[i], out[(i + 1) % out.size()]);
+    while (removed && out.size() >= 3) {
+        removed = false;
+        ClipperPath kept;
+        kept.reserve(out.size());
+        const size_t m = out.size();
+        for (size_t i = 0; i < m; ++i) {
+            const IntPoint& a = kept.empty() ? out[(i + m - 1) % m] : kept.back();
+            const IntPoint& b = out[i];
+            const IntPoint& c = out[(i + 1) % m];
+            if (removable(a, b, c)) {
+                removed = true;
+                continue;
+            }
+            kept.push_back(b);
+        }
+        out.swap(kept);
+    }
+    if (out.size() < 3)
+        out.clear();
+    return out;
+}
+
+} // namespace
+
 bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
                         double delta, bool tree, ClipperPaths& out)
 {
@@ -685,6 +860,16 @@ bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, co
     if (!OffsetIsFeasible(closed, open, options, delta))
         return false;
     const JoinType join = options.joinKind == 0 ? jtSquare : (options.joinKind == 1 ? jtRound : jtMiter);
+    if (options.convexWithoutUnion && !options.closedAsLines && closed.size() == 1 && open.empty() && delta > 0.0) {
+        const ClipperPath polygon = ConvexPolygonForOffset(closed[0]);
+        if (!polygon.empty()) {
+            ClipperPath grown = OffsetConvexPolygon(polygon, join, options.miterLimit, kArcTolerance, delta);
+            out.clear();
+            if (!grown.empty())
+                out.push_back(std::move(grown));
+            return true;
+        }
+    }
     try {
         ClipperOffset offset(options.miterLimit, kArcTolerance);
         const EndType ends = options.lineEnds == 1 ? etOpenRound : (options.lineEnds == 2 ? etOpenSquare : etOpenButt);
@@ -715,8 +900,20 @@ bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, con
         if (options.flattenBase ? !IsFinitePoint(node->baseX, node->baseY) : !IsFinitePoint(node->x, node->y))
             return false;
     // Bare points: a node object per point costs an allocation each, and every object of a
-    // boolean is converted.
-    std::vector<PointD> flat;
+    // boolean is converted. The buffer stays with the thread, so thousands of outlines in a row
+    // do not each grow one anew; one that a huge outline grew is let go.
+    constexpr size_t kKeptFlatPoints = size_t{1} << 16;
+    thread_local std::vector<PointD> flat;
+    struct Release {
+        std::vector<PointD>& points;
+        ~Release()
+        {
+            points.clear();
+            if (points.capacity() > kKeptFlatPoints)
+                std::vector<PointD>().swap(points);
+        }
+    } release{flat};
+    flat.clear();
     if (!subPath.FlattenToPoints(flat, options.flattenBase != 0, kClipperScale, kFlattenStep))
         return false;
     path.reserve(flat.size());
@@ -765,6 +962,7 @@ void ClipperPathToSubPath(const ClipperPath& path, CZR_NuboObjectShape& shape, c
     if (path.empty())
         return;
     auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->ReserveNodes(path.size());
     for (const IntPoint& point : path)
         subPath->AppendLineNode(std::make_unique<CZR_NuboPathNode>(static_cast<double>(point.X) / kClipperScale,
                                                                    static_cast<double>(point.Y) / kClipperScale));

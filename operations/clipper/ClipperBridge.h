@@ -65,6 +65,10 @@ struct ClipperPathOptions {
     // and the points sampled between them within a quarter of the tolerance, corners kept as nodes.
     // Results with open lines take the usual refit.
     uint8_t refitFromVertices = 0;
+    // Offsets: a single convex polygon grown outward is offset vertex by vertex as Clipper does and
+    // taken as it comes, without the union that Clipper runs to remove overlaps such a polygon's
+    // offset cannot have: the same vertices, possibly starting at another one.
+    uint8_t convexWithoutUnion = 0;
     double tolerance = 0.5; // carried for callers
     double miterLimit = 10.0; // offsets: Clipper's miter limit
     double offsetDistance = 1.0; // offsets: document units, positive outward
@@ -168,6 +172,8 @@ bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulated
 // Clipper's offset of the polygons (grown, or widened on both sides with closedAsLines) and lines
 // (the options' ends) by delta integer units with the options' join and miter limit and arc
 // tolerance 0.25; with tree the result is read from a PolyTree (outer contours before their
-// holes). out is replaced.
+// holes). With the options' convexWithoutUnion, a single convex polygon (no dent, once round)
+// without lines grown by delta > 0 gets the vertices of Clipper's result computed directly, in its
+// cyclic order. out is replaced.
 bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
                         double delta, bool tree, ClipperPaths& out);

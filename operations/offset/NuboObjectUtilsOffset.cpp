@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -52,6 +53,9 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
     // The offset outlines of a selection are thousands of vertices: the refit fits the vertices
     // themselves instead of points laid every 0.1 units along them.
     options.refitFromVertices = 1;
+    // Circles, rhinestones and labels are single convex outlines: Clipper's union after growing
+    // one is most of its work and finds nothing to remove.
+    options.convexWithoutUnion = 1;
     if (m_changed) {
         NuboObjectList leaves;
         CollectLeafObjects(leaves, 0);
@@ -104,6 +108,7 @@ bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
 void CZR_NuboObjectUtilsOffset::ApplyResults()
 {
     std::vector<std::pair<CZR_NuboObject*, std::unique_ptr<CZR_NuboObject>>> texts;
+    std::unordered_map<const CZR_NuboObject*, size_t> textIndex;
     // Thousands of siblings replaced one after another: their parents' boxes are united once, at
     // the end, not again after each of them.
     auto deferredBounds = std::make_unique<NuboDeferredAncestorBounds>();
@@ -113,18 +118,17 @@ void CZR_NuboObjectUtilsOffset::ApplyResults()
             continue;
         CZR_NuboObject* parent = object->GetParent();
         if (object->GetKind() == kObjectKindGlyph && parent && parent->GetKind() == kObjectKindTextGroup) {
-            auto text =
-                std::find_if(texts.begin(), texts.end(), [&](const auto& pair) { return pair.first == parent; });
-            if (text == texts.end()) {
+            auto [slot, added] = textIndex.try_emplace(parent, texts.size());
+            if (added) {
                 auto group = std::make_unique<CZR_NuboObjectGroup>();
                 parent->CopyAppearance(*group, kCopyNames | kCopyLayerAttributes);
                 texts.emplace_back(parent, std::move(group));
-                text = texts.end() - 1;
             }
             auto shape = std::make_unique<CZR_NuboObjectShape>();
-            shape->OwnPathList().AppendCopies(&entry->result->OwnPathList(), 0);
+            shape->OwnPathList().TakeSubPathsOf(entry->result->OwnPathList(), 0);
+            entry->result.reset();
             object->CopyAppearance(*shape, 0xFFFF);
-            text->second->AddChild(std::move(shape));
+            texts[slot->second].second->AddChild(std::move(shape));
             continue;
         }
         // The offset was made from the shown outline: the new outline is taken as it stands and
@@ -138,23 +142,31 @@ void CZR_NuboObjectUtilsOffset::ApplyResults()
             target = &object->OwnPathList();
         }
         target->Clear();
-        target->AppendCopies(&entry->result->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        target->TakeSubPathsOf(entry->result->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        entry->result.reset();
         object->Transform(CZR_Matrix2D(), kMatrixFreeze);
         object->SetBoundsFromPathList(*object->GetStylePathList());
     }
     deferredBounds.reset();
+    if (texts.empty())
+        return;
+    // The glyphs go with their text: their entries must not be applied again. They are dropped
+    // before the texts are deleted, while their parents can still be told.
+    std::unordered_set<const CZR_NuboObject*> replacedTexts;
+    std::vector<std::unique_ptr<CZR_NuboObject>> replaced;
     for (auto& [text, group] : texts) {
         CZR_NuboObject* parent = text->GetParent();
         if (!parent)
             continue;
-        std::unique_ptr<CZR_NuboObject> replaced = parent->ReplaceChild(text, group);
-        if (!replaced)
+        std::unique_ptr<CZR_NuboObject> old = parent->ReplaceChild(text, group);
+        if (!old)
             continue;
-        // The glyphs go with their text: their entries must not be applied again.
-        std::erase_if(m_entries,
-                      [&](const auto& entry) { return entry->object && entry->object->GetParent() == text; });
-        replaced.reset();
+        replacedTexts.insert(text);
+        replaced.push_back(std::move(old));
     }
+    std::erase_if(m_entries, [&](const auto& entry) {
+        return entry->object && replacedTexts.count(entry->object->GetParent()) != 0;
+    });
 }
 
 std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectUtilsOffset::OffsetUnion(const CZR_NuboOffsetParams& params)

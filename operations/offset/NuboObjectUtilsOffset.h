@@ -55,7 +55,8 @@ public:
     bool OffsetEach(const CZR_NuboOffsetParams& params);
     // Writes the results of the last OffsetEach into the document: each object takes its offset
     // outline (its transform folded into it); the glyphs of a text become plain shapes of a new
-    // group that replaces the text.
+    // group that replaces the text. The results' outlines are moved, not copied: each applied
+    // entry is left without a result.
     void ApplyResults();
     // A new grey filled shape: the offset of the union of the collected leaves; null on failure.
     std::unique_ptr<CZR_NuboObjectShape> OffsetUnion(const CZR_NuboOffsetParams& params);

@@ -302,6 +302,100 @@ TEST(PathListTest, CopiesAndCollection)
     EXPECT_EQ(ownerless.SubPathAt(0)->colour, 0xFFFFFFu);
 }
 
+// Taking a list's sub-paths must leave the target just as copying them would: only the outline,
+// role, closing, boxes and node kinds go over; the base points, colour, marks and edit state are
+// those of a fresh copy.
+TEST(PathListTest, TakenSubPathsAreWhatCopiesWouldBe)
+{
+    auto fill = [](CZR_NuboPathList& list) {
+        list.AddSubPath(Square(0, 0, 100));
+        list.AddSubPath(Square(25, 25, 50));
+        list.AddSubPath(Square(200, 0, 10, false));
+        list.ClassifyNesting();
+        for (CZR_NuboSubPath* subPath : list.SubPaths()) {
+            subPath->colour = 0x123456;
+            subPath->reserved = 7;
+            subPath->scale = 3.0;
+            subPath->editAnchor = subPath->FirstNode();
+            for (const auto& node : subPath->Nodes()) {
+                node->baseX = node->x + 1000;
+                node->baseY = node->y - 1000;
+                node->firstFlag = 1;
+                node->selected = 1;
+                node->handleDrawn = 1;
+                node->shown = 0;
+            }
+        }
+    };
+    for (int flags : {0, int(CZR_NuboPathList::kBaseFromCurrent), int(CZR_NuboPathList::kSkipHoles),
+                      int(CZR_NuboPathList::kSkipHoles | CZR_NuboPathList::kBaseFromCurrent)}) {
+        SCOPED_TRACE(flags);
+        RecordingOwner copiedOwner, takenOwner, sourceOwner;
+        CZR_NuboPathList copySource, takeSource(&sourceOwner);
+        fill(copySource);
+        fill(takeSource);
+        CZR_NuboPathList copied(&copiedOwner), taken(&takenOwner);
+        copied.AddSubPath(Square(-50, -50, 5));
+        taken.AddSubPath(Square(-50, -50, 5));
+        copiedOwner.boundsCalls = takenOwner.boundsCalls = sourceOwner.boundsCalls = 0;
+
+        EXPECT_EQ(copied.AppendCopies(&copySource, flags), 3);
+        EXPECT_EQ(taken.TakeSubPathsOf(takeSource, flags), 3);
+        EXPECT_EQ(takeSource.Count(), 0u);
+        EXPECT_TRUE(takeSource.ControlBox().IsZero());
+        EXPECT_EQ(sourceOwner.boundsCalls, 1);
+        EXPECT_EQ(takenOwner.boundsCalls, copiedOwner.boundsCalls);
+        ASSERT_EQ(taken.Count(), copied.Count());
+        ExpectBox(taken.ControlBox(), copied.ControlBox().minX, copied.ControlBox().minY,
+                  copied.ControlBox().maxX, copied.ControlBox().maxY);
+        ExpectBox(taken.OutlineBox(), copied.OutlineBox().minX, copied.OutlineBox().minY,
+                  copied.OutlineBox().maxX, copied.OutlineBox().maxY);
+        for (size_t i = 0; i < copied.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const CZR_NuboSubPath& a = *copied.SubPathAt(i);
+            const CZR_NuboSubPath& b = *taken.SubPathAt(i);
+            EXPECT_EQ(b.ownerList, &taken);
+            EXPECT_EQ(b.referencingList, a.referencingList);
+            EXPECT_EQ(b.editAnchor, nullptr);
+            EXPECT_EQ(a.editAnchor, nullptr);
+            EXPECT_EQ(b.colour, a.colour);
+            EXPECT_EQ(b.reserved, a.reserved);
+            EXPECT_EQ(b.scale, a.scale);
+            EXPECT_EQ(b.role, a.role);
+            EXPECT_EQ(b.closed, a.closed);
+            ASSERT_EQ(b.Nodes().size(), a.Nodes().size());
+            for (size_t n = 0; n < a.Nodes().size(); ++n) {
+                const CZR_NuboPathNode& p = *a.Nodes()[n];
+                const CZR_NuboPathNode& q = *b.Nodes()[n];
+                EXPECT_EQ(q.x, p.x);
+                EXPECT_EQ(q.y, p.y);
+                EXPECT_EQ(q.baseX, p.baseX);
+                EXPECT_EQ(q.baseY, p.baseY);
+                EXPECT_EQ(q.kind, p.kind);
+                EXPECT_EQ(q.nodeType, p.nodeType);
+                EXPECT_EQ(q.firstFlag, p.firstFlag);
+                EXPECT_EQ(q.selected, p.selected);
+                EXPECT_EQ(q.handleDrawn, p.handleDrawn);
+                EXPECT_EQ(q.shown, p.shown);
+                EXPECT_EQ(q.owner, &b);
+                EXPECT_EQ(q.prev, n == 0 ? nullptr : b.Nodes()[n - 1].get());
+            }
+        }
+    }
+    // A list taken into itself, or from a list that only refers to its sub-paths, is copied.
+    CZR_NuboPathList list;
+    list.AddSubPath(Square(0, 0, 1));
+    EXPECT_EQ(list.TakeSubPathsOf(list, 0), 1);
+    EXPECT_EQ(list.Count(), 2u);
+    CZR_NuboPathListReference view;
+    list.CollectSubPaths(view, 0);
+    CZR_NuboPathList fromView;
+    EXPECT_EQ(fromView.TakeSubPathsOf(view, 0), 2);
+    EXPECT_EQ(view.Count(), 2u);
+    EXPECT_EQ(fromView.Count(), 2u);
+    EXPECT_NE(fromView.SubPathAt(0), list.SubPathAt(0));
+}
+
 TEST(PathListTest, ReferenceListsNeverDelete)
 {
     CZR_NuboPathList owning;

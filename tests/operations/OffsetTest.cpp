@@ -251,6 +251,94 @@ TEST(Offset, TheVertexRefitKeepsWithinTheToleranceOfTheEvenRefit)
     }
 }
 
+// A single convex polygon grown outward is offset without Clipper's union: the same vertices as
+// Clipper's result in the same cyclic order, for every join, drawn either way round, with points in
+// line and repeats; anything else (a star, an inset, two polygons, lines) is Clipper's result as
+// it is.
+TEST(Offset, AConvexPolygonGrowsToTheVerticesOfClippersOffset)
+{
+    auto polygonOf = [](std::unique_ptr<CZR_NuboObjectShape> shape) {
+        ClipperPathOptions options;
+        options.pathListFlags = kOutlineShadow;
+        ClipperPaths closed, open;
+        EXPECT_TRUE(ObjectToClipperPaths(shape.get(), closed, open, options));
+        return closed;
+    };
+    auto circle = [](double cx, double cy, double r) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddCircle(ShapeRect{cx - r, cy - r, cx + r, cy + r});
+        shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+        return shape;
+    };
+    auto points = [](std::initializer_list<ClipperLib::cInt> xy) {
+        ClipperPath path;
+        const std::vector<ClipperLib::cInt> v(xy);
+        for (size_t i = 0; i + 1 < v.size(); i += 2)
+            path.emplace_back(v[i], v[i + 1]);
+        return ClipperPaths{path};
+    };
+    ClipperPaths reversedCircle = polygonOf(circle(0, 0, 12));
+    std::reverse(reversedCircle[0].begin(), reversedCircle[0].end());
+    const ClipperPaths star = points({0, -4000, 900, -1200, 3800, -1200, 1500, 500, 2400, 3200, 0, 1600, -2400, 3200,
+                                      -1500, 500, -3800, -1200, -900, -1200});
+    struct Case {
+        const char* name;
+        ClipperPaths closed, open;
+        int32_t join;
+        double distance, miterLimit;
+        bool direct; // grown without the union
+    };
+    const Case cases[] = {
+        {"circle, mitred as the dialog starts", polygonOf(circle(12, 12, 12)), {}, 2, 9.6, 1, true},
+        {"circle, round", polygonOf(circle(12, 12, 12)), {}, 1, 9.6, 1, true},
+        {"circle, bevelled", polygonOf(circle(12, 12, 12)), {}, 0, 9.6, 1, true},
+        {"circle drawn the other way", reversedCircle, {}, 2, 9.6, 8, true},
+        {"tiny circle, long mitres", polygonOf(circle(0, 0, 1)), {}, 2, 9.6, 8, true},
+        {"circle, round, a large distance", polygonOf(circle(500, 500, 12)), {}, 1, 96, 1, true},
+        {"a circle so large that rounding dents it", polygonOf(circle(500, 500, 50)), {}, 2, 9.6, 1, false},
+        {"circle, a distance below a unit's hundredth", polygonOf(circle(0, 0, 30)), {}, 2, 0.004, 1, true},
+        {"rectangle, mitred", polygonOf(MakeRect(0, 0, 50, 30)), {}, 2, 9.6, 8, true},
+        {"rectangle, bevelled", polygonOf(MakeRect(0, 0, 50, 30)), {}, 0, 9.6, 8, true},
+        {"thin triangle, mitres cut square", points({0, 0, 10000, 0, 5000, 300}), {}, 2, 500, 2, true},
+        {"points in line and repeats", points({0, 0, 500, 0, 500, 0, 1000, 0, 1000, 1000, 0, 1000, 0, 0}), {}, 2, 100, 2, true},
+        {"star", star, {}, 2, 9.6, 8, false},
+        {"pentagram: turning left at every point, twice round",
+         points({0, -3000, 1763, 2427, -2853, -927, 2853, -927, -1763, 2427}), {}, 2, 9.6, 8, false},
+        {"circle shrunk", polygonOf(circle(12, 12, 12)), {}, 2, -4.8, 1, false},
+        {"two circles", polygonOf(circle(0, 0, 10)), {}, 2, 9.6, 1, false},
+        {"circle with a line", polygonOf(circle(0, 0, 10)), points({0, 0, 3000, 0}), 2, 9.6, 1, false},
+    };
+    ClipperPaths twoCircles = polygonOf(circle(0, 0, 10));
+    twoCircles.push_back(polygonOf(circle(40, 0, 10))[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipperPaths& closed = std::string(c.name) == "two circles" ? twoCircles : c.closed;
+        ClipperPathOptions options;
+        options.joinKind = c.join;
+        options.miterLimit = c.miterLimit;
+        const double delta = c.distance * kClipperScale;
+        ClipperPaths clipper, direct;
+        ASSERT_TRUE(ClipperOffsetPaths(closed, c.open, options, delta, true, clipper));
+        options.convexWithoutUnion = 1;
+        ASSERT_TRUE(ClipperOffsetPaths(closed, c.open, options, delta, true, direct));
+        ASSERT_EQ(clipper.size(), direct.size());
+        if (!c.direct) {
+            EXPECT_EQ(clipper, direct);
+            continue;
+        }
+        ASSERT_EQ(1u, clipper.size());
+        const ClipperPath& a = clipper[0];
+        const ClipperPath& b = direct[0];
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GE(a.size(), 3u);
+        const auto start = std::find(b.begin(), b.end(), a[0]);
+        ASSERT_NE(b.end(), start);
+        ClipperPath rotated(start, b.end());
+        rotated.insert(rotated.end(), b.begin(), start);
+        EXPECT_EQ(a, rotated);
+    }
+}
+
 TEST(Offset, TextBecomesAGroupOfShapesInLetterOrder)
 {
     PageFixture f;
@@ -289,6 +377,58 @@ TEST(Offset, TextBecomesAGroupOfShapesInLetterOrder)
         shape->GetFillColor(fill);
         EXPECT_EQ(0x010101u * static_cast<COLORREF>(i + 1), fill);
     }
+}
+
+// Each text's glyphs go to that text's own group, whichever text they were collected after, and
+// only the plain object's entry is left to apply again.
+TEST(Offset, TextsBesideAShapeEachBecomeTheirOwnGroup)
+{
+    PageFixture f;
+    auto makeText = [&](const char16_t* name, int letters, double top) {
+        auto* text = f.Layer(std::make_unique<TestText>());
+        text->SetName(WideStringBuffer(name));
+        for (int i = 0; i < letters; ++i) {
+            auto glyph = std::make_unique<TestGlyph>();
+            glyph->OwnPathList().AddRectangle(ShapeRect{i * 20.0, top, i * 20.0 + 10, top + 10 + i});
+            AddTo(*text, std::move(glyph));
+        }
+        return text;
+    };
+    CZR_NuboObject* first = makeText(u"first", 3, 0);
+    CZR_NuboObject* square = f.Layer(MakeRect(0, 100, 40, 140));
+    CZR_NuboObject* second = makeText(u"second", 4, 200);
+    CZR_NuboObjectUtilsOffset offset;
+    offset.AddObjects({first, square, second}, 0);
+    ASSERT_TRUE(offset.OffsetEach(Params(2, 1)));
+    ASSERT_EQ(8u, offset.Entries().size());
+    offset.ApplyResults();
+
+    ASSERT_EQ(3u, f.root.GetChildCount());
+    EXPECT_EQ(square, f.root.GetChild(1));
+    EXPECT_NEAR(42.0 * 42.0, AreaOf(*square), 1e-6);
+    const struct {
+        long child;
+        const char* name;
+        size_t letters;
+        double top;
+    } cases[] = {{0, "first", 3, 0}, {2, "second", 4, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_NuboObject* group = f.root.GetChild(c.child);
+        EXPECT_EQ(kObjectKindGroup, group->GetKind());
+        EXPECT_EQ(c.name, NameOf(*group));
+        ASSERT_EQ(c.letters, group->GetChildCount());
+        for (size_t i = 0; i < c.letters; ++i) {
+            const CZR_NuboObject* shape = group->GetChild(static_cast<long>(i));
+            EXPECT_NEAR(12.0 * (12.0 + static_cast<double>(i)), AreaOf(*shape), 1e-6);
+            EXPECT_NEAR(c.top - 1, shape->OwnPathList().ControlBox().minY, 1e-6);
+        }
+    }
+    ASSERT_EQ(1u, offset.Entries().size());
+    EXPECT_EQ(square, offset.Entries()[0]->object);
+    // The results went into the document: applying again changes nothing.
+    offset.ApplyResults();
+    EXPECT_NEAR(42.0 * 42.0, AreaOf(*square), 1e-6);
 }
 
 TEST(Offset, UnionForShadowLayersAndSingleObjects)
