@@ -51,6 +51,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1343,18 +1344,15 @@ bool InkSize(const fs::path& job, double& width, double& height, std::string& sa
     return right >= left && bottom >= top;
 }
 
-// The next whole job the scheduler's capture holds (its end mark written), then the capture emptied
-// for the next one.
-std::string TakeCapturedJob(const cupstest::PrivateCupsScheduler& scheduler, const char* endMark)
+// The next job the scheduler's capture holds, once its backend has written it whole, then the
+// capture emptied for the next one. Its end mark is no sign of that: the PostScript the filters
+// make names "%%EOF" in its prolog, long before its end.
+std::string TakeCapturedJob(const cupstest::PrivateCupsScheduler& scheduler)
 {
     std::string bytes;
-    for (int waited = 0; waited < 20000; waited += 50) {
-        bytes = fs::exists(scheduler.Capture()) ? ReadFileText(scheduler.Capture()) : std::string();
-        if (bytes.find(endMark) != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    fs::remove(scheduler.Capture());
+    if (scheduler.WaitForFinishedJobs(1, 30000))
+        bytes = ReadFileText(scheduler.Capture());
+    scheduler.ForgetJobs();
     return bytes;
 }
 
@@ -1507,7 +1505,7 @@ TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
         ASSERT_TRUE(FocusWindow(mainTitle));
         ASSERT_TRUE(Key("ctrl+p"));
         ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
-        const std::string bytes = TakeCapturedJob(scheduler, queue.endMark);
+        const std::string bytes = TakeCapturedJob(scheduler);
         if (bytes.rfind(queue.starts, 0) != 0) {
             std::string written;
             for (const auto& entry : fs::recursive_directory_iterator(home))
@@ -1515,6 +1513,12 @@ TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
             RunChild({"import", "-window", "root", (root / "screen.png").string()}, kWaitMs);
             FAIL() << "the queue got: " << bytes.substr(0, 40) << "; " << Titles(program.Last()) << written;
         }
+        // The device got the job to its end: after its end mark only line ends (and PostScript's
+        // end of job, Ctrl+D).
+        const size_t end = bytes.rfind(queue.endMark);
+        EXPECT_TRUE(end != std::string::npos &&
+                    bytes.find_first_not_of("\r\n\x04", end + std::strlen(queue.endMark)) == std::string::npos)
+            << "the job does not end with " << queue.endMark << " (" << bytes.size() << " bytes)";
         const fs::path job = root / (std::string(queue.name) + ".job");
         WriteFileText(job, bytes);
         double width = 0, height = 0;
@@ -1618,7 +1622,7 @@ TEST(NewUserRoadDesktop, APageLargerThanThePaperIsAskedAboutAndThePageShownPrint
     const std::string question = "^Page Larger Than the Paper$";
     for (const char* answer : {"Cancel", "OK"}) {
         SCOPED_TRACE(answer);
-        fs::remove(scheduler.Capture());
+        scheduler.ForgetJobs();
         ASSERT_TRUE(FocusWindow(mainTitle));
         ASSERT_TRUE(Key("ctrl+p"));
         ASSERT_TRUE(PrintOnceFromTheDialog()) << "the print dialog did not print";
@@ -1642,7 +1646,7 @@ TEST(NewUserRoadDesktop, APageLargerThanThePaperIsAskedAboutAndThePageShownPrint
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             EXPECT_FALSE(fs::exists(scheduler.Capture())) << "Cancel printed";
         } else {
-            EXPECT_EQ(TakeCapturedJob(scheduler, "%%EOF").rfind("%PDF-", 0), 0u) << "OK printed nothing";
+            EXPECT_EQ(TakeCapturedJob(scheduler).rfind("%PDF-", 0), 0u) << "OK printed nothing";
         }
     }
 
@@ -1663,7 +1667,7 @@ TEST(NewUserRoadDesktop, APageLargerThanThePaperIsAskedAboutAndThePageShownPrint
     ASSERT_TRUE(FocusWindow(mainTitle));
     ASSERT_TRUE(Key("ctrl+p"));
     ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
-    const std::string bytes = TakeCapturedJob(scheduler, "%%EOF");
+    const std::string bytes = TakeCapturedJob(scheduler);
     EXPECT_FALSE(program.Last().Top(question)) << "a page that fits was asked about";
     ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u) << "page 2 was not printed";
     const fs::path job = root / "page2.job";
@@ -1755,7 +1759,7 @@ TEST(NewUserRoadDesktop, LargerPaperPickedOnThePageSetupTabIsThePagePrinted)
     ASSERT_TRUE(Key("ctrl+p"));
     ASSERT_TRUE(PickPaperOnThePageSetupTab(kA3)) << "no Page Setup tab";
     ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
-    const std::string bytes = TakeCapturedJob(scheduler, "%%EOF");
+    const std::string bytes = TakeCapturedJob(scheduler);
     EXPECT_FALSE(program.Last().Top(question)) << "a design that fits A3 was asked about";
     ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u) << "nothing printed on A3; " << Titles(program.Last());
     const fs::path job = root / "a3.pdf";
@@ -1780,7 +1784,7 @@ TEST(NewUserRoadDesktop, LargerPaperPickedOnThePageSetupTabIsThePagePrinted)
     ASSERT_TRUE(FocusWindow(mainTitle));
     ASSERT_TRUE(Key("ctrl+p"));
     ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print again";
-    const std::string again = TakeCapturedJob(scheduler, "%%EOF");
+    const std::string again = TakeCapturedJob(scheduler);
     EXPECT_FALSE(program.Last().Top(question)) << "asked again on the paper kept from the last print";
     ASSERT_EQ(again.rfind("%PDF-", 0), 0u) << "nothing printed the second time; " << Titles(program.Last());
     const fs::path second = root / "again.pdf";

@@ -83,6 +83,7 @@ public:
         m_root = fs::path(SandboxRoot()) / "cups";
         m_socket = m_root / "cups.sock";
         m_capture = m_root / "capture.bin";
+        m_finished = m_root / "capture.finished";
         std::error_code ignored;
         // Every scheduler starts with only its own queue: none of an earlier one's remain.
         fs::remove_all(m_root, ignored);
@@ -110,10 +111,13 @@ public:
                           "/cache\nStateDir " + root + "/state\nTempDir " + root + "/spool\nServerBin " + root +
                           "/bin\nDataDir /usr/share/cups\nErrorLog " + root + "/log/error_log\n");
         // Mode 0700 makes the scheduler run the backend as the owner, who can write the capture.
+        // A line in the finished file once a job's last byte is in the capture: an end mark in
+        // the bytes does not show that (PostScript from the filters names "%%EOF" in its prolog).
         WriteFileText(m_root / "bin/backend/nubocapture",
                       "#!/bin/sh\nif [ $# -eq 0 ]; then echo 'direct nubocapture \"Unknown\" \"Capture\"'; exit 0; fi\n"
                       "if [ -n \"$6\" ]; then cat \"$6\" >> '" +
-                          m_capture.string() + "'; else cat >> '" + m_capture.string() + "'; fi\nexit 0\n");
+                          m_capture.string() + "'; else cat >> '" + m_capture.string() + "'; fi\necho $1 >> '" +
+                          m_finished.string() + "'\nexit 0\n");
         chmod((m_root / "bin/backend/nubocapture").c_str(), 0700);
 
         m_pid = SpawnLogged({kCupsd, "-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"},
@@ -158,10 +162,40 @@ public:
     const fs::path& Capture() const { return m_capture; }
     const fs::path& Socket() const { return m_socket; }
 
+    // The number of jobs whose bytes the backend has written whole since the last Forget.
+    size_t FinishedJobs() const
+    {
+        const std::string lines = fs::exists(m_finished) ? ReadFileText(m_finished) : std::string();
+        size_t count = 0;
+        for (char c : lines)
+            count += c == '\n';
+        return count;
+    }
+
+    // Waits at most timeoutMs for count jobs written whole; then the capture holds them all.
+    bool WaitForFinishedJobs(size_t count, int timeoutMs) const
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+            if (FinishedJobs() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Empties the capture and its count of finished jobs for the next job.
+    void ForgetJobs() const
+    {
+        std::error_code ignored;
+        fs::remove(m_capture, ignored);
+        fs::remove(m_finished, ignored);
+    }
+
 private:
     fs::path m_root;
     fs::path m_socket;
     fs::path m_capture;
+    fs::path m_finished;
     pid_t m_pid = -1;
     bool m_ready = false;
     std::string m_skipReason;
