@@ -204,4 +204,53 @@ BENCHMARK(BM_FillNonZeroManySubPaths)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// One sub-path that runs round the same curved outline k times, as a file's path data repeated
+// into itself makes it: every edge comes k times over itself, and the nonzero region is the
+// outline once. The outline is a small traced star that crosses itself many times, a few grid
+// steps apart, so its region is worked out, its graph mended by snap rounding once k > 1, and
+// refitted. Goal: the time grows about as k (the mending costs what one copy costs; the sweep's
+// row snapping still walks each copy beside the others, which is what grows faster at k = 16).
+void AddRepeatedOutline(CZR_NuboPathList& list, int repeats)
+{
+    constexpr int kCorners = 40;
+    constexpr double kRadius = 4.0;
+    std::vector<double> x(kCorners), y(kCorners);
+    for (int i = 0; i < kCorners; ++i) {
+        // Each corner's neighbours lie far round, so the edges cross each other many times.
+        const double a = 2.0 * M_PI * ((i * 17) % kCorners + 0.3) / kCorners;
+        const double radius = i % 2 ? 0.55 * kRadius : kRadius;
+        x[i] = 10.0 + radius * std::cos(a);
+        y[i] = 10.0 + radius * std::sin(a);
+    }
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(x[0], y[0]);
+    for (int k = 0; k < repeats; ++k)
+        for (int i = 1; i <= kCorners; ++i) {
+            const double x0 = x[i - 1], y0 = y[i - 1], x1 = x[i % kCorners], y1 = y[i % kCorners];
+            subPath->CubicTo(x0 + (x1 - x0) / 3 + (y1 - y0) / 8, y0 + (y1 - y0) / 3 - (x1 - x0) / 8,
+                             x0 + 2 * (x1 - x0) / 3 + (y1 - y0) / 8, y0 + 2 * (y1 - y0) / 3 - (x1 - x0) / 8, x1, y1);
+        }
+    subPath->Close();
+    if (list.AddSubPath(subPath.get()))
+        subPath.release();
+}
+
+void BM_FillNonZeroRepeatedOutline(benchmark::State& state)
+{
+    const int repeats = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZR_NuboPathList list;
+        AddRepeatedOutline(list, repeats);
+        FillRuleWork work;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FillNonZeroAsEvenOdd(list, 0.05, nullptr, &work));
+        state.PauseTiming();
+        state.counters["refused"] = work.Exhausted() ? 1.0 : 0.0;
+        state.counters["subpaths"] = static_cast<double>(list.Count());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillNonZeroRepeatedOutline)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
 } // namespace

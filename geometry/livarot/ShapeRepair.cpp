@@ -274,9 +274,37 @@ bool PassesThroughCell(const Segment& s, GridPoint p, long double& entry)
     return true;
 }
 
+// Makes one segment of each run of copies (the same ends in the same order), carrying their summed
+// weight. Copies meet each other only as copies and pass the same cells, so snap rounding the
+// merged set bends every segment exactly as it bent each copy, and the pieces' weights add up to
+// what the copies' pieces added up to: a path repeated k times costs what it costs once, instead of
+// k * k pairs in every cell of the search and k times the bending. Copies running the other way
+// stay apart: where a segment passes a corner of two hot cells at once, which of them comes first
+// depends on the direction it is read in.
+void MergeCoincident(std::vector<Segment>& segments)
+{
+    // The lowest source edge of a run speaks for it, whatever order the copies came in.
+    std::sort(segments.begin(), segments.end(), [](const Segment& u, const Segment& v) {
+        if (!(u.a == v.a))
+            return u.a < v.a;
+        if (!(u.b == v.b))
+            return u.b < v.b;
+        return u.source != v.source ? u.source < v.source : u.edge < v.edge;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < segments.size(); i++) {
+        if (kept > 0 && segments[kept - 1].a == segments[i].a && segments[kept - 1].b == segments[i].b)
+            segments[kept - 1].weight += segments[i].weight;
+        else
+            segments[kept++] = segments[i];
+    }
+    segments.resize(kept);
+}
+
 // Snap rounding, iterated: the ends of all segments and their rounded crossings are the hot
 // points; each segment becomes a chain through the hot points whose cells it passes, in its own
 // order. Bending a segment can bring it over another hot cell, so it repeats until nothing bends.
+// Bent pieces of overlapping segments often coincide, so copies are merged before every round.
 void SnapRound(std::vector<Segment>& segments)
 {
     constexpr int kMaxRounds = 64;
@@ -284,6 +312,7 @@ void SnapRound(std::vector<Segment>& segments)
     std::vector<Segment> next;
     std::vector<std::pair<long double, GridPoint>> along;
     for (int round = 0; round < kMaxRounds; round++) {
+        MergeCoincident(segments);
         hot.clear();
         for (const Segment& s : segments) {
             hot.push_back(s.a);

@@ -143,6 +143,50 @@ TEST(LivarotCrossCheck, NormalizeAgreesWithClipper)
     }
 }
 
+// A ring run round several times in one contour, as repeated path data gives it: every edge
+// comes again over itself, and the sweep's graph of this star, ten grid steps across with edges
+// crossing within grid cells, needs mending. The copies count as often as they come, and the
+// mending bends each alike: even-odd fills a ring run an even number of times nowhere and one
+// run three times as one run five times, the positive rule fills it alike however often it runs,
+// and a run the other way in between takes one run away again.
+TEST(LivarotCrossCheck, RingsRunRoundSeveralTimesCountEveryRun)
+{
+    Polygon star;
+    for (int i = 0; i < 40; i++) {
+        const double a = 2.0 * M_PI * ((i * 17) % 40 + 0.3) / 40;
+        const double r = i % 2 ? 0.17 : 0.3;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    const Polygon back(star.rbegin(), star.rend());
+    auto run = [&](std::initializer_list<const Polygon*> runs) {
+        Polygon repeated;
+        for (const Polygon* ring : runs)
+            repeated.insert(repeated.end(), ring->begin(), ring->end());
+        return repeated;
+    };
+    auto area = [](const Polygon& ring, WindingRule rule) {
+        Shape result;
+        EXPECT_EQ(NormalizeFrom({ring}, rule, result), SWEEP_DONE);
+        EXPECT_TRUE(IsValidPolygon(result));
+        EXPECT_LT(XorArea(ToClipper(result), ClipperNormalize({ring}, rule)), GridTolerance(Perimeter({ring})));
+        return FilledArea(result);
+    };
+    const Polygon* s = &star;
+    EXPECT_EQ(area(run({s, s}), WindingRule::EvenOdd), 0.0);
+    EXPECT_EQ(area(run({s, s, s, s}), WindingRule::EvenOdd), 0.0);
+    const double odd = area(run({s, s, s}), WindingRule::EvenOdd);
+    EXPECT_GT(odd, 0.05);
+    EXPECT_EQ(area(run({s, s, s, s, s}), WindingRule::EvenOdd), odd);
+    // The star runs clockwise on screen: its positive fill reads it the other way round.
+    const Polygon* b = &back;
+    const double positive = area(run({b, b}), WindingRule::Positive);
+    EXPECT_GT(positive, 0.05);
+    EXPECT_EQ(area(run({b, b, b}), WindingRule::Positive), positive);
+    EXPECT_EQ(area(run({b, b, b, b}), WindingRule::Positive), positive);
+    EXPECT_EQ(area(run({s, s, s}), WindingRule::Positive), 0.0);
+    area(run({s, b, s}), WindingRule::EvenOdd);
+}
+
 TEST(LivarotCrossCheck, UnionAgreesWithClipper)
 {
     std::mt19937 rng(77);
