@@ -331,23 +331,29 @@ void PsRgbToHsb(const double rgb[3], double hsb[3])
     hsb[0] = h / 360;
 }
 
-// The conversions PostScript defines for a device of the other kind, which Ghostscript draws
-// with: black generation takes the common part of c, m and y, which undercolour removal takes
-// away from them, and each channel of a CMYK colour on an RGB device is 1 - min(1, c + k).
-// One undoes the other, so a colour read back as CMYK paints as it did.
 void PsRgbToCmyk(const double rgb[3], double cmyk[4])
 {
+    if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) {
+        cmyk[0] = cmyk[1] = cmyk[2] = 0;
+        cmyk[3] = 1;
+        return;
+    }
+    if (rgb[0] == 1 && rgb[1] == 1 && rgb[2] == 1) {
+        cmyk[0] = cmyk[1] = cmyk[2] = cmyk[3] = 0;
+        return;
+    }
     const double c = 1 - rgb[0], m = 1 - rgb[1], y = 1 - rgb[2];
     const double k = std::min({c, m, y});
-    cmyk[0] = c - k;
-    cmyk[1] = m - k;
-    cmyk[2] = y - k;
+    const double rest = 1 - k;
+    cmyk[0] = rest != 0 ? (c - k) / rest : 0;
+    cmyk[1] = rest != 0 ? (m - k) / rest : 0;
+    cmyk[2] = rest != 0 ? (y - k) / rest : 0;
     cmyk[3] = k;
 }
 
 void PsCmykToRgb(double c, double m, double y, double k, double rgb[3])
 {
-    rgb[0] = 1 - std::min(1.0, std::max(0.0, c + k));
-    rgb[1] = 1 - std::min(1.0, std::max(0.0, m + k));
-    rgb[2] = 1 - std::min(1.0, std::max(0.0, y + k));
+    rgb[0] = 1 - ((1 - k) * c + k);
+    rgb[1] = 1 - ((1 - k) * m + k);
+    rgb[2] = 1 - ((1 - k) * y + k);
 }
