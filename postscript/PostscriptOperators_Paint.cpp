@@ -182,11 +182,24 @@ bool PiecewiseLinear(CZR_PostscriptVM_Object* object, std::vector<double>& break
     return true;
 }
 
-// The colour of the components in the shading's colour space family.
-void ComponentsToRgb(const std::string& family, const std::vector<double>& c, double* rgb)
+// The colour of the components in the shading's colour space.
+void ComponentsToRgb(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* space, const std::string& family,
+                     const std::vector<double>& c, double* rgb)
 {
     // A function may give fewer components than its space has: the missing ones are 0.
     auto at = [&c](size_t i) { return i < c.size() ? c[i] : 0.0; };
+    if ((family == "Separation" || family == "DeviceN") && space) {
+        // The tint transform says what the colorants look like, as on any other device.
+        double in[32] = {};
+        const int32_t n = std::clamp<int32_t>(PsColorSpaceComponents(space), 1, 32);
+        for (int32_t i = 0; i < n; ++i)
+            in[i] = std::clamp(at(size_t(i)), 0.0, 1.0);
+        if (PsMappedSpaceColor(vm, space, in, n, rgb)) {
+            for (int i = 0; i < 3; ++i)
+                rgb[i] = std::isfinite(rgb[i]) ? std::clamp(rgb[i], 0.0, 1.0) : 0.0;
+            return;
+        }
+    }
     if (family == "DeviceCMYK" || (family != "DeviceRGB" && family != "DeviceGray" && c.size() == 4)) {
         PsCmykToRgb(at(0), at(1), at(2), at(3), rgb);
     } else if (family == "DeviceRGB" || (family != "DeviceGray" && c.size() >= 3)) {
@@ -215,7 +228,8 @@ std::string FamilyOf(CZR_PostscriptVM_Object* space)
 }
 
 // The shading's colours at t of its domain: one function, or one per component.
-bool ColorAt(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* function, const std::string& family, double t, double* rgb)
+bool ColorAt(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* function, CZR_PostscriptVM_Object* space,
+             const std::string& family, double t, double* rgb)
 {
     std::vector<double> components, part;
     if (IsArrayKind(function) && !AsDict(function)) {
@@ -230,7 +244,7 @@ bool ColorAt(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* function, const std:
     }
     if (components.empty())
         return false;
-    ComponentsToRgb(family, components, rgb);
+    ComponentsToRgb(vm, space, family, components, rgb);
     return true;
 }
 
@@ -241,13 +255,16 @@ bool ReadShading(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& dict, CZR_P
     shading.type = static_cast<int32_t>(NumberAt(dict, "ShadingType", 0));
     if (shading.type <= 0)
         return false;
-    const std::string family = FamilyOf(dict.Find("ColorSpace"));
+    // Held: a tint transform run for a colour may redefine the dictionary's entries.
+    const PsObjectRef space = PsObjectRef::Share(dict.Find("ColorSpace"));
+    const std::string family = FamilyOf(space.get());
     if (!NumbersAt(dict, "BBox", bbox) || bbox.size() != 4)
         bbox.clear();
     std::vector<double> values;
     if (NumbersAt(dict, "Background", values) && !values.empty())
-        ComponentsToRgb(family, values, shading.representative);
-    CZR_PostscriptVM_Object* function = dict.Find("Function");
+        ComponentsToRgb(vm, space.get(), family, values, shading.representative);
+    const PsObjectRef heldFunction = PsObjectRef::Share(dict.Find("Function"));
+    CZR_PostscriptVM_Object* function = heldFunction.get();
     std::vector<double> domain;
     if (!NumbersAt(dict, "Domain", domain) || domain.size() != 2)
         domain = {0.0, 1.0};
@@ -255,7 +272,7 @@ bool ReadShading(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& dict, CZR_P
         // Meshes carry their colours in their data, function-based shadings take a point: the
         // middle of the domain stands for them.
         double rgb[3];
-        if (function && ColorAt(vm, function, family, (domain[0] + domain[1]) / 2.0, rgb))
+        if (function && ColorAt(vm, function, space.get(), family, (domain[0] + domain[1]) / 2.0, rgb))
             std::copy(rgb, rgb + 3, shading.representative);
         return true;
     }
@@ -289,7 +306,7 @@ bool ReadShading(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& dict, CZR_P
     const double span = domain[1] - domain[0];
     for (double t : at) {
         CZR_PostscriptVM_Shading::Stop stop;
-        if (t < low || t > high || !ColorAt(vm, function, family, t, stop.rgb))
+        if (t < low || t > high || !ColorAt(vm, function, space.get(), family, t, stop.rgb))
             continue;
         stop.offset = span != 0.0 ? (t - domain[0]) / span : 0.0;
         shading.stops.push_back(stop);
@@ -613,7 +630,11 @@ bool PsFillWithPattern(CZR_PostscriptVM& vm)
     }
     if (type != 2)
         return false;
-    CZR_PostscriptVM_Object_Dict* dict = AsDict(pattern->Find("Shading"));
+    // Tint transforms run while the shading is read: they may set another pattern or save the
+    // graphics state, so nothing is kept by address across the reading.
+    const PsObjectRef keepPattern = gs.pattern;
+    const PsObjectRef keepShading = PsObjectRef::Share(pattern->Find("Shading"));
+    CZR_PostscriptVM_Object_Dict* dict = AsDict(keepShading.get());
     CZR_PostscriptVM_Shading shading;
     std::vector<double> bbox;
     std::vector<double> place;
@@ -622,7 +643,7 @@ bool PsFillWithPattern(CZR_PostscriptVM& vm)
         return true;
     if (NumbersOf(pattern->Find("Implementation"), place) && place.size() == 6)
         std::copy(place.begin(), place.end(), shading.toDevice);
-    Deliver(vm, gs.path, shading);
+    Deliver(vm, vm.CurrentGState().path, shading);
     return true;
 }
 
@@ -634,11 +655,12 @@ NUBO_PS_EXECUTE(ShFill)
     // Anything but a shading dictionary paints nothing and goes.
     if (operand->Kind() != PsKindDictionary)
         return true;
-    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     CZR_PostscriptVM_Shading shading;
     std::vector<double> bbox;
     if (!ReadShading(vm, static_cast<CZR_PostscriptVM_Object_Dict&>(*operand), shading, bbox))
         return true;
+    // Taken after the reading, whose tint transforms may save graphics states.
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     std::copy(gs.ctm, gs.ctm + 6, shading.toDevice);
     // shfill paints the shading's box, or the whole page, within the clip.
     CZR_PostscriptVM_Path area;

@@ -389,7 +389,8 @@ NUBO_PS_EXECUTE(ForAll)
             break;
         }
         case PsKindString:
-            PsPushInt(vm, static_cast<CZR_PostscriptVM_Object_String*>(collection.get())->CharAt(i));
+            // Elements of a string are bytes, 0 to 255, as get gives them.
+            PsPushInt(vm, static_cast<CZR_PostscriptVM_Object_String*>(collection.get())->CharAt(i) & 0xFF);
             result = procedure->Execute(vm);
             break;
         default:

@@ -360,25 +360,51 @@ PsObjectRef CZR_PostscriptVM_Scanner::ExecutableName(std::string_view text)
 
 PsObjectRef CZR_PostscriptVM_Scanner::ReadString()
 {
+    // Escapes are decoded as every PostScript reader decodes them, since encodings, show strings
+    // and procedure sets read the bytes: octal codes of one to three digits (the high bit beyond a
+    // byte dropped), the named control characters, a backslash before a line end joining the lines,
+    // and any other escaped character standing for itself.
     std::string text;
     int depth = 1;
     for (;;) {
         if (AtLineEnd() && !ReadLine())
             return nullptr;
-        // Escapes stay as written; a parenthesis is escaped only by an odd run of backslashes right
-        // before it on the same line, since a doubled backslash is an escaped backslash.
-        int backslashes = 0;
         while (m_position < m_line.size()) {
             char c = m_line[m_position++];
-            const bool escaped = backslashes % 2 != 0;
-            if (c == '(' && !escaped) {
+            if (c == '\\') {
+                if (m_position >= m_line.size())
+                    break; // cannot happen: every line ends with its line feed
+                c = m_line[m_position++];
+                if (c >= '0' && c <= '7') {
+                    int value = c - '0';
+                    for (int digits = 1; digits < 3 && m_position < m_line.size(); ++digits) {
+                        const char next = m_line[m_position];
+                        if (next < '0' || next > '7')
+                            break;
+                        value = value * 8 + (next - '0');
+                        ++m_position;
+                    }
+                    text.push_back(static_cast<char>(value & 0xff));
+                    continue;
+                }
+                switch (c) {
+                case 'n': text.push_back('\n'); break;
+                case 'r': text.push_back('\r'); break;
+                case 't': text.push_back('\t'); break;
+                case 'b': text.push_back('\b'); break;
+                case 'f': text.push_back('\f'); break;
+                case '\n': break; // the line continues on the next
+                default: text.push_back(c); break;
+                }
+                continue;
+            }
+            if (c == '(') {
                 ++depth;
-            } else if (c == ')' && !escaped) {
+            } else if (c == ')') {
                 if (--depth == 0)
                     return PsNew<CZR_PostscriptVM_Object_String>(text);
             }
             text.push_back(c);
-            backslashes = c == '\\' ? backslashes + 1 : 0;
         }
     }
 }

@@ -393,6 +393,18 @@ newpath 15 120 moveto 105 120 lineto 105 180 lineto 15 180 lineto closepath fill
 %%EOF
 )";
 
+// A device CMYK colour without black, and an axial shading in a spot colour, which shows through its
+// tint transform.
+const char* const kDeviceColourPostScript = R"(%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 300 200
+0.1 0.2 0.9 0 setcmykcolor 180 20 60 60 rectfill
+gsave newpath 20 110 moveto 280 110 lineto 280 180 lineto 20 180 lineto closepath clip newpath
+<< /ShadingType 2 /ColorSpace [/Separation /Spot /DeviceCMYK {dup 0.9 mul exch dup 0.1 mul exch 0.6 mul 0}]
+   /Coords [20 0 280 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [1] /N 1 >> >> shfill
+grestore
+%%EOF
+)";
+
 } // namespace
 
 TEST(ShadingReference, GhostscriptInlinePicturesImportAsPdftocairoDrawsThem)
@@ -530,6 +542,17 @@ TEST(ShadingReference, IllustratorsLevelTwoGradientBandsImportAsGhostscriptDraws
     for (double y : {45.0, 100.0, 155.0})
         for (double x : {22.0, 87.0, 152.0, 217.0, 278.0})
             probes.push_back(At(x, y));
+    ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
+}
+
+TEST(ShadingReference, PostScriptDeviceAndSpotColoursImportAsGhostscriptDrawsThem)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path eps = folder / "device-colours.eps";
+    WriteFileText(eps, kDeviceColourPostScript);
+    const std::vector<Probe> probes = {At(210, 50), At(30, 145), At(150, 145), At(270, 145)};
     ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 

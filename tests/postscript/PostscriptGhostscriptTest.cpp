@@ -255,6 +255,12 @@ const char* const kStandardPrograms[] = {
     "mark /a 1 >> /a get",
     "<< 1 (a) >> 1.0 get",
     "<< 5 (a) >> { } forall",
+    // string escapes: octal codes of one to three digits, the named ones, a line end skipped
+    "(\\377\\101\\0053\\1234\\7) { } forall",
+    "(\\n\\r\\t\\b\\f\\\\\\(\\)\\q) { } forall",
+    "(a\\\nb) { } forall (\\777) 0 get",
+    // every element of a string is a byte, 0 to 255
+    "0 (\\200\\377\\001) { add } forall <ff80> { } forall",
     "1 2 2 packedarray",
     "StandardEncoding 65 get StandardEncoding length",
     "(1 2 add) cvx exec",
