@@ -458,3 +458,21 @@ TEST(ClipReference, ExportedClipGroupsReadBackThroughRsvgConvert)
         EXPECT_GE(iou, 0.95);
     }
 }
+
+TEST(ClipReference, TmpDumpOurPicture)
+{
+    const char* dir = std::getenv("NUBO_TMP_DUMP");
+    if (!dir)
+        GTEST_SKIP();
+    InstallRasterImporters();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".eps")
+            continue;
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> artwork = importer.Import(PathOf(entry.path()), 0);
+        if (!artwork) { std::printf("%s: refused\n", entry.path().c_str()); continue; }
+        const std::string out = entry.path().string() + "-ours.png";
+        Render(std::move(artwork), [&](cairo_surface_t* ours) { cairo_surface_write_to_png(ours, out.c_str()); });
+        std::printf("%s: written\n", out.c_str());
+    }
+}

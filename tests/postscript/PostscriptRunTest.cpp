@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -203,3 +206,15 @@ TEST(PostscriptRun, ATraceSinkHearsOfEveryNameRun)
 }
 
 } // namespace unity_PostscriptRunTest
+
+TEST(PostscriptTmp, DumpFile)
+{
+    const char* file = std::getenv("NUBO_TMP_PS");
+    if (!file)
+        GTEST_SKIP();
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    PsRunResult result = RunPostScriptText(text.str());
+    std::printf("ok=%d status=%d\n%s\n", result.ok, result.status, result.Joined().c_str());
+}
