@@ -32,11 +32,11 @@ constexpr double kLargestReach = kClipperCoordinateLimit / 8.0;
 constexpr uint64_t kOffsetWorkPerOverlap = 9;
 constexpr uint64_t kOffsetWorkPerCrossing = 80;
 constexpr uint64_t kRoundOffsetFactor = 3;
-// What each point of an outline made of pieces costs, in the same units, as measured: made (a
-// round join or cap is a disc of up to 256 of them), mapped back to device space and copied into
-// the interpreter's path. A short path of round-capped dashes makes about a hundred thousand
+// What each point of an outline of joined discs and segments costs, in the same units, as
+// measured: made (a round join or cap is a disc of up to 256 of them), mapped back to device space
+// and copied into the interpreter's path. A short path of round-capped dashes makes about a hundred thousand
 // points, and a program may outline it over and over.
-constexpr uint64_t kPieceWorkPerPoint = 12;
+constexpr uint64_t kJoinedOutlineWorkPerPoint = 12;
 
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
@@ -466,7 +466,7 @@ bool OutlinePostscriptStroke(const CZR_PostscriptVM_Path& path, const CZR_Postsc
         uint64_t made = 0;
         for (const ClipperPath& polygon : area)
             made += polygon.size();
-        work = made * kPieceWorkPerPoint;
+        work = made * kJoinedOutlineWorkPerPoint;
         if (work > allowed)
             return false;
     } else {

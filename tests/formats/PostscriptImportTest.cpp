@@ -589,11 +589,11 @@ TEST(PostscriptImport, StrokepathCountsTheCostOfCrossings)
     }
 }
 
-// Round caps and joins make an outline of pieces many times the path's points (a disc of up to
+// Round caps and joins make an outline many times the path's points (a disc of up to
 // 256 for each): strokepath counts them against the run's work, so a short path of dashes outlined
 // over and over ends the run at its work limit, with what was painted before, instead of seconds
 // of discs; outlined a few times it comes in within the same limits.
-TEST(PostscriptImport, StrokepathCountsThePointsOfItsPieces)
+TEST(PostscriptImport, StrokepathCountsThePointsOfItsRoundCapsAndJoins)
 {
     const struct {
         int passes;
