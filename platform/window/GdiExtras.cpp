@@ -195,15 +195,6 @@ HICON LoadPixelIcon(HINSTANCE instance, unsigned number, int width, int height)
     icon->height = h;
     if (w == naturalWidth && h == naturalHeight) {
         icon->surface = decoded;
-    } else if (naturalWidth > w && naturalHeight > h) {
-        icon->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(icon->surface);
-        cairo_scale(cr, static_cast<double>(w) / naturalWidth, static_cast<double>(h) / naturalHeight);
-        cairo_set_source_surface(cr, decoded, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        icon->natural = decoded;
     } else {
         icon->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(icon->surface);
@@ -212,7 +203,11 @@ HICON LoadPixelIcon(HINSTANCE instance, unsigned number, int width, int height)
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_destroy(cr);
-        cairo_surface_destroy(decoded);
+        // Larger pixels than asked for are kept for drawing on a surface of more pixels a unit.
+        if (naturalWidth > w && naturalHeight > h)
+            icon->natural = decoded;
+        else
+            cairo_surface_destroy(decoded);
     }
     return reinterpret_cast<HICON>(Icons().Insert(std::move(icon)));
 }
